@@ -1,0 +1,53 @@
+# Font tables compiled into the program: kv_fontgen turns Debian's VGA console fonts
+# (console-setup-linux) and Hershey simplex fonts (hershey-fonts-data) into generated sources.
+# Sets KV_FONT_SOURCES (sources for kv_platform) and KV_FONT_INCLUDE_DIR (its private include dir).
+
+set(KV_FONT_PSF8 "/usr/share/consolefonts/Uni2-VGA8.psf.gz" CACHE FILEPATH
+    "8 x 8 VGA console font (Debian package console-setup-linux)")
+set(KV_FONT_PSF16 "/usr/share/consolefonts/Uni2-VGA16.psf.gz" CACHE FILEPATH
+    "8 x 16 VGA console font (Debian package console-setup-linux)")
+# The Uni2 fonts show the double-line box characters (and a few arrows) with single-line
+# glyphs; the FullGreek VGA fonts of the same package have the real ones.
+set(KV_FONT_PSF8_EXTRA "/usr/share/consolefonts/FullGreek-VGA8.psf.gz" CACHE FILEPATH
+    "8 x 8 VGA console font for the glyphs the first one lacks (console-setup-linux)")
+set(KV_FONT_PSF16_EXTRA "/usr/share/consolefonts/FullGreek-VGA16.psf.gz" CACHE FILEPATH
+    "8 x 16 VGA console font for the glyphs the first one lacks (console-setup-linux)")
+set(KV_FONT_ROMAN "/usr/share/hershey-fonts/rowmans.jhf" CACHE FILEPATH
+    "Hershey simplex roman font (Debian package hershey-fonts-data)")
+set(KV_FONT_GREEK "/usr/share/hershey-fonts/greeks.jhf" CACHE FILEPATH
+    "Hershey simplex Greek font (Debian package hershey-fonts-data)")
+
+foreach(pair IN ITEMS "KV_FONT_PSF8|console-setup-linux" "KV_FONT_PSF16|console-setup-linux"
+                      "KV_FONT_PSF8_EXTRA|console-setup-linux" "KV_FONT_PSF16_EXTRA|console-setup-linux"
+                      "KV_FONT_ROMAN|hershey-fonts-data" "KV_FONT_GREEK|hershey-fonts-data")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 var)
+    list(GET pair 1 package)
+    if(NOT EXISTS "${${var}}")
+        message(FATAL_ERROR "Font file ${${var}} is missing: install the Debian package "
+                            "${package} (sudo apt-get install ${package}) or set ${var}.")
+    endif()
+endforeach()
+
+add_executable(kv_fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen.cpp)
+target_link_libraries(kv_fontgen PRIVATE ZLIB::ZLIB)
+
+set(KV_FONT_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
+set(KV_FONT_SOURCES ${KV_FONT_INCLUDE_DIR}/font_tables.cpp)
+add_custom_command(
+    OUTPUT ${KV_FONT_INCLUDE_DIR}/font_tables.cpp ${KV_FONT_INCLUDE_DIR}/font_tables.h
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KV_FONT_INCLUDE_DIR}
+    COMMAND kv_fontgen
+            --psf8 ${KV_FONT_PSF8} --psf8-extra ${KV_FONT_PSF8_EXTRA}
+            --psf16 ${KV_FONT_PSF16} --psf16-extra ${KV_FONT_PSF16_EXTRA}
+            --psf-package console-setup-linux
+            --roman ${KV_FONT_ROMAN} --greek ${KV_FONT_GREEK} --hershey-package hershey-fonts-data
+            --out-cpp ${KV_FONT_INCLUDE_DIR}/font_tables.cpp
+            --out-h ${KV_FONT_INCLUDE_DIR}/font_tables.h
+    DEPENDS kv_fontgen ${KV_FONT_PSF8} ${KV_FONT_PSF8_EXTRA} ${KV_FONT_PSF16} ${KV_FONT_PSF16_EXTRA}
+            ${KV_FONT_ROMAN} ${KV_FONT_GREEK}
+    COMMENT "Generating font tables from the Debian font files"
+    VERBATIM)
+# fonts.cpp includes the generated header: make sure it exists before that file compiles.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/fonts.cpp PROPERTIES
+    OBJECT_DEPENDS ${KV_FONT_INCLUDE_DIR}/font_tables.h)

@@ -1,0 +1,523 @@
+// The phase-shifter demonstration: the phasor diagram of a cylindrical-rotor synchronous
+// machine without active power, every phasor on the d axis (currents, to the right) or the q
+// axis (voltages up, current loadings down), changed by the excitation, short circuit and no
+// load keys. Relies on the line toolkit and the platform's graphics and keys; leaves the
+// picture on the graphics screen and LastKey = 0.
+#include "demos/phase_shifter.h"
+
+#include <array>
+#include <string>
+
+#include "draw/lines.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "shell/screen.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+// Machine constants.
+constexpr Real Xsh = 3.3;    // main reactance, ohm
+constexpr Real Xss = 0.6;    // leakage reactance, ohm
+constexpr Real If0 = 2155.0; // referred field current at no load, A
+constexpr Real Amu0 = 639.0; // current loading at no load, A/cm
+constexpr Real U0 = Xsh * If0;
+
+constexpr int Ox = 150;
+constexpr int Oy = 325;
+constexpr int TipCount = 11;
+
+struct Pt {
+    int x = 0;
+    int y = 0;
+};
+
+// A point moved by an offset whose y counts upwards.
+Pt Plus(Pt p, Pt o) {
+    return {p.x + o.x, p.y - o.y};
+}
+
+constexpr Pt Origin{Ox, Oy};
+
+enum class Quantity { None, Imu, Is, If, Us, Ush, Up, MinusAf, MinusAmu, MinusAs };
+
+enum Case { CaseNoLoad = 0, CaseShortCircuit = 1, CaseUnderExcited = 2, CaseOverExcited = 3 };
+
+// Per case, entries k = 1..11 at index k - 1.
+constexpr std::array<std::array<Quantity, TipCount>, 4> TipQuantities{{
+    {Quantity::Us, Quantity::Imu, Quantity::If, Quantity::MinusAf},
+    {Quantity::Imu, Quantity::None, Quantity::If, Quantity::MinusAf, Quantity::None,
+     Quantity::MinusAmu, Quantity::Ush, Quantity::None, Quantity::Up},
+    {Quantity::Imu, Quantity::Is, Quantity::None, Quantity::MinusAmu, Quantity::None,
+     Quantity::MinusAs, Quantity::Ush, Quantity::Us, Quantity::None, Quantity::None, Quantity::Up},
+    {Quantity::Imu, Quantity::None, Quantity::If, Quantity::MinusAf, Quantity::None,
+     Quantity::MinusAmu, Quantity::Ush, Quantity::Up, Quantity::None, Quantity::None, Quantity::Us},
+}};
+
+constexpr std::array<std::array<Pt, TipCount>, 4> Offsets{{
+    {{{0, 0}, {3, 10}, {3, 0}, {0, 0}}},
+    {{{3, 10}, {0, 10}, {0, 0}, {0, 0}, {-10, 0}, {-10, 0}, {-10, 0}, {-10, 0}, {0, 0}}},
+    {{{3, 10},
+      {0, 0},
+      {0, -10},
+      {0, 0},
+      {-10, 0},
+      {-10, 0},
+      {-10, 0},
+      {0, 0},
+      {10, 0},
+      {10, 0},
+      {10, 13}}},
+    {{{3, 10},
+      {0, 10},
+      {0, 0},
+      {0, 0},
+      {-10, 0},
+      {-10, -3},
+      {10, 3},
+      {10, 3},
+      {-10, 3},
+      {-10, 0},
+      {-10, 0}}},
+}};
+
+// Colours in colour mode and in black-and-white mode.
+struct ColorPair {
+    int color = White;
+    int mono = White;
+};
+constexpr std::array<std::array<ColorPair, TipCount>, 4> Colors{{
+    {{{1, 7}, {4, 8}, {4, 8}, {6, 8}}},
+    {{{4, 8}, {4, 8}, {4, 8}, {6, 8}, {3, 15}, {6, 8}, {1, 7}, {9, 15}, {1, 7}}},
+    {{{4, 8}, {12, 15}, {4, 8}, {6, 8}, {6, 8}, {3, 15}, {1, 7}, {1, 7}, {1, 7}, {9, 15}, {1, 7}}},
+    {{{4, 8}, {12, 15}, {4, 8}, {6, 8}, {3, 15}, {6, 8}, {1, 7}, {1, 7}, {9, 15}, {1, 7}, {1, 7}}},
+}};
+
+constexpr std::array<std::array<const char*, TipCount>, 4> Labels{{
+    {"Ush=Up=Us", "Iµ,B", "I'f", "Aµ=Af"},
+    {"Iµ", "Ik=-IN", "I'f", "Af", "As", "Aµ -", "jXsσ*Ik-", "jXsh*Ik", "Up"},
+    {"Iµ,B", "Is", "I'f", "Aµ", "Af", "As", "Ush", "Us", "jXsσ*Is", "jXsh*Is", "Up"},
+    {"Iµ,B", "Is", "I'f", "Af", "As", "Aµ", "Ush", "Up", "jXsh*Is", "jXsσ*Is", "Us"},
+}};
+
+// The machine quantities of one operating point.
+struct Quantities {
+    Real Imu = If0;
+    Real Is = 0;
+    Real If = If0;
+    Real Af = Amu0;
+    Real Amu = Amu0;
+    Real As = 0;
+    Real Us = U0;
+    Real Ush = U0;
+    Real Up = U0;
+};
+
+struct ShifterState {
+    Real ExcitationOffset = 0; // dI: I'f = I'f0 - dI
+    bool ShortCircuit = false;
+    bool LabelsShown = true;
+    int LineWidth = 5;
+    bool redraw = true;
+
+    void reset() {
+        ExcitationOffset = 0;
+        ShortCircuit = false;
+        LabelsShown = true;
+        LineWidth = 5;
+        redraw = true;
+    }
+} shifter;
+
+Case CurrentCase() {
+    if (shifter.ShortCircuit) {
+        return CaseShortCircuit;
+    }
+    if (shifter.ExcitationOffset == 0) {
+        return CaseNoLoad;
+    }
+    return shifter.ExcitationOffset > 0 ? CaseUnderExcited : CaseOverExcited;
+}
+
+Quantities Compute() {
+    const Real dI = shifter.ExcitationOffset;
+    const Real factor = (3.0 * (If0 + dI) / If0 + 17.0) / 20.0;
+    Quantities q;
+    q.If = If0 - dI;
+    q.Af = Amu0 * q.If / If0;
+    q.Up = Xsh * q.If * factor;
+    q.Us = U0;
+    if (shifter.ShortCircuit) {
+        q.Imu = q.If * Xss / (Xss + Xsh);
+        q.Amu = q.Af * Xss / (Xss + Xsh);
+        q.Ush = Xsh * q.Imu;
+    } else {
+        q.Imu = If0;
+        q.Amu = Amu0;
+        q.Ush = U0 - Xss * dI;
+    }
+    q.As = q.Amu - q.Af;
+    q.Is = dI;
+    return q;
+}
+
+int CurrentLength(Real i) {
+    return Trunc(250.0 * i / 5400.0);
+}
+int VoltageLength(Real u) {
+    return Trunc(150.0 * u / 7000.0);
+}
+int LoadingLength(Real a) {
+    return Trunc(150.0 * a / 1200.0);
+}
+
+// Tip k (1..11): the length along the d axis (x) or the q axis (y up), plus the fixed offset.
+std::array<Pt, TipCount + 1> Tips(Case c, const Quantities& q) {
+    std::array<Pt, TipCount + 1> tips{};
+    for (int k = 1; k <= TipCount; ++k) {
+        int dx = 0;
+        int dy = 0;
+        switch (TipQuantities[c][k - 1]) {
+        case Quantity::None:
+            break;
+        case Quantity::Imu:
+            dx = CurrentLength(q.Imu);
+            break;
+        case Quantity::Is:
+            dx = CurrentLength(q.Is);
+            break;
+        case Quantity::If:
+            dx = CurrentLength(q.If);
+            break;
+        case Quantity::Us:
+            dy = VoltageLength(q.Us);
+            break;
+        case Quantity::Ush:
+            dy = VoltageLength(q.Ush);
+            break;
+        case Quantity::Up:
+            dy = VoltageLength(q.Up);
+            break;
+        case Quantity::MinusAf:
+            dy = -LoadingLength(q.Af);
+            break;
+        case Quantity::MinusAmu:
+            dy = -LoadingLength(q.Amu);
+            break;
+        case Quantity::MinusAs:
+            dy = -LoadingLength(q.As);
+            break;
+        }
+        const Pt o = Offsets[c][k - 1];
+        tips[k] = {Ox + dx + o.x, Oy - dy - o.y};
+    }
+    return tips;
+}
+
+struct Picture {
+    Case c = CaseNoLoad;
+    std::array<Pt, TipCount + 1> t{};
+
+    Pt o(int k) const { return Offsets[c][k - 1]; }
+    int color(int k) const {
+        const ColorPair pair = Colors[c][k - 1];
+        return MonoMode ? pair.mono : pair.color;
+    }
+    void arrow(Pt from, Pt to, int k) const {
+        DrawArrow(shifter.LineWidth, from.x, from.y, to.x, to.y, color(k));
+    }
+};
+
+void BlackBar(int x1, int y1, int x2, int y2) {
+    SetFillStyle(SolidFill, Black);
+    Bar(x1, y1, x2, y2);
+}
+
+void DrawArrows(const Picture& pic) {
+    const auto& t = pic.t;
+    switch (pic.c) {
+    case CaseNoLoad:
+        for (int k = 1; k <= 4; ++k) {
+            pic.arrow(Plus(Origin, pic.o(k)), t[k], k);
+        }
+        break;
+    case CaseShortCircuit:
+        pic.arrow(Plus(Origin, pic.o(1)), t[1], 1);
+        BlackBar(Ox - 10, Oy - 16, Ox + 2, Oy - 4);
+        pic.arrow(Plus(t[3], pic.o(2)), t[1], 2);
+        pic.arrow(Plus(Origin, pic.o(3)), t[3], 3);
+        pic.arrow(Plus(Origin, pic.o(4)), t[4], 4);
+        pic.arrow(Plus(t[4], pic.o(5)), t[6], 5);
+        pic.arrow(Plus(Origin, pic.o(6)), t[6], 6);
+        BlackBar(Ox - 23, Oy - 16, Ox - 3, Oy);
+        pic.arrow(t[7], {Ox + pic.o(7).x, Oy}, 7);
+        BlackBar(t[7].x - 13, t[7].y - 20, t[7].x + 7, t[7].y);
+        pic.arrow(Plus(t[9], pic.o(8)), t[7], 8);
+        pic.arrow(Plus(Origin, pic.o(9)), t[9], 9);
+        break;
+    case CaseUnderExcited:
+        pic.arrow(Plus(Origin, pic.o(1)), t[1], 1);
+        pic.arrow(t[2], Plus(t[1], pic.o(3)), 3);
+        pic.arrow(Plus(Origin, pic.o(2)), t[2], 2);
+        pic.arrow(Plus(Origin, pic.o(4)), t[4], 4);
+        pic.arrow({t[6].x, t[6].y - pic.o(5).y}, {t[4].x + pic.o(5).x, t[4].y}, 5);
+        pic.arrow(Plus(Origin, pic.o(6)), t[6], 6);
+        pic.arrow(Plus(Origin, pic.o(7)), t[7], 7);
+        pic.arrow(Plus(Origin, pic.o(8)), t[8], 8);
+        pic.arrow({t[7].x + 2 * pic.o(9).x, t[7].y - pic.o(9).y}, {t[8].x + pic.o(9).x, t[8].y}, 9);
+        pic.arrow({t[11].x, t[11].y - pic.o(10).y}, {t[7].x + 2 * pic.o(10).x, t[7].y}, 10);
+        pic.arrow(Plus(Origin, pic.o(11)), t[11], 11);
+        break;
+    case CaseOverExcited:
+        pic.arrow(Plus(Origin, pic.o(1)), t[1], 1);
+        pic.arrow({t[3].x, t[3].y - pic.o(2).y}, {t[1].x + pic.o(2).x, t[1].y}, 2);
+        pic.arrow(Origin, {Ox + t[1].x - t[3].x, Oy}, 2);
+        pic.arrow(Plus(Origin, pic.o(3)), t[3], 3);
+        pic.arrow(Plus(Origin, pic.o(4)), t[4], 4);
+        pic.arrow({t[4].x + pic.o(5).x, t[4].y}, {t[6].x, t[6].y - pic.o(5).y}, 5);
+        pic.arrow(Plus(Origin, pic.o(6)), t[6], 6);
+        pic.arrow({Ox - 2 * pic.o(7).x, Oy - pic.o(7).y}, {t[7].x - 3 * pic.o(7).x, t[7].y}, 7);
+        pic.arrow({Ox - pic.o(8).x, Oy - pic.o(8).y}, {t[8].x - 2 * pic.o(8).x, t[8].y}, 8);
+        pic.arrow({t[7].x + pic.o(10).x, t[7].y}, {t[11].x - pic.o(11).x, t[11].y - pic.o(11).y},
+                  10);
+        pic.arrow({t[8].x + pic.o(9).x, t[8].y}, {t[7].x + pic.o(9).x, t[7].y}, 9);
+        pic.arrow({Ox, Oy - pic.o(11).y}, {t[11].x - pic.o(11).x, t[11].y}, 11);
+        break;
+    }
+}
+
+void DrawLabels(const Picture& pic, const Quantities& q) {
+    const auto& t = pic.t;
+    std::array<Pt, TipCount + 1> at{};
+    std::array<bool, TipCount + 1> shown{};
+    int count = 0;
+    switch (pic.c) {
+    case CaseNoLoad:
+        count = 4;
+        at[1] = {Ox + 4, (2 * t[1].y + Oy) / 3};
+        at[2] = {(Ox + t[2].x) / 2 - 12, Oy - 20};
+        at[3] = {(Ox + t[3].x) / 2, Oy + 4};
+        at[4] = {Ox + 4, (Oy + t[4].y) / 2};
+        break;
+    case CaseShortCircuit:
+        count = 9;
+        at[1] = {(Ox + t[1].x) / 2 - 2, Oy - 18};
+        at[2] = {(2 * Ox + t[3].x - t[1].x) / 2, Oy - 21};
+        at[3] = {(Ox + t[3].x) / 2, Oy + 4};
+        at[4] = {Ox + 4, (Oy + t[4].y) / 2};
+        at[5] = {Ox - 28, (2 * Oy + t[4].y - t[6].y) / 2 + 5};
+        at[6] = {Ox - 43, (Oy + t[6].y) / 2 - 2};
+        at[7] = {Ox - 75, (Oy + t[7].y) / 2 - 5};
+        at[8] = {Ox - 67, (2 * Oy + t[9].y - t[7].y) / 2 - 10};
+        at[9] = {Ox + 5, (Oy + t[9].y) / 2};
+        break;
+    case CaseUnderExcited: {
+        count = 11;
+        const int m = (t[8].y + t[7].y) / 2;
+        at[1] = {(Ox + t[1].x) / 2 - 12, Oy - 20};
+        at[2] = {(Ox + t[2].x) / 2, Oy + 4};
+        at[3] = {t[1].x - 10, Oy + 4};
+        at[4] = {Ox + 4, (Oy + t[4].y) / 2};
+        at[5] = {Ox - 25, t[4].y - 10};
+        at[6] = {Ox - 28, (Oy + t[6].y) / 2 - 2};
+        at[7] = {Ox - 36, (Oy + t[7].y) / 2 - 5};
+        at[8] = {Ox - 17, m};
+        at[9] = {Ox + 13, m};
+        at[10] = {Ox + 13, (t[11].y + t[7].y) / 2};
+        at[11] = {Ox + 15, (Oy + t[11].y) / 2};
+        break;
+    }
+    case CaseOverExcited: {
+        count = 11;
+        const int m = (t[8].y + t[7].y) / 2;
+        at[1] = {(Ox + t[1].x) / 2 - 12, Oy - 20};
+        at[2] = {(t[1].x + t[3].x) / 2 + 8, Oy - 20};
+        at[3] = {(Ox + t[3].x) / 2, Oy + 4};
+        at[4] = {Ox + 4, (Oy + t[4].y) / 2};
+        at[5] = {Ox - 28, (t[4].y + t[6].y) / 2};
+        at[6] = {Ox - 28, (Oy + t[6].y) / 2 - 2};
+        at[7] = {Ox - 49, (Oy + t[7].y) / 2 - 5};
+        at[8] = {Ox - 31, m};
+        at[9] = {Ox + 8, m};
+        at[10] = {Ox + 8, (t[11].y + t[7].y) / 2};
+        at[11] = {Ox + 8, (Oy + t[11].y) / 2};
+        break;
+    }
+    }
+    for (int k = 1; k <= count; ++k) {
+        shown[k] = true;
+    }
+    if (pic.c == CaseShortCircuit) {
+        // Short arrows stay unlabelled.
+        shown[1] = q.Imu > 176.0;
+        shown[2] = q.Imu > 145.0;
+        for (int k = 3; k <= 9; ++k) {
+            shown[k] = q.Imu > 114.0;
+        }
+    }
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetColor(White);
+    for (int k = 1; k <= count; ++k) {
+        if (shown[k]) {
+            OutTextXY(at[k].x, at[k].y, Labels[pic.c][k - 1]);
+        }
+    }
+    if (pic.c == CaseOverExcited) {
+        // The stator current drawn again from the origin.
+        OutTextXY(Ox - (t[3].x - t[1].x) / 2 - 10, Oy - 10, "Is");
+    }
+}
+
+void DrawQAxis() {
+    ThinArrow(Ox, Oy - 260, Ox, Oy - 300, White);
+    SetColor(White);
+    OutTextXY(Ox + 5, Oy - 280, "q,Im");
+}
+
+void Redraw() {
+    BlackBar(Ox - 150, Oy - 30, Ox + 209, Oy + 16);
+    BlackBar(Ox - 68, Oy - 259, Ox + 80, Oy - 26);
+    BlackBar(Ox - 40, Oy + 16, Ox + 44, Oy + 160);
+    // At the strongest excitation the pole-wheel voltage reaches above the cleared area into
+    // the q axis; that strip is cleared too and the axis drawn again.
+    BlackBar(Ox - 68, 20, Ox + 80, Oy - 260);
+    DrawQAxis();
+    const Quantities q = Compute();
+    Picture pic;
+    pic.c = CurrentCase();
+    pic.t = Tips(pic.c, q);
+    DrawArrows(pic);
+    if (shifter.LabelsShown) {
+        DrawLabels(pic, q);
+    }
+}
+
+void DrawStaticScreen() {
+    const bool mono = MonoMode;
+    SetFillStyle(SolidFill, mono ? DarkGray : Red);
+    Bar(1, 8, 102, 18);
+    SetLineStyle(SolidLn, 0, NormWidth);
+    SetColor(White);
+    MoveTo(0, 7);
+    LineTo(0, 19);
+    LineTo(103, 19);
+    LineTo(103, 7);
+    LineTo(0, 7);
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetColor(mono ? White : Yellow);
+    OutTextXY(5, 10, "KELVANOR 2.0");
+    OutTextXY(120, 10, "Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb");
+
+    SetColor(White);
+    OutTextXY(420, 355, "[+]/[-] Erregerstrom ändern");
+    OutTextXY(420, 370, "[L]     Leerlauf");
+    OutTextXY(420, 385, "[K]     Kurzschluß");
+    OutTextXY(420, 400, "[S]     Beschriftung aus");
+    OutTextXY(420, 415, "[1]-[3] Pfeildicke ändern");
+    OutTextXY(420, 445, "[SPACE] Ende");
+    OutTextXY(Ox + 45, Oy + 65, "1000 A");
+    OutTextXY(Ox - 107, Oy + 60, "400 A/cm");
+    OutTextXY(Ox - 115, Oy - 65, "2500 V");
+
+    DrawQAxis();
+    ThinArrow(Ox + 210, Oy, Ox + 250, Oy, White);
+    SetColor(White);
+    OutTextXY(Ox + 210, Oy - 15, "d,Re");
+
+    BoldArrow(Ox + 50, Oy + 60, Ox + 50 + CurrentLength(1000.0), Oy + 60, mono ? DarkGray : Red);
+    BoldArrow(Ox - 80, Oy + 40, Ox - 80, Oy + 40 + LoadingLength(400.0), mono ? DarkGray : Brown);
+    BoldArrow(Ox - 80, Oy - 40, Ox - 80, Oy - 40 - VoltageLength(2500.0), mono ? LightGray : Blue);
+}
+
+void ShowShortCircuitTexts(bool on) {
+    SetColor(on ? (MonoMode ? White : Yellow) : Black);
+    OutTextXY(240, 180, "Kurzschluß");
+    SetColor(on ? White : Black);
+    OutTextXY(420, 385, "                   aufheben");
+}
+
+// Applies one key; false when the key is refused or has no meaning here.
+bool HandleKey(char key) {
+    Real& dI = shifter.ExcitationOffset;
+    switch (key) {
+    case '+':
+        if (dI <= -1955.0) {
+            return false;
+        }
+        dI = dI == 0 ? -600.0 : dI - 200.0;
+        if (dI == 200.0) {
+            dI = 0;
+        }
+        return true;
+    case '-':
+        if (dI >= 1955.0) {
+            return false;
+        }
+        dI = dI == 0 ? 400.0 : dI + 200.0;
+        if (dI == -400.0) {
+            dI = 0;
+        }
+        return true;
+    case 'K':
+    case 'k':
+        shifter.ShortCircuit = !shifter.ShortCircuit;
+        ShowShortCircuitTexts(shifter.ShortCircuit);
+        return true;
+    case 'L':
+    case 'l':
+        if (!shifter.ShortCircuit && dI == 0) {
+            return false;
+        }
+        shifter.ShortCircuit = false;
+        SetColor(Black);
+        OutTextXY(240, 180, "Kurzschluß");
+        dI = 0;
+        OutTextXY(420, 385, "                   aufheben");
+        return true;
+    case 'S':
+    case 's':
+        shifter.LabelsShown = !shifter.LabelsShown;
+        if (shifter.LabelsShown) {
+            SetColor(Black);
+            OutTextXY(420, 400, "                      n ");
+            SetColor(White);
+            OutTextXY(420, 400, "                      us");
+        } else {
+            SetColor(Black);
+            OutTextXY(420, 400, "                      us");
+            SetColor(White);
+            OutTextXY(420, 400, "                      n");
+        }
+        return true;
+    case '1':
+    case '2':
+    case '3': {
+        const int width = 2 * (key - '1') + 1;
+        if (shifter.LineWidth == width) {
+            return false;
+        }
+        shifter.LineWidth = width;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void RunPhaseShifter() {
+    shifter.reset();
+    DrawStaticScreen();
+    do {
+        if (shifter.redraw) {
+            shifter.redraw = false;
+            Redraw();
+        }
+        LastKey = ReadKey();
+        if (HandleKey(LastKey)) {
+            shifter.redraw = true;
+        }
+    } while (LastKey != ' ');
+    LastKey = 0;
+}

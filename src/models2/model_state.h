@@ -1,0 +1,88 @@
+// Shared state of the 2.0 models: the screen layout, the three diagram views, the arrow
+// settings, the axis table and the phasor table. ResetModelState (run by ResetSharedState at
+// start-up, before every submenu and after every demonstration) writes their start values;
+// the 2.0 model screens fill the tables and draw from them.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/types.h"
+
+// The eight lines and edges of a 2.0 model screen, in pixels.
+struct ModelLayoutData {
+    int ScreenLeft = 0;
+    int ScreenRight = 639; // largest x of the graphics screen
+    int ScreenTop = 0;
+    int ScreenBottom = 479; // largest y of the graphics screen
+    int TitleBarBottom = 10;
+    int DividerX = 426;
+    int StatusStripTop = 446;
+    int DividerY = 228;
+};
+
+// The unit square of a diagram view: its bottom-left pixel and its width and height in pixels.
+struct ViewPlacement {
+    int OriginX = 0;
+    int OriginY = 0;
+    Real ScaleX = 0.0;
+    Real ScaleY = 0.0;
+};
+
+// One axis end: 1 right end of the horizontal axis, 2 top of the vertical axis, 3 left end of
+// the horizontal axis, 4 bottom of the vertical axis.
+struct AxisEntry {
+    std::string AxisText;
+    // Two further text lines; emptied by the reset, filled and drawn by neither model.
+    std::string AxisTextAbove;
+    std::string AxisTextBelow;
+    Real AxisLength = 1.0;
+    Real AxisLabelOffset = 0.01;
+};
+
+// One phasor of the diagram: a straight arrow or an angle arc between two points of the
+// diagram's point list, with its three-line label.
+struct PhasorEntry {
+    bool Visible = false;
+    bool IsArc = false;
+    int CentrePoint = 0; // centre of an arc
+    int FromPoint = 0;   // tail of the arrow, start of the arc
+    int ToPoint = 0;     // tip of the arrow, end of the arc
+    int Width = 5;       // 1, 3 or 5
+    int Colour = 0;
+    int ShiftX = 0;         // pixel displacement of phasor and label, x to the right
+    int ShiftY = 0;         // y upwards
+    std::string LabelAbove; // marks over the main text (a hat "^"), up to 12 characters
+    std::string LabelText;
+    std::string LabelBelow; // underline marks and subscripts
+    // Label anchor at From + (To - From) * (1 - LabelPos): 0.1 near the tip, 0.5 the middle.
+    Real LabelPos = 0.5;
+    int LabelShiftX = 0; // pixel offset of the label from its anchor, x to the right
+    int LabelShiftY = 0; // y upwards
+};
+
+inline constexpr int DiagramViewCount = 3;
+inline constexpr int AxisTableSize = 4;
+inline constexpr int PhasorTableSize = 26;
+// The reset writes phasor entries 1 to this one; the others keep what a model wrote.
+inline constexpr int PhasorResetCount = 20;
+
+extern ModelLayoutData ModelLayout;
+// Indexed 1..DiagramViewCount; entry 0 is unused.
+extern std::array<ViewPlacement, DiagramViewCount + 1> DiagramView;
+extern int ArrowHalfAngle; // half opening angle of every arrow head, whole degrees
+extern Real ArcHeadLength; // head length of an arc's arrow head, fraction of the view's scale x
+extern Real AxisStart;     // where the axes begin and end in the unit square
+extern Real AxisEnd;
+extern Real HeadSize;            // head length of the axes, fraction of the view's scale x
+extern bool HorizontalAxisRight; // true: the horizontal axis arrow points right
+extern bool AutoLabels;          // true: labels are placed automatically
+// Indexed 1..AxisTableSize; entry 0 is unused.
+extern std::array<AxisEntry, AxisTableSize + 1> AxisTable;
+// Indexed 1..PhasorTableSize; entry 0 is unused.
+extern std::array<PhasorEntry, PhasorTableSize + 1> PhasorTable;
+
+// Writes the start values: layout, views, arrow settings, the four axis entries and phasor
+// entries 1..PhasorResetCount (Visible, IsArc, CentrePoint and the shifts are left as they
+// are).
+void ResetModelState();

@@ -1,0 +1,40 @@
+// The headless backend: no display, a virtual clock that waits advance at once, and keys typed
+// from a script. It serves the kelvanor-headless runner and the screen tests, which run a
+// screen in-process and then look at the framebuffer, the drawn texts and the console cells.
+//
+// Script syntax (one string): every character is one key, typed after the program has taken
+// the previous key and then found no further key waiting (it blocks for a key, or polls twice
+// without a key in between: a single empty poll may just end a burst, before its redraw); "[...]" types the keys inside as one
+// burst, all waiting at once; {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { },
+// {key:N} the character with code N (0..255); {wait:MS} lets MS milliseconds of program time
+// pass before the next key; {png:FILE}, {text:FILE}, {colors:FILE} save the screen, the
+// console text or its colours the next time the program finds no key waiting in that sense.
+//
+// The program ends with code 0 when the script is used up (every wait elapsed, every file
+// saved) and the program finds no key waiting or waits for a key; after maxSeconds of program
+// time it ends with code 3 and a message on stderr.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct HeadlessOptions {
+    bool noGraphics = false;        // InitGraph fails as on a machine without a graphics screen
+    std::string logTextFile;        // every OutTextXY as x<TAB>y<TAB>colour<TAB>text, if set
+    std::int64_t maxSeconds = 600;  // program-time limit
+};
+
+// Installs the headless backend with an empty script and program time 0.
+void InstallHeadlessBackend(const HeadlessOptions& options = {});
+
+// Appends a key script; false and a message when it is malformed (nothing is appended then).
+bool AppendKeyScript(std::string_view script, std::string* error);
+
+// Exit code used when the program-time limit is reached.
+inline constexpr int HeadlessTimeoutExitCode = 3;
+
+// The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS.
+// Runs the body with the script and returns the exit code (2 for a malformed command line or
+// script, with a message on stderr).
+int RunHeadlessCommandLine(int argc, char** argv, void (*body)());

@@ -1,0 +1,7 @@
+// The terminal fallback: the console in the terminal (ANSI colours, UTF-8, raw key input, all
+// restored on exit); no graphics screen, so InitGraph fails with a negative code.
+#pragma once
+
+// Installs the backend on the process's terminal; false when standard input or output is not
+// a terminal.
+bool InstallTerminalBackend();

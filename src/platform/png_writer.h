@@ -1,0 +1,19 @@
+// Paletted PNG files of the picture or the console, with the exact 16 palette colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Writes width x height palette indices (0..15) as an 8-bit paletted PNG; false and a message
+// when the file cannot be written.
+bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width,
+                      int height, std::string* error);
+
+// What the display shows now, as palette indices: the graphics screen (640 x 480) or the
+// console (640 x 400). Returns the height.
+int RenderShownScreen(std::uint8_t* out640x480);
+
+// Saves what the display shows to the next free kelvanor-NNNN.png in the folder (scanning once
+// for the highest number in use, never overwriting); false and a message when no name is free
+// or the file cannot be written. The chosen path goes to *path.
+bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error);

@@ -1,0 +1,7 @@
+// kelvanor-headless: the program on the headless backend, driven by a key script.
+#include "platform/backend_headless.h"
+#include "shell/menu.h"
+
+int main(int argc, char** argv) {
+    return RunHeadlessCommandLine(argc, argv, MainLoop);
+}

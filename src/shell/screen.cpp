@@ -1,0 +1,116 @@
+// The colour/black-and-white choice and the opening of the graphics screen (both variants,
+// with the graphics error message on the console), plus the stand-in screen of a
+// demonstration that is not built yet. Relies on the platform's graphics and console layers;
+// closing the screen is left to whoever opened it.
+#include "shell/screen.h"
+
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "shell/shared_state.h"
+
+bool MonoMode = false;
+ColorSchemeColors ColorScheme;
+
+namespace {
+
+// Driver and mode found by OpenGraphics, kept for StartGraphicsMode. The driver is 0 (detect)
+// before the start and holds the negative error code after a failed one.
+struct ScreenState {
+    int driver = DetectDriver;
+    int mode = 0;
+    void reset() {
+        driver = DetectDriver;
+        mode = 0;
+    }
+} screen;
+
+// After InitGraph: whether the graphics screen is open, else the negative code to report.
+bool GraphicsStarted(int* errorCode) {
+    const int result = GraphResult();
+    if (result == GrOk && GraphicsOpen()) {
+        return true;
+    }
+    if (screen.driver < 0) {
+        *errorCode = screen.driver;
+    } else if (result < 0) {
+        *errorCode = result;
+    } else {
+        *errorCode = GrNotDetected;
+    }
+    return false;
+}
+
+// The message stands below whatever the console shows, in the normal console colour so that
+// it can be read after a menu (whose key wait leaves the text colour at black).
+void ShowGraphicsError(int errorCode) {
+    const int previousColor = GetTextColor();
+    TextColor(LightGray);
+    Writeln("Graphik-Fehler : " + std::to_string(errorCode));
+    Readln();
+    TextColor(previousColor);
+}
+
+} // namespace
+
+void ApplyColorScheme() {
+    ColorScheme.FrameColor = White;
+    ColorScheme.TitleTextColor = MonoMode ? White : Yellow;
+    ColorScheme.PanelColor1 = Black;
+    ColorScheme.PanelColor2 = Black;
+    ColorScheme.PanelColor3 = Black;
+    ColorScheme.StatusPanelColor = MonoMode ? DarkGray : Blue;
+    ColorScheme.TitleBarColor = MonoMode ? DarkGray : Red;
+    ColorScheme.DiagramColor = White;
+}
+
+void ResetColorScheme() {
+    MonoMode = false;
+    ApplyColorScheme();
+}
+
+void OpenGraphics() {
+    screen.reset();
+    InitGraph(screen.driver, screen.mode, "");
+    int errorCode = 0;
+    if (!GraphicsStarted(&errorCode)) {
+        screen.driver = errorCode;
+        ShowGraphicsError(errorCode);
+        ExitProgram(0);
+    }
+}
+
+void StartGraphicsMode() {
+    SetGraphMode(screen.mode);
+    SetColor(White);
+    SetBkColor(Black);
+}
+
+bool OpenChartGraphics() {
+    DetectGraph(screen.driver, screen.mode);
+    InitGraph(screen.driver, screen.mode, "bgi");
+    int errorCode = 0;
+    if (!GraphicsStarted(&errorCode)) {
+        screen.driver = errorCode;
+        ShowGraphicsError(errorCode);
+        return false;
+    }
+    SetColor(White);
+    SetTextStyle(SmallFont, HorizDir, 5);
+    return true;
+}
+
+void ShowPlaceholderScreen(std::string_view title) {
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    SetColor(White);
+    const int x = (ScreenWidth - TextWidth(title)) / 2;
+    const int y = (ScreenHeight - TextHeight(title)) / 2;
+    OutTextXY(x > 0 ? x : 0, y, title);
+    do {
+        WaitKey();
+        LastKey = ReadKey();
+    } while (LastKey != ' ');
+    LastKey = 0;
+}

@@ -1,0 +1,40 @@
+// The colour choice and the opening of the graphics screen for a demonstration.
+#pragma once
+
+#include <string_view>
+
+// false = colour display (start value), true = black-and-white display.
+extern bool MonoMode;
+
+struct ColorSchemeColors {
+    int FrameColor = 15;
+    int TitleTextColor = 14;
+    int PanelColor1 = 0;
+    int PanelColor2 = 0;
+    int PanelColor3 = 0;
+    int StatusPanelColor = 1;
+    int TitleBarColor = 4;
+    int DiagramColor = 15;
+};
+
+// Derived from MonoMode by ApplyColorScheme; read by the 2.0 model screens.
+extern ColorSchemeColors ColorScheme;
+
+void ApplyColorScheme();
+// MonoMode := false, then ApplyColorScheme.
+void ResetColorScheme();
+
+// Opens the graphics screen for a wrapped demonstration; when that fails, writes
+// "Graphik-Fehler : " and the negative error code to the console, waits for Enter and ends the
+// program with exit code 0.
+void OpenGraphics();
+// The mode found by OpenGraphics with default settings, colour 15, background 0.
+void StartGraphicsMode();
+// Opens the graphics screen for the winding and load-step screens (colour 15, stroked font
+// size 5). When that fails, writes the same message, waits for Enter and returns false: the
+// caller then returns to the main menu without drawing.
+bool OpenChartGraphics();
+
+// Stand-in for a demonstration that is not built yet: its title in the graphics font, until
+// the space bar; leaves LastKey = 0.
+void ShowPlaceholderScreen(std::string_view title);

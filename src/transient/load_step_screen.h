@@ -1,0 +1,10 @@
+// The synchronous machine after a load step smaller or larger than its largest load: the
+// stator-current trajectory over the steady-state locus, the rotor line and the electrical
+// torque over time, run in steps of 2000 integration steps. Opens and closes its own graphics
+// screen; relies on the chart helpers, the line routines and the transient model.
+#pragma once
+
+enum class LoadStepVariant { Smaller, Larger };
+
+// Returns when the space bar is read (or at once when the graphics screen cannot open).
+void RunLoadStep(LoadStepVariant variant);

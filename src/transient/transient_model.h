@@ -1,0 +1,99 @@
+// The synchronous machine without damper winding on a rigid grid: its parameters, the constant
+// matrices of the current equations, the ramped load torque, the derivatives of the state
+// (i_f, i_d, i_q, omega, delta), the steady-state current locus and the no-load angle.
+// Relies on the square-matrix routines; leaves parameters and matrices in Transient.
+#pragma once
+
+#include <array>
+
+#include "platform/types.h"
+#include "transient/square_matrix.h"
+
+// x1 = i_f (field current), x2 = i_d, x3 = i_q (stator currents in rotor axes),
+// x4 = omega ("omm", mechanical angular speed), x5 = delta ("teta", load angle in radians).
+inline constexpr int MachineStateSize = 5;
+using MachineState = std::array<Real, MachineStateSize>;
+
+struct TransientModel {
+    Real Lf = 1.2;      // field self-inductance
+    Real Ld = 1.1;      // d-axis inductance
+    Real Lq = 0.4;      // q-axis inductance
+    Real M = 1.05;      // field-stator mutual inductance
+    Real Rf = 0.2;      // field resistance
+    Real Rs = 0.05;     // stator resistance
+    Real tetm = 5000.0; // moment of inertia
+    Real ws = 1.0;      // synchronous angular speed
+    Real Ua = 5.0;      // grid voltage U
+    Real uf = 1.2;      // field voltage
+    Real Mw0 = -30.0;   // final load torque
+    Real T1 = 50.0;     // ramp time of the load torque
+    Real T2 = 200.0;    // start of the superposed oscillation
+    Real A = 0.0;       // amplitude of the superposed oscillation
+
+    // Derived by SetTransientParameters.
+    Real if0 = 6.0;  // uf / Rf
+    Real Xd = 1.1;   // ws * Ld
+    Real Xq = 0.4;   // ws * Lq
+    Real Up0 = 6.3;  // ws * M * if0
+    Real D = 0.4425; // Rs^2 + Xd * Xq
+
+    // Over (i_f, i_d, i_q), by ComputeMachineMatrices: AMatrix = -L^-1 R,
+    // NwMatrix = -L^-1 G, BMatrix = L^-1.
+    SquareMatrix AMatrix{};
+    SquareMatrix NwMatrix{};
+    SquareMatrix BMatrix{};
+
+    void reset();
+};
+
+extern TransientModel Transient;
+
+// All parameters to their values with the given final load torque, and the derived values.
+void SetTransientParameters(Real Mw0);
+
+// L = [[Lf, M, 0], [M, Ld, 0], [0, 0, Lq]], R = diag(Rf, Rs, Rs),
+// G = [[0, 0, 0], [0, 0, -Lq], [M, Ld, 0]]; inverts L once and fills the three matrices.
+void ComputeMachineMatrices();
+
+// Ramped load torque: Mw0 * t / T1 below T1, then Mw0 (plus A * sin(0.1 * ws * (t - T2))
+// after T2).
+Real LoadTorque(Real t);
+
+// dx/dt of the state at time t; returns the electrical torque
+// Mel = M * i_f * i_q + (Ld - Lq) * i_d * i_q.
+Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt);
+
+struct SteadyCurrents {
+    Real id = 0.0;
+    Real iq = 0.0;
+    Real iw = 0.0; // active current ("iwirk")
+    Real ib = 0.0; // reactive current ("iblind")
+};
+
+// Stator currents with the rotor at ws, field current if0 and load angle delta.
+SteadyCurrents SteadyStateCurrents(Real delta);
+
+struct ActiveReactiveCurrents {
+    Real iw = 0.0;
+    Real ib = 0.0;
+};
+
+// The stator current relative to the grid voltage: iw = -i_d sin delta + i_q cos delta,
+// ib = -i_d cos delta - i_q sin delta.
+ActiveReactiveCurrents ActiveReactive(Real delta, Real id, Real iq);
+ActiveReactiveCurrents ActiveReactive(const MachineState& x);
+
+// The load angle at which i_q = 0 at no load (Newton iteration from 0 to |step| < 1e-7).
+Real NoLoadAngle();
+
+// (if0, i_d of the steady state at the no-load angle, 0, 1, no-load angle).
+MachineState StartState();
+
+// The reference locus: (-ib, iw) of the steady state for delta = k * pi / 360,
+// k = -30 .. 450 (-15 to 225 degrees in half-degree steps).
+inline constexpr int LocusPointCount = 481;
+struct LocusPoint {
+    Real x = 0.0; // -ib
+    Real y = 0.0; // iw
+};
+std::array<LocusPoint, LocusPointCount> ReferenceLocus();

@@ -1,0 +1,76 @@
+// Slot currents, field and yoke flux of one step, and the Fourier coefficients of the slot
+// currents. Relies on Winding (direction factors and phase angles); leaves the results in
+// Curves for the screen to draw and list.
+#include "winding/winding_curves.h"
+
+#include <cmath>
+#include <numbers>
+
+WindingCurves Curves;
+
+void WindingCurves::reset() {
+    SlotCurrent.fill(0.0);
+    FieldCurve.fill(0.0);
+    YokeFlux.fill(0.0);
+    a.fill(0.0);
+    b.fill(0.0);
+    c.fill(0.0);
+}
+
+void ComputeWindingCurves(int stepIndex) {
+    const Real theta = static_cast<Real>(stepIndex - 1) * 2.0 * std::numbers::pi / 360.0;
+    SlotArray& C = Curves.SlotCurrent;
+    SlotArray& F = Curves.FieldCurve;
+    SlotArray& J = Curves.YokeFlux;
+    // A phase with phase angle phi carries cos(theta - phi); each layer holds half the slot.
+    for (int i = 1; i <= SlotPlaces; ++i) {
+        C[i] = (Winding.DirectionB[i] * std::cos(theta - Winding.PhaseB[i]) +
+                Winding.DirectionA[i] * std::cos(theta - Winding.PhaseA[i])) /
+               2.0;
+    }
+    // The field steps by the slot current at each slot; its mean over the 24 pitches (the
+    // trapezoidal mean of the edge values) is taken off, as the air gap carries no net flux.
+    F[1] = 0.0;
+    for (int i = 1; i <= SlotCount; ++i) {
+        F[i + 1] = F[i] + C[i];
+    }
+    Real fieldSum = (F[1] + F[SlotPlaces]) / 2.0;
+    for (int i = 2; i <= SlotCount; ++i) {
+        fieldSum += F[i];
+    }
+    const Real fieldMean = fieldSum / SlotCount;
+    for (int i = 1; i <= SlotPlaces; ++i) {
+        F[i] -= fieldMean;
+    }
+    // The yoke carries the running integral of the field (trapezoidal rule), less its mean.
+    J[1] = 0.0;
+    for (int i = 1; i <= SlotCount; ++i) {
+        J[i + 1] = J[i] + (F[i + 1] + F[i]) / 2.0;
+    }
+    Real yokeSum = 0.0;
+    for (int i = 2; i <= SlotPlaces; ++i) {
+        yokeSum += J[i];
+    }
+    const Real yokeMean = yokeSum / SlotCount;
+    for (int i = 1; i <= SlotPlaces; ++i) {
+        J[i] = (J[i] - yokeMean) * 0.5;
+    }
+}
+
+void ComputeFourierCoefficients() {
+    constexpr Real pi = std::numbers::pi;
+    constexpr Real h = pi / 12.0; // one slot pitch; 24 slots make one period
+    for (int nu = 1; nu <= FourierOrders; ++nu) {
+        const Real n = nu;
+        Real sumA = 0.0;
+        Real sumB = 0.0;
+        for (int i = 1; i <= SlotCount; ++i) {
+            const Real step = Curves.SlotCurrent[i] / n;
+            sumA += step * (std::sin(n * i * h) - std::sin(n * (i - 1) * h));
+            sumB += step * (std::cos(n * (i - 1) * h) - std::cos(n * i * h));
+        }
+        Curves.a[nu] = sumA / pi;
+        Curves.b[nu] = sumB / pi;
+        Curves.c[nu] = std::sqrt(Curves.a[nu] * Curves.a[nu] + Curves.b[nu] * Curves.b[nu]);
+    }
+}

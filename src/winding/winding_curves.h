@@ -1,0 +1,33 @@
+// The curves of the winding screen: per step of the three-phase currents the slot currents
+// (current loading), the air-gap field and the yoke flux over the 24 slot pitches, and the
+// Fourier coefficients of the current loading. Reads the data set in Winding; owns the arrays
+// of the step computed last.
+#pragma once
+
+#include <array>
+
+#include "platform/types.h"
+#include "winding/winding_file.h"
+
+inline constexpr int LastStep = 361; // steps 1..361: current angle 0..360 degrees
+inline constexpr int FourierOrders = 50;
+
+using FourierArray = std::array<Real, FourierOrders + 1>; // index 1..50, 0 not used
+
+struct WindingCurves {
+    SlotArray SlotCurrent = {}; // C[i], slot i
+    SlotArray FieldCurve = {};  // F[i], left edge of slot i (F[25]: right edge of slot 24)
+    SlotArray YokeFlux = {};    // J[i], placed like F
+    FourierArray a = {}, b = {}, c = {};
+    void reset();
+};
+
+extern WindingCurves Curves;
+
+// Current angle (stepIndex - 1) degrees: the slot currents, the field as their running sum
+// less its mean, and the yoke flux as the running sum of the field less its mean, halved.
+void ComputeWindingCurves(int stepIndex);
+
+// a, b and c of orders 1..50 of the staircase that has the value C[i] over slot i, for the
+// slot currents computed last.
+void ComputeFourierCoefficients();

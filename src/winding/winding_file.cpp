@@ -1,0 +1,306 @@
+// Reads a winding data file into Winding: line 1 skipped, 25 upper-layer codes, 25 lower-layer
+// codes, the title line. The file is read whole and closed at once; the data set stays in
+// Winding until the next read. Relies on the platform's code page 437 conversions for the
+// messages; leaves nothing open behind.
+#include "winding/winding_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <system_error>
+#include <utility>
+
+#include "platform/text.h"
+
+#ifndef KV_DATA_DIR
+#define KV_DATA_DIR ""
+#endif
+
+WindingData Winding;
+
+void WindingData::reset() {
+    LayerA.fill(0.0);
+    LayerB.fill(0.0);
+    DataSetTitle.clear();
+    DirectionA.fill(0.0);
+    DirectionB.fill(0.0);
+    PhaseA.fill(0.0);
+    PhaseB.fill(0.0);
+    FillColorA.fill(0);
+    FillColorB.fill(0);
+    Problem.clear();
+}
+
+namespace {
+
+constexpr char EndOfFileByte = '\x1A';
+constexpr int NumbersPerLayer = SlotPlaces;
+constexpr int NumberCount = 2 * NumbersPerLayer;
+constexpr std::size_t ShownTokenLength = 20;
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\f' || c == '\v';
+}
+bool IsLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// A text the console can show: UTF-8 that has a code page 437 form stays, anything else has
+// its non-ASCII bytes replaced by '?'.
+std::string Printable(std::string_view utf8) {
+    if (Utf8ToCp437(utf8)) {
+        return std::string(utf8);
+    }
+    std::string out;
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += (byte >= 0x20 && byte < 0x7F) ? c : '?';
+    }
+    return out;
+}
+
+// A strict real number: optional sign, digits, optional decimals, optional exponent; the whole
+// token must be used. Gives false for anything else.
+bool ParseReal(std::string_view token, Real* value) {
+    std::size_t i = 0;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        ++i;
+    }
+    const std::size_t digitsStart = i;
+    while (i < token.size() && IsDigit(token[i])) {
+        ++i;
+    }
+    if (i == digitsStart) {
+        return false;
+    }
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        while (i < token.size() && IsDigit(token[i])) {
+            ++i;
+        }
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+            ++i;
+        }
+        const std::size_t exponentStart = i;
+        while (i < token.size() && IsDigit(token[i])) {
+            ++i;
+        }
+        if (i == exponentStart) {
+            return false;
+        }
+    }
+    if (i != token.size()) {
+        return false;
+    }
+    // from_chars takes no leading '+' and reads independently of the locale.
+    const std::size_t start = token[0] == '+' ? 1 : 0;
+    const auto result = std::from_chars(token.data() + start, token.data() + token.size(), *value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Beyond the double range: a negative exponent means a value too small to hold.
+        const std::size_t e = token.find_first_of("eE");
+        const bool underflow = e != std::string_view::npos && token[e + 1] == '-';
+        *value = underflow ? 0.0 : HUGE_VAL;
+    }
+    return true;
+}
+
+// A cursor over the file's bytes (cut at the first 1A) that counts lines; CR LF, CR and LF
+// each end one line.
+struct TextReader {
+    std::string_view text;
+    std::string_view fileName;
+    std::size_t pos = 0;
+    int line = 1;
+    std::string problem = {};
+
+    bool AtEnd() const { return pos >= text.size(); }
+
+    // Moves past one line end at pos.
+    void PassLineEnd() {
+        if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') {
+            ++pos;
+        }
+        ++pos;
+        ++line;
+    }
+
+    void SkipLine() {
+        while (!AtEnd() && !IsLineEnd(text[pos])) {
+            ++pos;
+        }
+        if (!AtEnd()) {
+            PassLineEnd();
+        }
+    }
+
+    // Whether the rest of the current line, after blanks, begins with a number.
+    bool NumberFollowsOnLine() const {
+        std::size_t i = pos;
+        while (i < text.size() && IsBlank(text[i])) {
+            ++i;
+        }
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        return i < text.size() && IsDigit(text[i]);
+    }
+
+    std::string Place() const {
+        return Printable(fileName) + ", Zeile " + std::to_string(line) + ": ";
+    }
+
+    // The token as the student wrote it, shortened and with control bytes shown as '?'.
+    static std::string ShownToken(std::string_view token) {
+        std::string cp437;
+        for (const char c : token.substr(0, ShownTokenLength)) {
+            const auto byte = static_cast<unsigned char>(c);
+            cp437 += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+        }
+        std::string shown = Cp437TextToUtf8(cp437);
+        if (token.size() > ShownTokenLength) {
+            shown += "...";
+        }
+        return shown;
+    }
+
+    // Reads number `index` (1-based) into value; false with the problem set when the file ends
+    // first or the text there is not a number.
+    bool ReadNumber(int index, Real* value) {
+        while (!AtEnd() && (IsBlank(text[pos]) || IsLineEnd(text[pos]))) {
+            if (IsLineEnd(text[pos])) {
+                PassLineEnd();
+            } else {
+                ++pos;
+            }
+        }
+        if (AtEnd()) {
+            problem = Printable(fileName) + ": Datei endet vor der " + std::to_string(index) +
+                      ". Zahl (" + std::to_string(NumberCount) + " Zahlen erwartet)";
+            return false;
+        }
+        const std::size_t start = pos;
+        while (!AtEnd() && !IsBlank(text[pos]) && !IsLineEnd(text[pos])) {
+            ++pos;
+        }
+        const std::string_view token = text.substr(start, pos - start);
+        if (!ParseReal(token, value)) {
+            problem = Place() + "Zahl erwartet, gefunden \"" + ShownToken(token) + "\"";
+            return false;
+        }
+        if (!std::isfinite(*value)) {
+            problem = Place() + "Zahl zu groß: \"" + ShownToken(token) + "\"";
+            return false;
+        }
+        return true;
+    }
+
+    std::string ReadTitle() {
+        const std::size_t start = pos;
+        while (!AtEnd() && !IsLineEnd(text[pos])) {
+            ++pos;
+        }
+        return std::string(text.substr(start, std::min<std::size_t>(pos - start, TitleMaxLength)));
+    }
+};
+
+// The whole file, or false when it cannot be opened or read.
+bool LoadBytes(const std::string& path, std::string* bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Direction factor, phase angle and fill colour of every slot place.
+void DeriveSlotValues() {
+    const auto direction = [](Real v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); };
+    const auto phase = [](Real v) { return (std::fabs(v) - 1.0) * 2.0 * std::numbers::pi / 3.0; };
+    for (int i = 1; i <= SlotPlaces; ++i) {
+        Winding.DirectionA[i] = direction(Winding.LayerA[i]);
+        Winding.DirectionB[i] = direction(Winding.LayerB[i]);
+        Winding.PhaseA[i] = phase(Winding.LayerA[i]);
+        Winding.PhaseB[i] = phase(Winding.LayerB[i]);
+    }
+    for (int i = 1; i <= SlotCount; ++i) {
+        Winding.FillColorA[i] = CodeFillColor(Winding.LayerA[i]);
+        Winding.FillColorB[i] = CodeFillColor(Winding.LayerB[i]);
+    }
+}
+
+bool Fail(std::string problem) {
+    Winding.reset();
+    Winding.Problem = std::move(problem);
+    return false;
+}
+
+} // namespace
+
+int CodeFillColor(Real code) {
+    if (code == 0.0) {
+        return 0;
+    }
+    if (code == 1.0 || code == -1.0) {
+        return 14;
+    }
+    if (code == 2.0 || code == -2.0) {
+        return 12;
+    }
+    if (code == 3.0 || code == -3.0) {
+        return 11;
+    }
+    return InvalidCodeColor;
+}
+
+bool ReadWindingFile(std::string_view fileName) {
+    Winding.reset();
+    const std::string name(fileName);
+    const std::string dataDir = KV_DATA_DIR;
+    std::string bytes;
+    bool found = LoadBytes(name, &bytes);
+    const bool plainName = name.find('/') == std::string::npos;
+    if (!found && plainName && !dataDir.empty()) {
+        found = LoadBytes(dataDir + "/" + name, &bytes);
+    }
+    if (!found) {
+        std::string where = "im aktuellen Verzeichnis";
+        if (plainName && !dataDir.empty()) {
+            where += " und in " + Printable(dataDir);
+        }
+        return Fail(Printable(name) + ": Datei nicht gefunden oder nicht lesbar\n(gesucht " +
+                    where + ")");
+    }
+    const std::size_t endMark = bytes.find(EndOfFileByte);
+    if (endMark != std::string::npos) {
+        bytes.resize(endMark);
+    }
+
+    TextReader reader{bytes, fileName, 0, 1, {}};
+    reader.SkipLine();
+    for (int n = 1; n <= NumberCount; ++n) {
+        const int slot = (n - 1) % NumbersPerLayer + 1;
+        Real& target = n <= NumbersPerLayer ? Winding.LayerA[slot] : Winding.LayerB[slot];
+        if (!reader.ReadNumber(n, &target)) {
+            return Fail(reader.problem);
+        }
+        // Both layers may stand on one line: the rest of the 25th number's line is skipped only
+        // when it holds no further number.
+        const bool layerEnd = n == NumbersPerLayer && !reader.NumberFollowsOnLine();
+        if (layerEnd || n == NumberCount) {
+            reader.SkipLine();
+        }
+    }
+    Winding.DataSetTitle = reader.ReadTitle();
+    DeriveSlotValues();
+    return true;
+}

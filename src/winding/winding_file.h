@@ -1,0 +1,44 @@
+// The winding data file: a two-layer three-phase winding over 25 slot places (slot 25 repeats
+// slot 1), one coil-side code per slot and layer, and a title line. Owns the data set read last
+// and its derived direction factors, phase angles and fill colours; relies on the platform's
+// text conversions only. A failed read leaves a German message that names the file and the
+// place of the fault, for the screen to show in text mode.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+inline constexpr int SlotCount = 24;  // slots drawn
+inline constexpr int SlotPlaces = 25; // slots 1..24 and slot 25, which closes the curves
+inline constexpr int TitleMaxLength = 255;
+// Fill colour of a code that is not a whole number in -3..3 (phase colours are 14, 12, 11).
+inline constexpr int InvalidCodeColor = 13;
+
+// Arrays are indexed by slot number 1..25; index 0 is not used.
+using SlotArray = std::array<Real, SlotPlaces + 1>;
+using SlotColors = std::array<int, SlotPlaces + 1>;
+
+struct WindingData {
+    SlotArray LayerA = {};                      // upper layer codes
+    SlotArray LayerB = {};                      // lower layer codes
+    std::string DataSetTitle;                   // code page 437 bytes, at most 255
+    SlotArray DirectionA = {}, DirectionB = {}; // +1, -1 or 0
+    SlotArray PhaseA = {}, PhaseB = {};         // (|v| - 1) * 2 pi / 3
+    SlotColors FillColorA = {}, FillColorB = {};
+    std::string Problem; // after a failed read: what is wrong and where, in German (UTF-8)
+    void reset();
+};
+
+extern WindingData Winding;
+
+// Reads the named file from the current directory, or else from the installed data folder,
+// and fills Winding. Returns false, with Winding.Problem set, when the file is missing or
+// malformed; the arrays are then all zero.
+bool ReadWindingFile(std::string_view fileName);
+
+// Fill colour of a coil-side code: 0 empty, 14 phase 1, 12 phase 2, 11 phase 3, else
+// InvalidCodeColor.
+int CodeFillColor(Real code);

@@ -1,0 +1,235 @@
+// The winding screen: reads the data set, draws the slot strip and the legend, animates the
+// XOR curves one degree of current angle per step and lists the Fourier table on the console.
+// Relies on the reader and the curves of this subsystem, the chart's y mapping and fill
+// patterns, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
+#include "winding/winding_screen.h"
+
+#include <string>
+
+#include "draw/chart.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/text.h"
+#include "shell/screen.h"
+#include "shell/shared_state.h"
+#include "winding/winding_curves.h"
+#include "winding/winding_file.h"
+
+namespace {
+
+constexpr char NoKey = '\x7F';
+constexpr int CheckerPattern = 13; // the 50 % checkerboard user pattern
+constexpr int SlotWidth = 25;      // pixels per slot pitch
+constexpr int MessageX = 180;
+constexpr int MessageY = 440;
+constexpr const char* MessageBlank = "████████████████████████████████";
+
+// The key loop's progress: the current step and whether the table took over the console.
+struct WindingScreenState {
+    int stepIndex = 1;
+    bool tableShown = false;
+    void reset() {
+        stepIndex = 1;
+        tableShown = false;
+    }
+} screen;
+
+// A code as text of width 2 without decimals; a code read as -0 shows as 0.
+std::string CodeText(Real code) {
+    return FormatReal(code == 0.0 ? 0.0 : code, 2, 0);
+}
+
+void DrawSlotStrip() {
+    SetColor(White);
+    SetWriteMode(CopyPut);
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    Line(2, 2, 600, 2);
+    for (int i = 1; i <= SlotPlaces; ++i) {
+        const int x = 2 + SlotWidth * (i - 1);
+        Line(x, 2, x, 48);
+    }
+    SetLineStyle(SolidLn, 0, NormWidth);
+    Line(1, 25, 600, 25);
+    Line(1, 46, 600, 46);
+
+    for (int i = 1; i <= SlotCount; ++i) {
+        const int x = 12 + SlotWidth * (i - 1);
+        SetPattern(CheckerPattern, Winding.FillColorA[i]);
+        FloodFill(x, 12, White);
+        SetPattern(CheckerPattern, Winding.FillColorB[i]);
+        FloodFill(x, 35, White);
+    }
+
+    SetFillStyle(EmptyFill, Black);
+    SetColor(White);
+    SetTextStyle(SmallFont, HorizDir, 3);
+    for (int i = 1; i <= SlotCount; ++i) {
+        const int x = SlotWidth * (i - 1);
+        Bar(x + 10, 10, x + 20, 18);
+        Bar(x + 10, 31, x + 20, 39);
+        OutTextXY(x + 10, 10, CodeText(Winding.LayerA[i]));
+        OutTextXY(x + 10, 31, CodeText(Winding.LayerB[i]));
+    }
+    SetTextStyle(SmallFont, HorizDir, 4);
+    for (int i = 1; i <= SlotCount; ++i) {
+        OutTextXY(SlotWidth * (i - 1) + 3, 52, FormatInt(i, 3));
+    }
+}
+
+void DrawLayout(std::string_view fileName) {
+    SetColor(White);
+    SetLineStyle(SolidLn, 0, NormWidth);
+    Line(0, 225, 639, 225);
+    Rectangle(0, 0, GetMaxX(), GetMaxY());
+    SetTextStyle(DefaultFont, HorizDir, 1);
+    OutTextXY(20, 385, "Datensatz:");
+    OutTextXY(120, 385, Utf8ToCp437(fileName) ? fileName : std::string_view("?"));
+    OutTextXY(20, 400, Cp437TextToUtf8(Winding.DataSetTitle));
+    OutTextXY(20, 420, "grün = FELD-, ");
+    OutTextXY(150, 420, "rot = STROMBELAGS- und ");
+    OutTextXY(350, 420, "blau = JOCHFLUSSKURVE ");
+    OutTextXY(20, 440, "[SPACE] Ende ");
+    OutTextXY(MessageX, MessageY, "[+] Kurvenbewegung an ");
+    OutTextXY(20, 455, "[b] Fourierkoeffizienten für zuletzt berechnete Verteilung ");
+}
+
+// The message place: the old message is covered by a row of blocks in black first.
+void ShowMessage(std::string_view message) {
+    SetColor(Black);
+    OutTextXY(MessageX, MessageY, MessageBlank);
+    SetColor(White);
+    OutTextXY(MessageX, MessageY, message);
+}
+
+// The three curves of the step computed last, in XOR: drawing them twice erases them.
+void DrawCurves() {
+    const SlotArray& C = Curves.SlotCurrent;
+    const SlotArray& F = Curves.FieldCurve;
+    const SlotArray& J = Curves.YokeFlux;
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    for (int i = 1; i <= SlotCount; ++i) {
+        const int x1 = SlotWidth * (i - 1);
+        const int x2 = SlotWidth * i;
+        SetColor(LightRed);
+        Line(x1, ChartY(C[i]), x2, ChartY(C[i]));
+        Line(x2, ChartY(C[i]), x2, ChartY(C[i + 1]));
+        SetColor(LightGreen);
+        Line(x1, ChartY(F[i]), x2, ChartY(F[i + 1]));
+        SetColor(Cyan);
+        Line(x1, ChartY(J[i]), x2, ChartY(J[i + 1]));
+    }
+    SetColor(White);
+    SetLineStyle(SolidLn, 0, NormWidth);
+}
+
+// The Fourier table of the slot currents computed last, on the console in the text colour
+// in force; long tables scroll.
+void WriteFourierTable() {
+    ComputeFourierCoefficients();
+    Write("    nu      anu       bnu      Stromb.    Feld    Jochfl.");
+    Writeln();
+    for (int nu = 1; nu <= FourierOrders; ++nu) {
+        const Real c = Curves.c[nu];
+        if (c > 0.000001) {
+            const Real n = nu;
+            Writeln();
+            WriteInt(nu, 6);
+            WriteReal(Curves.a[nu], 10, 3);
+            WriteReal(Curves.b[nu], 10, 3);
+            WriteReal(c, 10, 3);
+            WriteReal(c / n, 10, 3);
+            WriteReal(c / (n * n), 10, 3);
+        }
+    }
+}
+
+// A key that ends the key handling: the others leave the curves standing until the next key.
+bool IsHandledKey(char key) {
+    return key == '+' || key == '-' || key == 'b' || key == 'B' || key == ' ';
+}
+
+void HandleKey() {
+    while (!IsHandledKey(LastKey)) {
+        LastKey = ReadKey();
+    }
+    switch (LastKey) {
+    case '+':
+        ShowMessage("[RETURN] Kurvenbewegung aus ");
+        break;
+    case '-':
+        ShowMessage("[+] Kurvenbewegung an ");
+        break;
+    case 'b':
+    case 'B':
+        screen.stepIndex = LastStep;
+        CloseGraph();
+        ClrScr();
+        WriteFourierTable();
+        LastKey = ReadKey();
+        screen.tableShown = true;
+        break;
+    default:
+        screen.stepIndex = LastStep;
+        break;
+    }
+}
+
+void RunSteps() {
+    while (true) {
+        ComputeWindingCurves(screen.stepIndex);
+        DrawCurves();
+        const bool standing = screen.stepIndex == 1 || screen.stepIndex == LastStep;
+        if (screen.stepIndex == LastStep) {
+            ShowMessage("ACHTUNG: Spulenumlauf beendet ");
+        }
+        if (standing || KeyPressed()) {
+            LastKey = ReadKey();
+            HandleKey();
+        }
+        Delay(100);
+        if (!screen.tableShown) {
+            DrawCurves();
+        }
+        if (screen.stepIndex == LastStep) {
+            return;
+        }
+        ++screen.stepIndex;
+    }
+}
+
+// A file that cannot be read is reported in text mode, before any graphics opens.
+void ReportFileProblem() {
+    Writeln(Winding.Problem);
+    Writeln("Weiter mit einer beliebigen Taste.");
+    LastKey = ReadKey();
+}
+
+} // namespace
+
+void ShowWindingAnalysis(std::string_view fileName) {
+    screen.reset();
+    Curves.reset();
+    LastKey = NoKey;
+    ClrScr();
+    TextColor(LightCyan);
+    SetChartRanges(0.0, 1.0, -2.0, 2.0, 1.0, 4.0);
+    if (!ReadWindingFile(fileName)) {
+        ReportFileProblem();
+        LastKey = 0;
+        return;
+    }
+    if (!OpenChartGraphics()) {
+        LastKey = 0;
+        return;
+    }
+    SetLineStyle(SolidLn, 0, NormWidth);
+    ComputeYScale();
+    DrawSlotStrip();
+    DrawLayout(fileName);
+    SetWriteMode(XorPut);
+    RunSteps();
+    if (!screen.tableShown) {
+        CloseGraph();
+    }
+    LastKey = 0;
+}

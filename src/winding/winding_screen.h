@@ -1,0 +1,10 @@
+// The winding screen: slot assignment, current-loading, field and yoke-flux curves of a
+// two-layer three-phase winding, animated, with the Fourier table of the current loading.
+#pragma once
+
+#include <string_view>
+
+// Reads the named data file, opens and closes its own graphics screen and returns when the
+// student leaves; LastKey is then 0. A missing or malformed file is reported on the console
+// (a key returns), without opening graphics.
+void ShowWindingAnalysis(std::string_view fileName);

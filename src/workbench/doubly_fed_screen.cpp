@@ -1,0 +1,388 @@
+// The doubly-fed induction-machine screen: hooks of the workbench framework for the rotor
+// current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised machine. B1 and W1 are kept
+// in whole hundredths so that every value the keys reach is exact (0 shows as 0.00, never as
+// -0.00). Owns its model results; leaves the workbench state behind for the tests to read.
+#include "workbench/doubly_fed_screen.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "draw/complex.h"
+#include "draw/lines.h"
+#include "platform/graph.h"
+#include "platform/text.h"
+#include "shell/screen.h"
+#include "workbench/workbench.h"
+
+namespace {
+
+constexpr Real InsetX = 4.0 / 265.0;
+constexpr Real InsetY = 4.0 / 146.0;
+constexpr Real CurrentScale = 2.0; // pixels per percent
+
+struct DoublyFedState {
+    DoublyFedResult result;
+    Real largestTorque = 0.0; // of the table in force
+    void reset() { *this = DoublyFedState{}; }
+} st;
+
+WorkbenchSettings& Now() {
+    return Workbench().now;
+}
+
+Real B1() {
+    return Now().Parameters[0] / 100.0;
+}
+
+Real W1() {
+    return Now().Parameters[1] / 100.0;
+}
+
+std::string KeyLine(int line) {
+    switch (line) {
+    case 1:
+        return Now().ViewMode == 0
+                   ? "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung"
+                   : "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [N] Normale "
+                     "Darstellung";
+    case 2:
+        return "[S] Kreuze Speichern    [5]/[6] Blindkompo. B1 ändern  [B] Beschriften an/aus ";
+    default:
+        return "[SPACE] Ende            [8]/[9] Wirkkompon. W1 ändern  [K] Kreuze an/aus";
+    }
+}
+
+void FillTorqueTable() {
+    WorkbenchState& wb = Workbench();
+    for (int k = 0; k < TablePointCount; ++k) {
+        const Real s = DoublyFedTableSlip(k);
+        wb.TorqueTable[static_cast<std::size_t>(k)] = {s, DoublyFedTableTorque(s, B1(), W1())};
+    }
+    st.largestTorque = DoublyFedLargestTableTorque(B1(), W1());
+}
+
+void LoadDataSet() {
+    WorkbenchState& wb = Workbench();
+    wb.now.OperatingValue = 0.00001;
+    const char* labels[] = {"Iµ", "Ibr", "Iwr", "Is", "Ir"};
+    for (int k = 1; k <= 5; ++k) {
+        wb.LabelTexts[static_cast<std::size_t>(k)] = labels[k - 1];
+    }
+    FillTorqueTable();
+}
+
+void DrawFrame() {
+    TitleTexts title;
+    title.BoxText = "KELVANOR 2.1";
+    title.LargeLine = "Zeigerdiagramm einer doppelgespeisten Asynchronmaschine";
+    title.NormalLine1 = "Zeigerdiagramm einer";
+    title.NormalLine2 = "doppelgespeisten Asynchronmasch.";
+    title.NormalLine2X = 110;
+    DrawTitleBox(title);
+}
+
+void ComputeModel() {
+    st.result = SolveDoublyFed(Now().OperatingValue, B1(), W1());
+}
+
+void BuildPoints() {
+    const Real shrink = Now().ViewMode == 1 ? 0.7 : 1.0;
+    const Real isB = st.result.IsB * shrink;
+    const Real isW = st.result.IsW * shrink;
+    auto& p = Workbench().PhasorPoints;
+    p[1] = DiagramToPixel(0.0, 90.0, CurrentScale);
+    p[2] = DiagramToPixel(-30.0 * shrink, 90.0, CurrentScale);
+    p[3] = DiagramToPixel(-isB, 90.0, CurrentScale);
+    p[4] = DiagramToPixel(-isB, isW + 90.0, CurrentScale);
+}
+
+void ClearDiagram() {
+    const int view = Now().ViewMode;
+    SetFillStyle(SolidFill, Black);
+    Bar(0, 30 - 10 * view, 360, 425);
+    Bar(349, 155 - 20 * view, 448, 425);
+    if (view == 1) {
+        Bar(349, 20, 640, 425);
+    }
+}
+
+void Arrow(PixelPoint from, PixelPoint to, int color) {
+    DrawArrow(Now().ArrowWidth, from.x, from.y, to.x, to.y, color);
+}
+
+PixelPoint Midpoint(PixelPoint a, PixelPoint b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+void DrawDiagram() {
+    WorkbenchState& wb = Workbench();
+    const int view = wb.now.ViewMode;
+    const auto& p = wb.PhasorPoints;
+    ThinArrow(p[1].x, p[1].y + 200, p[1].x, 70 - 60 * view, LightGray);
+    ThinArrow(view + 10, p[1].y, 40 * view + 370, p[1].y, LightGray);
+    SetColor(White);
+    OutTextXY(p[1].x + 5, 70 - 60 * view, "Re");
+    OutTextXY(p[1].x + 5, 80 - 60 * view, "Wirkstromkomponente");
+    OutTextXY(40 * view + 380, p[1].y - 3, "Im");
+    OutTextXY(40 * view + 360, p[1].y + 7, "Blindstrom-");
+    OutTextXY(40 * view + 360, p[1].y + 17, "komponente");
+
+    // The rotor current and its components run from the tip of Is to the tip of Iµ.
+    const int c = ModeColor(DarkGray, Red);
+    Arrow(p[1], p[2], c);
+    Arrow(p[3], p[2], c);
+    Arrow(p[4], p[3], c);
+    Arrow(p[4], p[2], c);
+    Arrow(p[1], p[4], ModeColor(White, LightRed));
+
+    if (!wb.now.LabelsOn) {
+        return;
+    }
+    auto& l = wb.LabelPositions;
+    l[1] = Midpoint(p[1], p[2]);
+    l[2] = Midpoint(p[2], p[3]);
+    l[3] = Midpoint(p[3], p[4]);
+    l[4] = Midpoint(p[1], p[4]);
+    l[5] = Midpoint(p[2], p[4]);
+    const auto label = [&](int k) {
+        OutTextXY(l[static_cast<std::size_t>(k)].x, l[static_cast<std::size_t>(k)].y,
+                  wb.LabelTexts[static_cast<std::size_t>(k)]);
+    };
+    if (MonoMode) {
+        SetColor(Black);
+        OutTextXY(l[4].x, l[4].y, "██");
+    }
+    SetColor(White);
+    label(1);
+    label(2);
+    if (wb.now.OperatingValue >= 0.01) {
+        label(3);
+    }
+    label(4);
+    if (MonoMode) {
+        SetColor(Black);
+        OutTextXY(l[5].x, l[5].y, "███");
+    }
+    SetColor(White);
+    label(5);
+}
+
+void DrawValues() {
+    const int view = Now().ViewMode;
+    const int dy = 150 * view;
+    if (view == 0) {
+        SetColor(White);
+        SetLineStyle(SolidLn, 0, NormWidth);
+        Line(450, 150, 450, 430);
+    }
+    const struct {
+        int y;
+        const char* label;
+        Real value;
+        int barX;
+    } rows[] = {
+        {160, "Blindkompo. B1 :", B1(), 585},
+        {180, "Wirkkompon. W1 :", W1(), 585},
+        {200, "Gamma0 :        ", (W1() + 0.001) / (B1() + 0.00000023 + 1.0), 585},
+        {220, "max. Moment :   ", st.largestTorque, 565},
+        {240, "Schlupf Gamma : ", Now().OperatingValue, 530},
+    };
+    for (const auto& row : rows) {
+        SetFillStyle(SolidFill, Black);
+        Bar(row.barX, row.y - 5 + dy, 638, row.y + 10 + dy);
+        SetTextStyle(DefaultFont, HorizDir, 1);
+        SetColor(White);
+        OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, 6, 2));
+    }
+}
+
+void DrawNormalPanel() {
+    SetFillStyle(SolidFill, Black);
+    Bar(550, 265, 600, 420);
+}
+
+ChartPoint ChartPosition(int k) {
+    const TorquePoint& point = Workbench().TorqueTable[static_cast<std::size_t>(k)];
+    const Real m = std::fabs(st.largestTorque);
+    const Real x = std::clamp(point.OperatingValue / 3.6 + 0.5, 0.02, 0.93);
+    const Real y = m < 1.0 ? point.Torque * m / 2.6 + 0.47 : point.Torque / (2.6 * m) + 0.47;
+    return {x, y};
+}
+
+void DrawChartFrame() {
+    const int axis = ModeColor(DarkGray, LightGray);
+    ScaledArrow(1, ChartOriginX, ChartOriginY, 0.0, 0.44, 1.0, 0.44, ChartScaleX, ChartScaleY,
+                axis);
+    ScaledArrow(1, ChartOriginX, ChartOriginY, 0.485, 0.0, 0.485, 1.0, ChartScaleX, ChartScaleY,
+                axis);
+    const int text = ModeColor(LightGray, White);
+    ScaledText(ChartOriginX, ChartOriginY, 0.44, 1.0, ChartScaleX, ChartScaleY, text, "M");
+    ScaledText(ChartOriginX, ChartOriginY, 0.95, 0.52, ChartScaleX, ChartScaleY, text, "s");
+}
+
+void DrawChartFixedLines() {
+    const int axis = ModeColor(DarkGray, LightGray);
+    for (int color : {static_cast<int>(DarkGray), axis}) {
+        ChartLine(1, {0.0, 0.44}, {1.0, 0.44}, color);
+        ChartLine(1, {0.485, 0.0}, {0.485, 1.0}, color);
+    }
+    ChartLine(1, {InsetX, 0.89}, {0.93, 0.89}, DarkGray);
+    ChartLine(1, {0.93, InsetY}, {0.93, 0.89}, DarkGray);
+    ChartLine(1, {InsetX, InsetY}, {0.93, InsetY}, axis);
+    ChartLine(1, {InsetX, InsetY}, {InsetX, 0.89}, axis);
+}
+
+// The B1/W1 ladder in hundredths: steps of 20 outside -0.3..0.19, of 5 inside, limits +-0.4.
+bool RaiseHundredths(int& value) {
+    if (value >= 39) {
+        return false;
+    }
+    if (value > 19 || value < -30) {
+        value += 20;
+    } else if (value < 20) {
+        value += 5;
+    }
+    return true;
+}
+
+bool LowerHundredths(int& value) {
+    if (value <= -39) {
+        return false;
+    }
+    value -= value < -19 || value > 21 ? 20 : 5;
+    return true;
+}
+
+void HandleKey(char key) {
+    WorkbenchSettings& now = Now();
+    Real& s = now.OperatingValue;
+    switch (key) {
+    case '+':
+        if (s < 1.8) {
+            if (s > 0.19 || s < -0.3) {
+                s += 0.2;
+            } else if (s < 0.2) {
+                s += 0.05;
+            }
+        }
+        break;
+    case '-':
+        if (s > -1.79) {
+            s -= s < -0.19 || s > 0.21 ? 0.2 : 0.05;
+        }
+        break;
+    case '5':
+    case '6':
+    case '8':
+    case '9': {
+        int& value = now.Parameters[key == '5' || key == '6' ? 0 : 1];
+        const bool raise = key == '5' || key == '8';
+        if (raise ? RaiseHundredths(value) : LowerHundredths(value)) {
+            now.CrossesOn = false;
+        }
+        break;
+    }
+    case 'b':
+    case 'B':
+        now.LabelsOn = !now.LabelsOn;
+        break;
+    case 's':
+    case 'S':
+        now.SaveRequest = true;
+        break;
+    default:
+        break;
+    }
+}
+
+constexpr WorkbenchScreen DoublyFedScreen{
+    .HasSavedSets = true,
+    .KeyLine = KeyLine,
+    .KeyLineViewX = 215,
+    .ToLargeErase = "                             █  ██████████████████████████",
+    .ToLargeText = "                             N  Normale Darstellung",
+    .ToNormalErase = "                             █  Normale Darstellung",
+    .ToNormalText = "                             G  Große Darstellung",
+    .LoadDataSet = LoadDataSet,
+    .FillTorqueTable = FillTorqueTable,
+    .DrawFrame = DrawFrame,
+    .ComputeModel = ComputeModel,
+    .BuildPoints = BuildPoints,
+    .ClearDiagram = ClearDiagram,
+    .DrawDiagram = DrawDiagram,
+    .DrawValues = DrawValues,
+    .DrawNormalPanel = DrawNormalPanel,
+    .SlotIndex = DoublyFedSlotIndex,
+    .ChartPosition = ChartPosition,
+    .DrawChartFrame = DrawChartFrame,
+    .DrawChartFixedLines = DrawChartFixedLines,
+    .HandleKey = HandleKey,
+};
+
+} // namespace
+
+DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1) {
+    DoublyFedResult r;
+    r.Ib = (s * s - B1 - s * W1) / (s * s + 1.0);
+    r.Iw = (s * (1.0 + B1) - W1) / (s * s + 1.0);
+    ComplexAdd(r.Ib, 0.0, 0.0, r.Iw);
+    r.IrAbs = ComplexResult.Abs;
+    r.IsB = (r.Ib + 0.3) * 100.0;
+    r.IsW = r.Iw * 100.0;
+    return r;
+}
+
+Real DoublyFedTableSlip(int k) {
+    if (k <= 7) {
+        return 0.2 * k - 1.8;
+    }
+    if (k <= 16) {
+        return 0.05 * (k - 12) + 0.0001;
+    }
+    return 0.2 * (k - 15);
+}
+
+// 2·i_w / (1 + B1) up to small offsets; zero at the no-load slip c0 / 2.
+Real DoublyFedTableTorque(Real s, Real B1, Real W1) {
+    const Real c0 = 2.0 * (W1 + 0.00001) / (1.0 + B1 + 0.00001);
+    return (2.0 * s - c0) / (s * s + 1.0);
+}
+
+int DoublyFedSlotIndex(Real s) {
+    if (s < -0.24) {
+        return Trunc((s + 1.8) * 5.0);
+    }
+    if (s < 0.21) {
+        return Trunc((s - 0.0001) * 20.0 + 13.0);
+    }
+    return Trunc(5.0 * s + 15.0);
+}
+
+Real DoublyFedLargestTableTorque(Real B1, Real W1) {
+    Real result = 0.0;
+    Real previousSquare = 0.00001;
+    for (int k = 0; k < TablePointCount; ++k) {
+        const Real m = DoublyFedTableTorque(DoublyFedTableSlip(k), B1, W1);
+        if (m * m > previousSquare) {
+            result = m;
+        }
+        previousSquare = m * m;
+    }
+    return result;
+}
+
+void DoublyFedPhasorScreen() {
+    st.reset();
+    WorkbenchState& wb = ResetWorkbench();
+    wb.now.DataSet = 0;
+    wb.now.OperatingValue = 0.00001;
+    wb.previous = wb.now;
+    wb.previous.ViewMode = 1;
+    wb.previous.DataSet = -1;
+    wb.previous.CrossesOn = true;
+    wb.previous.ArrowWidth = 0;
+    wb.previous.OperatingValue = 0.0;
+    RunWorkbench(DoublyFedScreen);
+}

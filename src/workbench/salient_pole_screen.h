@@ -1,0 +1,33 @@
+// Phasor diagram of the salient-pole synchronous machine on a fixed network: the stator current
+// as the sum of a constant part Ia, the reluctance part Ib (turning with twice the load angle)
+// and the excitation part Ic, for the load angle and the excitation Up that the student sets;
+// the torque-angle curve and up to five saved current loci. Runs on the workbench framework;
+// returns on the space bar with LastKey = 0.
+#pragma once
+
+#include "platform/types.h"
+
+// Current components (per unit) at the load-angle value θ (θ·100 degrees).
+struct SalientPoleResult {
+    Real Ia = 0.0;   // the constant component, set by the network voltage and the reactances
+    Real B = 0.0;    // magnitude of the reluctance component Ib
+    Real C3re = 0.0; // Ia + Ib (with Ia along the negative real axis)
+    Real C3im = 0.0;
+    Real C4re = 0.0; // Ia + Ib + Ic, the stator current
+    Real C4im = 0.0;
+};
+
+SalientPoleResult SolveSalientPole(Real theta, Real Up, Real Us, Real Xd, Real Xq);
+
+// Load angle in degrees of torque-table point k (0..24) and the torque there.
+Real SalientPoleTableAngle(int k);
+Real SalientPoleTableTorque(Real degrees, Real Up, Real Us, Real Xd, Real Xq);
+
+// Slot of the torque table (and of the cross store) for the load-angle value θ.
+int SalientPoleSlotIndex(Real theta);
+
+// The largest of the first table torque and of every table torque at which the torque
+// magnitude rises.
+Real SalientPoleLargestTableTorque(Real Up, Real Us, Real Xd, Real Xq);
+
+void SalientPolePhasorScreen(Real Xd, Real Xq);

@@ -1,0 +1,353 @@
+// The workbench framework: one control loop for the three phasor-diagram screens. Owns the
+// screen state, the crosses, saved sets and torque chart; draws with draw/lines.h and the
+// platform graphics; reads keys in bursts and redraws once per burst when something changed.
+#include "workbench/workbench.h"
+
+#include <algorithm>
+
+#include "draw/lines.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "shell/screen.h"
+#include "shell/shared_state.h"
+
+namespace {
+
+struct FrameworkState {
+    WorkbenchState bench;
+    const WorkbenchScreen* screen = nullptr;
+    void reset() {
+        bench.reset();
+        screen = nullptr;
+    }
+} framework;
+
+const WorkbenchScreen& Screen() {
+    return *framework.screen;
+}
+
+WorkbenchSettings& Now() {
+    return framework.bench.now;
+}
+
+void CallIfSet(void (*hook)()) {
+    if (hook != nullptr) {
+        hook();
+    }
+}
+
+// A cross of the given half size at (x, y) in the colour and thickness in force.
+void CrossAt(PixelPoint p, int half) {
+    Line(p.x + half, p.y + half, p.x - half, p.y - half);
+    Line(p.x - half, p.y + half, p.x + half, p.y - half);
+}
+
+void FullFrameRedraw() {
+    SetFillStyle(SolidFill, Black);
+    Bar(0, 0, 640, 431);
+    CallIfSet(Screen().DrawFrame);
+    if (Now().ViewMode == 0) {
+        CallIfSet(Screen().DrawChartFrame);
+        DrawTorqueCurve();
+    }
+}
+
+int CurveColor() {
+    return ModeColor(LightGray, White);
+}
+
+void CurveSegment(int k) {
+    ChartLine(1, Screen().ChartPosition(k - 1), Screen().ChartPosition(k), CurveColor());
+}
+
+void Redraw() {
+    WorkbenchState& wb = framework.bench;
+    const WorkbenchScreen& screen = Screen();
+    const WorkbenchSettings& now = wb.now;
+    const WorkbenchSettings& before = wb.previous;
+
+    if (now.ViewMode != before.ViewMode || now.DataSet != before.DataSet ||
+        now.CrossesOn != before.CrossesOn) {
+        FullFrameRedraw();
+    }
+    if (!now.CrossesOn && before.CrossesOn) {
+        ClearCrosses();
+    }
+    screen.ComputeModel();
+    screen.BuildPoints();
+    screen.ClearDiagram();
+    if (screen.HasSavedSets && now.SaveRequest) {
+        SaveCrossSet();
+        wb.now.SaveRequest = false;
+    }
+    if (now.Parameters != before.Parameters) {
+        CallIfSet(screen.FillTorqueTable);
+        screen.ComputeModel();
+        screen.ClearDiagram();
+        FullFrameRedraw();
+    }
+    if (screen.HasSavedSets) {
+        DrawSavedSets();
+    }
+    if (now.CrossesOn) {
+        StoreCross(screen.SlotIndex(now.OperatingValue), wb.PhasorPoints[4]);
+    }
+    screen.DrawDiagram();
+    screen.DrawValues();
+    if (now.ViewMode == 0) {
+        CallIfSet(screen.DrawNormalPanel);
+        UpdateTorqueMarker();
+    }
+    DrawCrosses();
+    wb.previous = wb.now;
+}
+
+// The view keys: switching the view swaps the key-line entry and empties the crosses, whose
+// pixels belong to the old view.
+void SetView(int view) {
+    const int before = Now().ViewMode;
+    Now().ViewMode = view;
+    if (before != view) {
+        UpdateViewKeyText();
+        ClearCrosses();
+        if (Screen().HasSavedSets) {
+            framework.bench.SavedSetCount = 0;
+        }
+    }
+}
+
+void HandleKey(char key) {
+    switch (key) {
+    case 'g':
+    case 'G':
+        SetView(1);
+        break;
+    case 'n':
+    case 'N':
+        SetView(0);
+        break;
+    case '1':
+        Now().ArrowWidth = 1;
+        break;
+    case '2':
+        Now().ArrowWidth = 3;
+        break;
+    case '3':
+        Now().ArrowWidth = 5;
+        break;
+    case 'k':
+    case 'K':
+        Now().CrossesOn = !Now().CrossesOn;
+        break;
+    case ' ':
+        break;
+    default:
+        Screen().HandleKey(key);
+        break;
+    }
+}
+
+} // namespace
+
+void WorkbenchState::reset() {
+    *this = WorkbenchState{};
+    for (PixelPoint& slot : CrossSlots) {
+        slot = {EmptySlotX, 0};
+    }
+    for (CrossSet& set : SavedCrossSets) {
+        for (PixelPoint& slot : set) {
+            slot = {EmptySlotX, 0};
+        }
+    }
+}
+
+WorkbenchState& Workbench() {
+    return framework.bench;
+}
+
+WorkbenchState& ResetWorkbench() {
+    framework.reset();
+    return framework.bench;
+}
+
+void RunWorkbench(const WorkbenchScreen& screen) {
+    framework.screen = &screen;
+    WorkbenchState& wb = framework.bench;
+    LastKey = 'x';
+    for (;;) {
+        if (wb.now.DataSet != wb.previous.DataSet) {
+            screen.LoadDataSet();
+            DrawKeyLines();
+        } else if (wb.KeyLinesDirty) {
+            DrawKeyLines();
+        }
+        wb.KeyLinesDirty = false;
+        if (wb.now != wb.previous) {
+            Redraw();
+        }
+        LastKey = ReadKey();
+        HandleKey(LastKey);
+        while (KeyPressed()) {
+            LastKey = ReadKey();
+            HandleKey(LastKey);
+        }
+        if (LastKey == ' ') {
+            LastKey = 0;
+            return;
+        }
+    }
+}
+
+PixelPoint DiagramToPixel(Real h, Real v, Real k) {
+    const int view = Now().ViewMode;
+    const Real f = 1.0 + view / 4.0;
+    const std::int64_t x = 100 + 40 * view - Round64(f * k * h);
+    const std::int64_t y = 400 - Round64(f * k * v);
+    return {ClipToPixel(x), ClipToPixel(y)};
+}
+
+int ModeColor(int mono, int colour) {
+    return MonoMode ? mono : colour;
+}
+
+void DrawTitleBox(const TitleTexts& texts) {
+    SetFillStyle(SolidFill, ModeColor(DarkGray, Red));
+    Bar(1, 1, 102, 11);
+    SetColor(White);
+    SetLineStyle(SolidLn, 0, NormWidth);
+    MoveTo(0, 0);
+    LineTo(0, 12);
+    LineTo(103, 12);
+    LineTo(103, 0);
+    LineTo(0, 0);
+    SetColor(ModeColor(White, Yellow));
+    OutTextXY(5, 3, texts.BoxText);
+    const auto draw = [](int x, int y, std::string_view text) {
+        if (!text.empty()) {
+            OutTextXY(x, y, text);
+        }
+    };
+    if (Now().ViewMode == 1) {
+        draw(160, 0, texts.LargeLine);
+        draw(160, 15, texts.LargeSubtitle);
+    } else {
+        draw(150, 0, texts.NormalLine1);
+        draw(texts.NormalLine2X, 15, texts.NormalLine2);
+        draw(150, 30, texts.NormalSubtitle);
+    }
+}
+
+void DrawKeyLines() {
+    SetColor(White);
+    OutTextXY(0, 436, Screen().KeyLine(1));
+    OutTextXY(0, 448, Screen().KeyLine(2));
+    OutTextXY(0, 460, Screen().KeyLine(3));
+}
+
+void UpdateViewKeyText() {
+    const WorkbenchScreen& screen = Screen();
+    const bool toLarge = Now().ViewMode == 1;
+    SetColor(Black);
+    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeErase : screen.ToNormalErase);
+    SetColor(White);
+    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeText : screen.ToNormalText);
+}
+
+void StoreCross(int slot, PixelPoint tip) {
+    if (slot >= 0 && slot < TablePointCount) {
+        framework.bench.CrossSlots[static_cast<std::size_t>(slot)] = tip;
+    }
+}
+
+void DrawCrosses() {
+    if (!Now().CrossesOn) {
+        return;
+    }
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Yellow));
+    for (const PixelPoint& slot : framework.bench.CrossSlots) {
+        if (slot.x != EmptySlotX) {
+            CrossAt(slot, 3);
+        }
+    }
+}
+
+void ClearCrosses() {
+    for (PixelPoint& slot : framework.bench.CrossSlots) {
+        slot.x = EmptySlotX;
+    }
+}
+
+void SaveCrossSet() {
+    WorkbenchState& wb = framework.bench;
+    auto& sets = wb.SavedCrossSets;
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Green));
+    const int n = wb.SavedSetCount;
+    for (std::size_t k = 0; k < TablePointCount; ++k) {
+        if (n >= 1 && n <= 4) {
+            sets[static_cast<std::size_t>(n)][k] = sets[0][k];
+            for (int m = n; m >= 1; --m) {
+                CrossAt(sets[static_cast<std::size_t>(m)][k], 3);
+            }
+        }
+        sets[0][k] = wb.CrossSlots[k];
+        CrossAt(sets[0][k], 3);
+    }
+    ++wb.SavedSetCount;
+    for (const PixelPoint& slot : sets[0]) {
+        CrossAt(slot, 5);
+    }
+}
+
+void DrawSavedSets() {
+    WorkbenchState& wb = framework.bench;
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Green));
+    const int count = std::min(wb.SavedSetCount, SavedSetCapacity);
+    for (std::size_t k = 0; k < TablePointCount; ++k) {
+        for (int n = 0; n < count; ++n) {
+            CrossAt(wb.SavedCrossSets[static_cast<std::size_t>(n)][k], 3);
+        }
+    }
+}
+
+void ChartLine(int width, ChartPoint from, ChartPoint to, int color) {
+    ScaledLine(width, ChartOriginX, ChartOriginY, from.x, from.y, to.x, to.y, ChartScaleX,
+               ChartScaleY, color);
+}
+
+void DrawTorqueCurve() {
+    for (int k = 1; k < TablePointCount; ++k) {
+        CurveSegment(k);
+    }
+}
+
+void UpdateTorqueMarker() {
+    const WorkbenchScreen& screen = Screen();
+    const int j = std::clamp(screen.SlotIndex(framework.bench.previous.OperatingValue), 0, 24);
+    const int i = std::clamp(screen.SlotIndex(Now().OperatingValue), 0, 24);
+    const ChartPoint old = screen.ChartPosition(j);
+
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    ScaledCircle(ChartOriginX, ChartOriginY, old.x, old.y, ChartScaleX, ChartScaleY, 2, Black);
+    CallIfSet(screen.DrawChartFixedLines);
+    if (j > 0) {
+        CurveSegment(j);
+    }
+    if (j < 24) {
+        CurveSegment(j + 1);
+    }
+    if (screen.RedrawLastSegment) {
+        CurveSegment(24);
+    }
+    if (Now().CrossesOn) {
+        const int color = ModeColor(LightGray, Yellow);
+        ChartLine(3, {old.x + 0.012, old.y + 0.024}, {old.x - 0.012, old.y - 0.024}, color);
+        ChartLine(3, {old.x - 0.012, old.y + 0.024}, {old.x + 0.012, old.y - 0.024}, color);
+    }
+    const ChartPoint marker = screen.ChartPosition(i);
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    ScaledCircle(ChartOriginX, ChartOriginY, marker.x, marker.y, ChartScaleX, ChartScaleY, 2,
+                 ModeColor(White, Red));
+}

@@ -1,0 +1,148 @@
+// The phasor-diagram workbench: the state, control loop, change test, pixel mapping, key
+// bursts, view switch, crosses, saved cross sets and torque chart that the induction,
+// doubly-fed and salient-pole screens share. A screen is a WorkbenchScreen of hooks; RunWorkbench
+// runs it until the space bar and leaves LastKey = 0 and the last picture on the screen.
+// Relies on draw/lines.h, the platform graphics and keyboard, MonoMode and LastKey.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+inline constexpr int TablePointCount = 25;
+inline constexpr int EmptySlotX = -100; // x of an empty cross slot
+inline constexpr int SavedSetCapacity = 5;
+
+struct TorquePoint {
+    Real OperatingValue = 0.0;
+    Real Torque = 0.0;
+};
+
+using CrossSet = std::array<PixelPoint, TablePointCount>;
+
+// Everything the change test compares with its previous copy.
+struct WorkbenchSettings {
+    int ViewMode = 0;   // 0 normal view, 1 large view
+    int ArrowWidth = 3; // 1, 3 or 5
+    bool LabelsOn = true;
+    bool CrossesOn = false;
+    Real OperatingValue = 0.0; // slip or load-angle value
+    bool SaveRequest = false;
+    int DataSet = 0;                 // -1 = none loaded yet
+    std::array<int, 2> Parameters{}; // screen parameters in whole hundredths (B1, W1; Up, Us)
+    bool CurrentDisplayOn = true;    // display switches of the induction-machine screen
+    bool VoltageDisplayOn = true;
+    bool operator==(const WorkbenchSettings&) const = default;
+};
+
+struct WorkbenchState {
+    WorkbenchSettings now;
+    WorkbenchSettings previous; // as at the end of the last redraw
+    // Phasor points P1..P8 and label positions L1..L10; index 0 is unused so that Pk is [k].
+    std::array<PixelPoint, 9> PhasorPoints{};
+    std::array<std::string, 11> LabelTexts{};
+    std::array<PixelPoint, 11> LabelPositions{};
+    CrossSet CrossSlots{};
+    std::array<TorquePoint, TablePointCount> TorqueTable{};
+    std::array<CrossSet, SavedSetCapacity> SavedCrossSets{};
+    int SavedSetCount = 0;
+    bool KeyLinesDirty = false; // a key erased part of the key lines that no data-set step redraws
+    void reset();
+};
+
+// A position in the torque chart's unit square.
+struct ChartPoint {
+    Real x = 0.0;
+    Real y = 0.0;
+};
+
+// The hooks and texts of one screen.
+struct WorkbenchScreen {
+    bool HasSavedSets = false;
+    // Key-line texts: line 1 in the normal and the large view, lines 2 and 3 (the hook reads
+    // the state for texts that depend on it).
+    std::string (*KeyLine)(int line) = nullptr;
+    // The in-place swap of the view entry of key line 1 (drawn at KeyLineViewX, y = 436).
+    int KeyLineViewX = 0;
+    std::string_view ToLargeErase, ToLargeText, ToNormalErase, ToNormalText;
+    // Data-set step: load the data set, its scales and operating value, label texts, table.
+    void (*LoadDataSet)() = nullptr;
+    // Refills the torque table after a parameter change.
+    void (*FillTorqueTable)() = nullptr;
+    // The frame after the black Bar: decorations, title box and title texts, fixed texts.
+    void (*DrawFrame)() = nullptr;
+    void (*ComputeModel)() = nullptr;
+    void (*BuildPoints)() = nullptr;
+    void (*ClearDiagram)() = nullptr;
+    // Axes, arrows and (if LabelsOn) labels.
+    void (*DrawDiagram)() = nullptr;
+    // Value panel and operating-value text drawn in both views.
+    void (*DrawValues)() = nullptr;
+    // Normal view only, before the marker update: a black bar, the induction screen's table.
+    void (*DrawNormalPanel)() = nullptr;
+    int (*SlotIndex)(Real operatingValue) = nullptr;
+    // Unit-square position of table point k.
+    ChartPoint (*ChartPosition)(int k) = nullptr;
+    // The chart's axes, texts (normal view, full redraw; the framework adds the curve).
+    void (*DrawChartFrame)() = nullptr;
+    // The chart lines that the marker update draws again.
+    void (*DrawChartFixedLines)() = nullptr;
+    // The marker update also redraws the curve segment from point 23 to 24.
+    bool RedrawLastSegment = false;
+    // A key of the screen's own table (the common keys are handled before).
+    void (*HandleKey)(char key) = nullptr;
+};
+
+// The one workbench state; valid while a screen runs and, for the tests to read, after it returned.
+WorkbenchState& Workbench();
+// Resets the state (crosses and saved sets empty) for a new run and returns it.
+WorkbenchState& ResetWorkbench();
+
+// Runs the screen from its start state (set by the caller into Workbench() after reset) until
+// a burst of keys ends with the space bar; returns with LastKey = 0.
+void RunWorkbench(const WorkbenchScreen& screen);
+
+// Pixel of the model point (h to the left, v upwards) for the scale k in pixels per unit.
+PixelPoint DiagramToPixel(Real h, Real v, Real k);
+
+// The title box with its text and the title lines in the title colour; a line that is empty
+// is not drawn. The large view shows largeLine and largeSubtitle at x = 160, the normal view
+// normalLine1, normalLine2 (at normalLine2X) and normalSubtitle at x = 150.
+struct TitleTexts {
+    std::string_view BoxText;
+    std::string_view LargeLine;
+    std::string_view LargeSubtitle;
+    std::string_view NormalLine1;
+    std::string_view NormalLine2;
+    int NormalLine2X = 150;
+    std::string_view NormalSubtitle;
+};
+void DrawTitleBox(const TitleTexts& texts);
+
+void DrawKeyLines();
+void UpdateViewKeyText();
+void StoreCross(int slot, PixelPoint tip);
+void DrawCrosses();
+void ClearCrosses();
+void SaveCrossSet();
+void DrawSavedSets();
+void DrawTorqueCurve();
+void UpdateTorqueMarker();
+
+// Chart placement: origin (371, 146), 265 x 146 pixels.
+inline constexpr int ChartOriginX = 371;
+inline constexpr int ChartOriginY = 146;
+inline constexpr Real ChartScaleX = 265.0;
+inline constexpr Real ChartScaleY = 146.0;
+void ChartLine(int width, ChartPoint from, ChartPoint to, int color);
+
+// The colour by mode: mono when MonoMode, else colour.
+int ModeColor(int mono, int colour);

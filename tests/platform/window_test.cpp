@@ -1,0 +1,474 @@
+// The program in its real window on an X server of its own (Xvfb): keys typed with xdotool
+// reach it, and the window shows exactly the headless runner's PNG for the same keys, enlarged
+// by the largest integer factor, centred on black, the 640 x 400 console stretched to the same
+// 4:3 area; F12 saves that picture without overwriting; closing the window ends with code 0.
+// The tests skip only when no Xvfb can be started.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto WindowTimeout = std::chrono::seconds(20);
+
+// ---- Child processes ---------------------------------------------------------------------
+
+pid_t Spawn(const std::vector<std::string>& argv, const fs::path& folder = {}, int childFd = -1,
+            int parentFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    }
+    if (parentFd >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, parentFd, childFd);
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit code, or nothing when the process has not ended within the time.
+std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto end = Clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (done < 0 || Clock::now() > end) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+int RunToEnd(const std::vector<std::string>& argv, const fs::path& folder = {}) {
+    const pid_t pid = Spawn(argv, folder);
+    if (pid < 0) {
+        return -1;
+    }
+    return WaitExit(pid, std::chrono::seconds(60)).value_or(-1);
+}
+
+void Stop(pid_t pid) {
+    if (pid > 0 && !WaitExit(pid, std::chrono::milliseconds(0))) {
+        kill(pid, SIGKILL);
+        WaitExit(pid, std::chrono::seconds(5));
+    }
+}
+
+// ---- Pictures ----------------------------------------------------------------------------
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels; // 0xRRGGBB
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+std::optional<RgbImage> ReadPng(const fs::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0) {
+        return std::nullopt;
+    }
+    RgbImage rgb;
+    rgb.width = static_cast<int>(image.width);
+    rgb.height = static_cast<int>(image.height);
+    for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+        rgb.pixels.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 |
+                             static_cast<std::uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2]);
+    }
+    return rgb;
+}
+
+// What a window of the given size must show for a 640 x 480 picture or a 640 x 400 console:
+// factor k = the largest integer with 640k x 480k inside the window, that area centred (the
+// rest black); each picture pixel a k x k block; console pixel row r covers the area rows y
+// with y * 400 / (480k) = r, so the 400 rows fill the 480k rows of the 4:3 area.
+std::uint32_t Expected(const RgbImage& picture, int windowWidth, int windowHeight, int x, int y) {
+    const int k = std::min(windowWidth / 640, windowHeight / 480);
+    const int left = (windowWidth - 640 * k) / 2;
+    const int top = (windowHeight - 480 * k) / 2;
+    if (x < left || x >= left + 640 * k || y < top || y >= top + 480 * k) {
+        return 0;
+    }
+    const int column = (x - left) / k;
+    const int row = picture.height == 480 ? (y - top) / k : (y - top) * 400 / (480 * k);
+    return picture.at(column, row);
+}
+
+// ---- The X server ------------------------------------------------------------------------
+
+struct XServer {
+    pid_t pid = -1;
+    std::string name; // ":N"
+    Display* display = nullptr;
+};
+
+XServer& Server() {
+    static XServer server;
+    return server;
+}
+
+// A failed request (a grab racing with a resize, say) is retried, not fatal.
+int xErrors = 0;
+int CountXError(Display*, XErrorEvent*) {
+    ++xErrors;
+    return 0;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        XServer& server = Server();
+        int fds[2] = {-1, -1};
+        if (pipe(fds) != 0) {
+            return;
+        }
+        // Xvfb picks a free display itself and writes its number when it accepts clients.
+        server.pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten",
+                            "tcp", "-noreset"},
+                           {}, 3, fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd input{fds[0], POLLIN, 0};
+        const auto end = Clock::now() + std::chrono::seconds(20);
+        while (server.pid > 0 && Clock::now() < end && number.find('\n') == std::string::npos) {
+            if (poll(&input, 1, 200) > 0) {
+                char buffer[32] = {};
+                const ssize_t count = read(fds[0], buffer, sizeof buffer);
+                if (count <= 0) {
+                    break;
+                }
+                number.append(buffer, static_cast<std::size_t>(count));
+            }
+        }
+        close(fds[0]);
+        if (number.find('\n') == std::string::npos) {
+            Stop(server.pid);
+            server.pid = -1;
+            return;
+        }
+        server.name = ":" + number.substr(0, number.find('\n'));
+        setenv("DISPLAY", server.name.c_str(), 1);
+        unsetenv("WAYLAND_DISPLAY");
+        // Mesa and Xlib keep memory until the process ends; that is not the program's leak.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+        server.display = XOpenDisplay(server.name.c_str());
+        XSetErrorHandler(CountXError);
+    }
+
+    static void TearDownTestSuite() {
+        XServer& server = Server();
+        if (server.display != nullptr) {
+            XCloseDisplay(server.display);
+            server.display = nullptr;
+        }
+        if (server.pid > 0) {
+            kill(server.pid, SIGTERM);
+            if (!WaitExit(server.pid, std::chrono::seconds(5))) {
+                Stop(server.pid);
+            }
+            server.pid = -1;
+        }
+    }
+
+    void SetUp() override {
+        if (Server().display == nullptr) {
+            GTEST_SKIP() << "no Xvfb X server could be started";
+        }
+        folder = fs::temp_directory_path() /
+                 ("kelvanor-window-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+
+    void TearDown() override {
+        Stop(program);
+        if (!folder.empty()) {
+            fs::remove_all(folder);
+        }
+    }
+
+    Display* X() const { return Server().display; }
+
+    // The headless runner's picture after the keys.
+    RgbImage Reference(const std::string& keys) {
+        const fs::path path = folder / "reference.png";
+        EXPECT_EQ(RunToEnd({KV_HEADLESS_EXE, keys + "{png:" + path.string() + "}"}, folder), 0);
+        std::optional<RgbImage> picture = ReadPng(path);
+        EXPECT_TRUE(picture.has_value()) << "the headless runner wrote no " << path;
+        return picture.value_or(RgbImage{640, 400, std::vector<std::uint32_t>(640 * 400, 0)});
+    }
+
+    // Starts the program in its window and waits until the window is on the screen.
+    void StartProgram() {
+        program = Spawn({KV_WINDOW_EXE}, folder);
+        ASSERT_GT(program, 0);
+        const auto end = Clock::now() + WindowTimeout;
+        while (Clock::now() < end && window == 0) {
+            ASSERT_FALSE(WaitExit(program, std::chrono::milliseconds(0)).has_value())
+                << "the program ended before its window appeared";
+            window = FindWindow();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_NE(window, 0u) << "no window named Kelvanor appeared";
+        XSetInputFocus(X(), window, RevertToParent, CurrentTime);
+        XSync(X(), False);
+    }
+
+    ::Window FindWindow() {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned count = 0;
+        ::Window found = 0;
+        if (XQueryTree(X(), DefaultRootWindow(X()), &root, &parent, &children, &count) == 0) {
+            return 0;
+        }
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            char* name = nullptr;
+            XWindowAttributes attributes{};
+            if (XFetchName(X(), children[i], &name) != 0 && name != nullptr) {
+                if (std::string(name) == "Kelvanor" &&
+                    XGetWindowAttributes(X(), children[i], &attributes) != 0 &&
+                    attributes.map_state == IsViewable) {
+                    found = children[i];
+                }
+                XFree(name);
+            }
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        return found;
+    }
+
+    // Types with xdotool: "type:TEXT" types characters, "key:NAME" presses a key combination.
+    void Type(const std::string& what) {
+        XSetInputFocus(X(), window, RevertToParent, CurrentTime);
+        XSync(X(), False);
+        if (what.starts_with("key:")) {
+            ASSERT_EQ(RunToEnd({"xdotool", "key", "--delay", "80", what.substr(4)}), 0);
+        } else {
+            ASSERT_EQ(RunToEnd({"xdotool", "type", "--delay", "120", what.substr(5)}), 0);
+        }
+    }
+
+    std::optional<RgbImage> Grab() {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(X(), window, &attributes) == 0) {
+            return std::nullopt;
+        }
+        XImage* image = XGetImage(X(), window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        XSync(X(), False);
+        if (image == nullptr) {
+            return std::nullopt;
+        }
+        RgbImage rgb;
+        rgb.width = attributes.width;
+        rgb.height = attributes.height;
+        rgb.pixels.reserve(static_cast<std::size_t>(rgb.width) * rgb.height);
+        for (int y = 0; y < rgb.height; ++y) {
+            for (int x = 0; x < rgb.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                rgb.pixels.push_back(static_cast<std::uint32_t>(
+                    (pixel & image->red_mask ? (pixel & image->red_mask) >> 16 << 16 : 0) |
+                    (pixel & image->green_mask) | (pixel & image->blue_mask)));
+            }
+        }
+        XDestroyImage(image);
+        return rgb;
+    }
+
+    // Waits until the window shows the picture as the scaling rule says; on a timeout, fails
+    // with the number of wrong pixels and the first one.
+    void ExpectWindowShows(const RgbImage& picture, int wantWidth = 0, int wantHeight = 0) {
+        const auto end = Clock::now() + WindowTimeout;
+        std::string mismatch = "no picture grabbed";
+        while (Clock::now() < end) {
+            const std::optional<RgbImage> shown = Grab();
+            if (shown &&
+                (wantWidth == 0 || (shown->width == wantWidth && shown->height == wantHeight))) {
+                long wrong = 0;
+                for (int y = 0; y < shown->height; ++y) {
+                    for (int x = 0; x < shown->width; ++x) {
+                        const std::uint32_t want =
+                            Expected(picture, shown->width, shown->height, x, y);
+                        if (shown->at(x, y) != want && wrong++ == 0) {
+                            char text[160] = {};
+                            std::snprintf(text, sizeof text,
+                                          "window %dx%d: pixel (%d, %d) is %06X, not %06X",
+                                          shown->width, shown->height, x, y, shown->at(x, y), want);
+                            mismatch = text;
+                        }
+                    }
+                }
+                if (wrong == 0) {
+                    return;
+                }
+                mismatch += " (" + std::to_string(wrong) + " pixels wrong)";
+            } else if (shown) {
+                mismatch = "window is " + std::to_string(shown->width) + "x" +
+                           std::to_string(shown->height);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << mismatch;
+    }
+
+    void Resize(int width, int height) {
+        // At the top left, so that the whole window lies on the screen and can be grabbed.
+        XMoveResizeWindow(X(), window, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+        XSync(X(), False);
+    }
+
+    // Asks the window to close as a window manager's close button does.
+    void CloseWindow() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(X(), "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(X(), "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(X(), window, False, NoEventMask, &event);
+        XSync(X(), False);
+    }
+
+    void ExpectClosingEndsWithZero() {
+        CloseWindow();
+        const std::optional<int> code = WaitExit(program, std::chrono::seconds(20));
+        ASSERT_TRUE(code.has_value()) << "closing the window did not end the program";
+        EXPECT_EQ(*code, 0);
+        program = -1;
+    }
+
+    fs::path folder;
+    pid_t program = -1;
+    ::Window window = 0;
+};
+
+// On the 1600 x 1200 screen the window opens at 1280 x 960 (factor 2 fits nine tenths of it).
+TEST_F(WindowTest, ShowsTheHeadlessPictureForTheSameKeys) {
+    struct Case {
+        const char* name;
+        std::string headlessKeys;
+        std::vector<std::string> typed;
+    };
+    const Case cases[] = {
+        {"start screen", "", {}},
+        {"colour switch and DC machine menu", "01", {"type:01"}},
+        {"induction machine phasor screen (graphics)", "311", {"type:311"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RgbImage picture = Reference(c.headlessKeys);
+        StartProgram();
+        for (const std::string& keys : c.typed) {
+            Type(keys);
+        }
+        ExpectWindowShows(picture, 1280, 960);
+        ExpectClosingEndsWithZero();
+        window = 0;
+    }
+}
+
+TEST_F(WindowTest, ResizedWindowKeepsSharpLetterboxedPicture) {
+    const RgbImage picture = Reference("");
+    StartProgram();
+    const int sizes[][2] = {{1500, 1000}, {700, 500}, {1599, 1199}, {1280, 960}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        Resize(size[0], size[1]);
+        ExpectWindowShows(picture, size[0], size[1]);
+    }
+    ExpectClosingEndsWithZero();
+}
+
+// Alt+Enter toggles fullscreen and is no key: had Enter reached the synchronous machine menu,
+// the following '1' would be read as a main-menu key and show the DC machine menu.
+TEST_F(WindowTest, AltEnterNeverReachesTheProgram) {
+    const RgbImage picture = Reference("41");
+    StartProgram();
+    Type("type:4");
+    Type("key:alt+Return");
+    Type("key:alt+KP_Enter");
+    Type("type:1");
+    ExpectWindowShows(picture);
+    ExpectClosingEndsWithZero();
+}
+
+// F12 saves what is shown to the next number after the highest in use, leaving that one alone.
+TEST_F(WindowTest, F12SavesTheShownPictureUnderTheNextFreeNumber) {
+    const RgbImage picture = Reference("01");
+    { std::ofstream(folder / "kelvanor-0007.png") << "taken"; }
+    StartProgram();
+    Type("type:01");
+    ExpectWindowShows(picture);
+    Type("key:F12");
+    Type("key:ctrl+F5");
+    const auto end = Clock::now() + WindowTimeout;
+    while (Clock::now() < end && !fs::exists(folder / "kelvanor-0009.png")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ExpectClosingEndsWithZero();
+    std::ifstream taken(folder / "kelvanor-0007.png");
+    std::string content;
+    std::getline(taken, content);
+    EXPECT_EQ(content, "taken");
+    for (const char* name : {"kelvanor-0008.png", "kelvanor-0009.png"}) {
+        SCOPED_TRACE(name);
+        const std::optional<RgbImage> saved = ReadPng(folder / name);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->width, picture.width);
+        EXPECT_EQ(saved->height, picture.height);
+        EXPECT_TRUE(saved->pixels == picture.pixels);
+    }
+}
+
+} // namespace
