@@ -1,7 +1,8 @@
 // Build-time converter of Debian's font files into the tables compiled into the program: the
-// 8 x 8 and 8 x 16 bitmap glyphs of two VGA console fonts (PSF1 or PSF2, gzip-compressed, looked
-// up through their Unicode tables) and the small stroked font from Hershey simplex fonts (.jhf),
-// all indexed by code page 437 byte. Letters the Hershey font lacks are composed from its own
+// 8 x 8 and 8 x 16 bitmap glyphs of VGA console fonts (PSF1 or PSF2, gzip-compressed, looked up
+// through their Unicode tables; a second font of each height supplies what the first lacks or
+// only approximates) and the small stroked font from Hershey simplex fonts (.jhf), all indexed
+// by code page 437 byte. Letters the Hershey font lacks are composed from its own
 // glyphs (base letter plus diacritic, Greek letters from the Greek simplex font).
 // Writes one .cpp and one .h; any missing or malformed input ends it with a message and exit 1.
 #include <zlib.h>
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -577,8 +579,8 @@ HersheyGlyph Empty(int left, int right) {
 
 // The stroked glyph of each code page 437 byte: ASCII from the roman simplex font, Greek
 // letters from the Greek simplex font, accented letters and a few signs composed from them.
-std::vector<HersheyGlyph> Cp437Strokes(const HersheyFont& roman, const std::string& romanPath,
-                                       const HersheyFont& greek, const std::string& greekPath) {
+std::vector<HersheyGlyph> Cp437Strokes(const HersheyFont& roman, const HersheyFont& greek,
+                                       const std::string& greekPath) {
     std::vector<HersheyGlyph> out(256);
     for (int code = 32; code < 127; ++code) {
         out[static_cast<std::size_t>(code)] = roman.glyphs[static_cast<std::size_t>(code - 32)];
@@ -629,7 +631,6 @@ std::vector<HersheyGlyph> Cp437Strokes(const HersheyFont& roman, const std::stri
         set(code, ByNumber(greek, number, greekPath));
     }
     set(0xE1, ClipBelow(ByNumber(greek, 628, greekPath), BaselineY)); // sharp s from beta
-    (void)romanPath;
 
     const HersheyGlyph plus = ascii('+'); // arms from -9 to 9 around (0, 0)
     HersheyGlyph plusMinus = Empty(plus.left, plus.right);
@@ -772,7 +773,7 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> glyphs16 = Cp437Glyphs(fonts16, fonts8.front(), notes16);
     const HersheyFont romanFont = ReadHershey(roman);
     const HersheyFont greekFont = ReadHershey(greek);
-    const std::vector<HersheyGlyph> strokes = Cp437Strokes(romanFont, roman, greekFont, greek);
+    const std::vector<HersheyGlyph> strokes = Cp437Strokes(romanFont, greekFont, greek);
 
     const std::string header = Header({{psf8, psfPackage},
                                        {psf8Extra, psfPackage},

@@ -82,6 +82,38 @@ extern std::array<AxisEntry, AxisTableSize + 1> AxisTable;
 // Indexed 1..PhasorTableSize; entry 0 is unused.
 extern std::array<PhasorEntry, PhasorTableSize + 1> PhasorTable;
 
+// A point of the diagram in unit-square coordinates of the view being drawn (y upwards).
+struct DiagramPoint {
+    Real x = 0.0;
+    Real y = 0.0;
+};
+
+// Where a label sits when labels are placed automatically: its anchor pixel (X, Y), the box
+// from (X + dx, Y + dy) to (X + dx + w, Y + dy + h) that it takes, and the offset (tx, ty) of
+// its text from the anchor. An all-zero box takes no room.
+struct LabelBoxData {
+    int X = 0;
+    int Y = 0;
+    int dx = 0;
+    int dy = 0;
+    int w = 0;
+    int h = 0;
+    int tx = 0;
+    int ty = 0;
+};
+
+inline constexpr int DiagramPointCount = 16; // points 0..15
+
+// Filled by a model for one view before it is drawn.
+extern std::array<DiagramPoint, DiagramPointCount> DiagramPoints;
+// Unit-square position of the diagram's origin in the current view; the axes pass through it.
+extern DiagramPoint DiagramOrigin;
+// Number of phasor table entries in use (1..PhasorTableSize).
+extern int PhasorCount;
+// Label boxes of automatic placement, indexed 1..AxisTableSize and 1..PhasorTableSize.
+extern std::array<LabelBoxData, AxisTableSize + 1> AxisLabelBox;
+extern std::array<LabelBoxData, PhasorTableSize + 1> PhasorLabelBox;
+
 // Writes the start values: layout, views, arrow settings, the four axis entries and phasor
 // entries 1..PhasorResetCount (Visible, IsArc, CentrePoint and the shifts are left as they
 // are).

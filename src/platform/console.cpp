@@ -69,10 +69,14 @@ void PutByte(std::uint8_t ch) {
     }
 }
 
-void WaitUntil(std::int64_t deadline) {
+// A wait shows a changed picture first (at most once per display refresh), then lasts its full
+// duration; so the waits of an animation keep their ratios even when they are shorter than a
+// refresh period.
+void WaitFor(std::int64_t microseconds) {
     PresentIfChanged(true);
-    if (ActiveBackend().nowMicroseconds() < deadline) {
-        ActiveBackend().sleepUntil(deadline);
+    const Backend& backend = ActiveBackend();
+    if (microseconds > 0) {
+        backend.sleepUntil(backend.nowMicroseconds() + microseconds);
     }
 }
 
@@ -147,15 +151,11 @@ void Readln() {
     }
 }
 
-void Delay(int milliseconds) {
-    const std::int64_t start = ActiveBackend().nowMicroseconds();
-    WaitUntil(start + std::max(0, milliseconds) * std::int64_t{1000});
-}
+void Delay(int milliseconds) { WaitFor(std::max(0, milliseconds) * std::int64_t{1000}); }
 
 void WaitPasses(std::int64_t passes) {
-    const std::int64_t start = ActiveBackend().nowMicroseconds();
     const std::int64_t clamped = std::clamp<std::int64_t>(passes, 0, std::int64_t{1} << 40);
-    WaitUntil(start + clamped * PassNanoseconds / 1000);
+    WaitFor(clamped * PassNanoseconds / 1000);
 }
 
 std::int64_t NowMicroseconds() { return ActiveBackend().nowMicroseconds(); }

@@ -1,7 +1,9 @@
 // Font tables compiled into the program, generated at build time by tools/fontgen.cpp from
-// Debian's font files (the VGA console fonts Uni2-VGA8 and Uni2-VGA16 of console-setup-linux, the
-// Hershey simplex roman and Greek fonts of hershey-fonts-data), indexed by code page 437 byte.
-// Bytes 0x00..0x1F and 0x7F show the classic VGA symbols (smileys, arrows, the house).
+// Debian's font files (the VGA console fonts Uni2-VGA8 and Uni2-VGA16 of console-setup-linux, with
+// the box-drawing characters and control-byte symbols of FullGreek-VGA8/16 where Uni2 lacks or
+// only approximates them; the Hershey simplex roman and Greek fonts of hershey-fonts-data),
+// indexed by code page 437 byte. Bytes 0x01..0x1F and 0x7F show the VGA symbols (smileys,
+// arrows, the house).
 #pragma once
 
 #include <cstdint>

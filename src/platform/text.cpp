@@ -186,9 +186,9 @@ std::string PadLeft(std::string text, int width) {
 std::string ExactDecimal(double magnitude, int decimals) {
     int exponent = 0;
     std::frexp(magnitude, &exponent);
-    const int exactDigits = std::clamp(53 - exponent, 0, 1100);
+    const int exactDigits = std::clamp(53 - exponent, 0, 1074); // 2^-1074: the smallest step
     const int precision = std::max(decimals, exactDigits);
-    // At most 309 whole digits, the point and 1100 fractional digits.
+    // At most 309 whole digits, the point and 1074 fractional digits (or `decimals`, at most 255).
     std::array<char, 1536> buffer{};
     const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", precision, magnitude);
     const std::string text(buffer.data(),

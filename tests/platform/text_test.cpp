@@ -38,10 +38,8 @@ TEST(TextTest, Utf8ToCp437MapsTheCharactersOfTheScreens) {
         {"╚", "\xC8"},
         {"╝", "\xBC"},
         {"█", "\xDB"},
-        {"Läufer", "L\x84"
-                   "ufer"},
-        {"Maß 5 µA", "Ma\xE1 5 \xE6"
-                     "A"},
+        {"Läufer", "L\x84ufer"},
+        {"Maß 5 µV", "Ma\xE1 5 \xE6V"},
         {"\t\r\n", "\t\r\n"}, // controls pass through
         {"►", "\x10"},        // the VGA symbol of byte 0x10
         {"", ""},
@@ -91,9 +89,7 @@ TEST(TextTest, Cp437ToUtf8GivesTheCharacters) {
     EXPECT_EQ(Cp437ToUtf8(0x0A), "\n");
     EXPECT_EQ(Cp437ToUtf8(0x00), std::string_view("\0", 1));
     EXPECT_EQ(Cp437ToUtf8(0xFF), "\u00A0");
-    EXPECT_EQ(Cp437TextToUtf8("Gr\x94\xE1"
-                              "e \xF8"),
-              "Größe °");
+    EXPECT_EQ(Cp437TextToUtf8("Gr\x94\xE1\x65 \xF8"), "Größe °");
 }
 
 TEST(TextTest, Cp437OrDieConvertsOrEndsTheProgram) {

@@ -1,0 +1,296 @@
+// Phasor-table rendering and automatic label placement of the 2.0 models. Relies on the shared
+// tables of model_state.h, the view primitives and the ColorScheme; leaves the label boxes and,
+// with AutoLabels, moved or emptied labels in the phasor table.
+#include "models2/phasor_diagram.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "models2/model_frame.h"
+#include "models2/model_state.h"
+#include "platform/graph.h"
+#include "shell/screen.h"
+
+namespace {
+
+// Characters of a UTF-8 text as the 8 x 8 font shows them (one cell per character).
+int CharCount(std::string_view text) {
+    int count = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Empty lines draw nothing, so they are not written at all.
+void TextAt(std::int64_t x, std::int64_t y, const std::string& text) {
+    if (!text.empty()) {
+        OutTextXY(ClipToPixel(x), ClipToPixel(y), text);
+    }
+}
+
+// Point n of the diagram; a point number outside the list takes the origin point 0.
+const DiagramPoint& PointAt(int n) {
+    return DiagramPoints[n >= 0 && n < DiagramPointCount ? n : 0];
+}
+
+int UsedEntries() {
+    return std::clamp(PhasorCount, 0, PhasorTableSize);
+}
+
+struct Pixel {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+// Where the text of axis label k starts before its right-alignment shift.
+Pixel AxisLabelPosition(int view, int k) {
+    const ViewPlacement& v = DiagramView[view];
+    const AxisEntry& a = AxisTable[k];
+    const Real ox = DiagramOrigin.x;
+    const Real oy = DiagramOrigin.y;
+    const std::int64_t besideHorizontal =
+        Round64(v.OriginY - oy * v.ScaleY - a.AxisLabelOffset * v.ScaleY);
+    const std::int64_t besideVertical =
+        Round64(v.OriginX + ox * v.ScaleX + a.AxisLabelOffset * v.ScaleX);
+    switch (k) {
+    case 1:
+        return Pixel{Round64(AxisEnd * v.ScaleX * a.AxisLength + v.OriginX), besideHorizontal};
+    case 2:
+        return Pixel{besideVertical, Round64(v.OriginY - AxisEnd * v.ScaleY * a.AxisLength) + 3};
+    case 3:
+        return Pixel{Round64((ox - AxisStart) * v.ScaleX * (1.0 - a.AxisLength) + v.OriginX) + 1,
+                     besideHorizontal};
+    default:
+        return Pixel{besideVertical,
+                     Round64(v.OriginY - (oy - AxisStart) * v.ScaleY * (1.0 - a.AxisLength)) -
+                         12};
+    }
+}
+
+// The right-hand axis label ends at its position: its last character starts there.
+std::int64_t AxisTextShift(int k) {
+    return k == 1 ? 8 * std::int64_t{CharCount(AxisTable[k].AxisText)} - 8 : 0;
+}
+
+// Anchor of a phasor's label at fixed placement: From + (To - From) * (1 - LabelPos), moved
+// by the label offset and the phasor's shift (both counted with y upwards).
+Pixel FixedLabelPosition(int view, int i) {
+    const ViewPlacement& v = DiagramView[view];
+    const PhasorEntry& e = PhasorTable[i];
+    const DiagramPoint& f = PointAt(e.FromPoint);
+    const DiagramPoint& t = PointAt(e.ToPoint);
+    const Real along = 1.0 - e.LabelPos;
+    const std::int64_t ax = Round64((f.x + (t.x - f.x) * along) * v.ScaleX + v.OriginX);
+    const std::int64_t ay = Round64(v.OriginY - (f.y + (t.y - f.y) * along) * v.ScaleY);
+    return Pixel{ax + e.LabelShiftX + e.ShiftX, ay - e.LabelShiftY - e.ShiftY};
+}
+
+bool IsEmptyBox(const LabelBoxData& b) {
+    return b.X == 0 && b.Y == 0 && b.dx == 0 && b.dy == 0 && b.w == 0 && b.h == 0;
+}
+
+struct Range {
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    bool Holds(std::int64_t value) const { return lo <= value && value <= hi; }
+    bool Within(const Range& outer) const { return outer.lo <= lo && hi <= outer.hi; }
+};
+
+Range XRange(const LabelBoxData& b) {
+    const std::int64_t left = std::int64_t{b.X} + b.dx;
+    return Range{left, left + b.w};
+}
+Range YRange(const LabelBoxData& b) {
+    const std::int64_t top = std::int64_t{b.Y} + b.dy;
+    return Range{top, top + b.h};
+}
+
+// Whether label box b collides with the earlier box a (all bounds inclusive): a corner of a
+// inside b, an edge of a crossing b while b spans a across that edge, or the same anchor.
+bool Collides(const LabelBoxData& b, const LabelBoxData& a) {
+    const Range bx = XRange(b);
+    const Range by = YRange(b);
+    const Range ax = XRange(a);
+    const Range ay = YRange(a);
+    const bool cornerInside = (bx.Holds(ax.lo) || bx.Holds(ax.hi)) && (by.Holds(ay.lo) || by.Holds(ay.hi));
+    const bool verticalEdgeAcross = (bx.Holds(ax.lo) || bx.Holds(ax.hi)) && by.Within(ay);
+    const bool horizontalEdgeAcross = (by.Holds(ay.lo) || by.Holds(ay.hi)) && bx.Within(ax);
+    const bool sameAnchor = a.X == b.X && a.Y == b.Y;
+    return cornerInside || verticalEdgeAcross || horizontalEdgeAcross || sameAnchor;
+}
+
+// Box offsets shared by axis and phasor labels: the box reaches a third of its width left of
+// the anchor and half its height above it.
+void CentreBox(LabelBoxData& box, int w, int h) {
+    box.w = w;
+    box.h = h;
+    box.dx = -Round(w / 3.0) - 1;
+    box.dy = -Round(h / 2.0) - 1;
+}
+
+void PlaceAxisBoxes(int view) {
+    for (int k = 1; k <= AxisTableSize; ++k) {
+        LabelBoxData& box = AxisLabelBox[k];
+        box = LabelBoxData{};
+        const std::string& text = AxisTable[k].AxisText;
+        if (text.empty()) {
+            continue;
+        }
+        const Pixel p = AxisLabelPosition(view, k);
+        CentreBox(box, 8 * CharCount(text), 8);
+        box.X = ClipToPixel(p.x - AxisTextShift(k));
+        box.Y = ClipToPixel(p.y + (k == 1 || k == 3 ? 5 : -5));
+    }
+}
+
+// Box j of the testing order: the axis boxes 1..4, then the phasor boxes 1, 2, ...
+const LabelBoxData& BoxInOrder(int j) {
+    return j <= AxisTableSize ? AxisLabelBox[j] : PhasorLabelBox[j - AxisTableSize];
+}
+
+void PlacePhasorLabel(int view, int i) {
+    PhasorEntry& e = PhasorTable[i];
+    LabelBoxData& box = PhasorLabelBox[i];
+    box = LabelBoxData{};
+    const int longest = std::max({CharCount(e.LabelAbove), CharCount(e.LabelText),
+                                  CharCount(e.LabelBelow)});
+    const int h = (e.LabelAbove.empty() ? 0 : 5) + (e.LabelText.empty() ? 0 : 8) +
+                  (e.LabelBelow.empty() ? 0 : 5);
+    CentreBox(box, 8 * longest, h);
+    box.tx = -Round(8 * longest / 3.0);
+    box.ty = -4 + (e.LabelAbove.empty() ? 0 : 2) - (e.LabelBelow.empty() ? 0 : 2);
+
+    bool drop = !e.Visible;
+    const int self = AxisTableSize + i;
+    int j = 1;
+    while (j < self) {
+        const Pixel anchor = FixedLabelPosition(view, i);
+        box.X = ClipToPixel(anchor.x);
+        box.Y = ClipToPixel(anchor.y);
+        const LabelBoxData& other = BoxInOrder(j);
+        // An all-zero box (an empty axis text, a dropped label) takes no room.
+        const bool collision = !IsEmptyBox(other) && Collides(box, other);
+        if (collision) {
+            if (e.LabelPos <= 0.5) {
+                // Towards the tip.
+                e.LabelPos -= 0.05;
+                if (e.LabelPos <= 0.05) {
+                    drop = true;
+                }
+            } else {
+                // Towards the tail.
+                e.LabelPos += 0.05;
+                if (e.LabelPos >= 0.95) {
+                    drop = true;
+                }
+            }
+        }
+        if (drop) {
+            e.LabelAbove.clear();
+            e.LabelText.clear();
+            e.LabelBelow.clear();
+            box = LabelBoxData{};
+            return;
+        }
+        j = collision ? 1 : j + 1;
+    }
+}
+
+} // namespace
+
+void DrawAxisLabel(int view, int k, int colour) {
+    const Pixel p = AxisLabelPosition(view, k);
+    SetColor(colour);
+    TextAt(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText);
+}
+
+void DrawPhasorLabel(int view, int i, int colour) {
+    const PhasorEntry& e = PhasorTable[i];
+    if (!e.Visible) {
+        return;
+    }
+    SetColor(colour);
+    if (!AutoLabels) {
+        const Pixel p = FixedLabelPosition(view, i);
+        TextAt(p.x, p.y - 5, e.LabelAbove);
+        TextAt(p.x, p.y, e.LabelText);
+        TextAt(p.x, p.y + 5, e.LabelBelow);
+        return;
+    }
+    const LabelBoxData& box = PhasorLabelBox[i];
+    const std::int64_t x = std::int64_t{box.X} + box.tx + 1;
+    const std::int64_t y = std::int64_t{box.Y} + box.ty;
+    TextAt(x, y - 4, e.LabelAbove);
+    TextAt(x, y + 1, e.LabelText);
+    TextAt(x, y + 6, e.LabelBelow);
+}
+
+void PlaceLabels(int view) {
+    PlaceAxisBoxes(view);
+    for (int i = 1; i <= UsedEntries(); ++i) {
+        PlacePhasorLabel(view, i);
+    }
+}
+
+void DrawDiagramView(int view) {
+    const Real axisHead = view == 1 ? HeadSize : HeadSize * 1.5;
+    const int axisColour = ColorScheme.DiagramColor;
+    const Real ox = DiagramOrigin.x;
+    const Real oy = DiagramOrigin.y;
+    if (AutoLabels) {
+        PlaceLabels(view);
+    }
+    const Real hx1 = HorizontalAxisRight ? AxisStart : AxisEnd;
+    const Real hx2 = HorizontalAxisRight ? AxisEnd : AxisStart;
+    ViewArrowShaft(view, 1, hx1, oy, hx2, oy, axisHead, axisColour);
+    ViewArrowHead(view, hx1, oy, hx2, oy, axisHead, axisColour);
+    ViewArrowShaft(view, 1, ox, AxisStart, ox, AxisEnd, axisHead, axisColour);
+    ViewArrowHead(view, ox, AxisStart, ox, AxisEnd, axisHead, axisColour);
+
+    const ViewPlacement& v = DiagramView[view];
+    const int count = UsedEntries();
+    // Shafts first, then heads, so that no shaft covers a head.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = count; i >= 1; --i) {
+            const PhasorEntry& e = PhasorTable[i];
+            if (!e.Visible) {
+                continue;
+            }
+            const Real sx = e.ShiftX / v.ScaleX;
+            const Real sy = e.ShiftY / v.ScaleY;
+            const DiagramPoint& f = PointAt(e.FromPoint);
+            const DiagramPoint& t = PointAt(e.ToPoint);
+            if (e.IsArc) {
+                const DiagramPoint& c = PointAt(e.CentrePoint);
+                if (pass == 0) {
+                    ViewArc(view, c.x + sx, c.y + sy, f.x + sx, f.y + sy, t.x + sx, t.y + sy, 0.0,
+                            e.Colour);
+                } else {
+                    ViewArcHead(view, c.x + sx, c.y + sy, f.x + sx, f.y + sy, 0.0, 10, e.Colour);
+                }
+                continue;
+            }
+            const Real headSize = e.Width * 0.01 + HeadSize;
+            if (pass == 0) {
+                ViewArrowShaft(view, e.Width, f.x + sx, f.y + sy, t.x + sx, t.y + sy, headSize,
+                               e.Colour);
+            } else {
+                ViewArrowHead(view, f.x + sx, f.y + sy, t.x + sx, t.y + sy, headSize, e.Colour);
+            }
+        }
+    }
+    if (view != 1) {
+        return;
+    }
+    for (int k = 1; k <= AxisTableSize; ++k) {
+        DrawAxisLabel(view, k, axisColour);
+    }
+    for (int i = 1; i <= count; ++i) {
+        DrawPhasorLabel(view, i, axisColour);
+    }
+}

@@ -1,0 +1,16 @@
+// Draws one diagram view of the 2.0 models from the shared tables of model_state.h: the two
+// axes, all shafts, then all heads and arc heads, then (in view 1 only) the axis and phasor
+// labels, placed at fixed offsets or, with AutoLabels, walked along their phasors until they
+// collide with no earlier label. Relies on the view primitives of model_frame.h; automatic
+// placement changes LabelPos and empties dropped labels, so its caller rewrites the table.
+#pragma once
+
+// The whole view: axes, shafts, heads, labels (with PlaceLabels first when AutoLabels is set).
+void DrawDiagramView(int view);
+// Label k (1..4) of the axis table, in the colour.
+void DrawAxisLabel(int view, int k, int colour);
+// The three label lines of phasor entry i, if it is visible.
+void DrawPhasorLabel(int view, int i, int colour);
+// Fills AxisLabelBox and PhasorLabelBox, moves LabelPos of colliding labels and empties the
+// lines of labels that find no room.
+void PlaceLabels(int view);

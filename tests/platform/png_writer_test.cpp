@@ -1,0 +1,199 @@
+// PNG files of the screen: 8-bit paletted with the 16 standard colours exactly, the shown
+// screen's size (640 x 480 graphics, 640 x 400 console), and the screenshot names
+// kelvanor-NNNN.png that never replace a file.
+#include "platform/backend_headless.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "platform/png_writer.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PalettedPng {
+    int width = 0;
+    int height = 0;
+    int bitDepth = 0;
+    int colorType = 0;
+    std::vector<std::uint32_t> palette; // 0xRRGGBB
+    std::vector<std::uint8_t> indices;
+};
+
+// Reads the file with libpng's low-level reader, so that the stored format itself is seen.
+PalettedPng ReadPaletted(const fs::path& path) {
+    PalettedPng result;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return result;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        ADD_FAILURE() << "libpng cannot read " << path;
+        return PalettedPng{};
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    result.width = static_cast<int>(png_get_image_width(png, info));
+    result.height = static_cast<int>(png_get_image_height(png, info));
+    result.bitDepth = png_get_bit_depth(png, info);
+    result.colorType = png_get_color_type(png, info);
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries) != 0) {
+        for (int i = 0; i < entries; ++i) {
+            result.palette.push_back(static_cast<std::uint32_t>(palette[i].red) << 16 |
+                                     static_cast<std::uint32_t>(palette[i].green) << 8 |
+                                     palette[i].blue);
+        }
+    }
+    result.indices.resize(png_get_rowbytes(png, info) * static_cast<std::size_t>(result.height));
+    for (int y = 0; y < result.height; ++y) {
+        png_read_row(png, result.indices.data() + png_get_rowbytes(png, info) * y, nullptr);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return result;
+}
+
+// A new empty folder of a name no other test run uses at the same time.
+fs::path FreshFolder(const std::string& name) {
+    static const std::string run = std::to_string(std::random_device{}());
+    const fs::path folder = fs::temp_directory_path() / ("kelvanor-png-" + run + "-" + name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+TEST(PngWriter, WritesEightBitPalettedImageWithTheStandardColours) {
+    const std::uint32_t standard[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    std::vector<std::uint8_t> indices(37 * 5);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = static_cast<std::uint8_t>((i * 7) % 16);
+    }
+    const fs::path folder = FreshFolder("write");
+    std::string error;
+    ASSERT_TRUE(WritePalettedPng((folder / "a.png").string(), indices.data(), 37, 5, &error))
+        << error;
+    const PalettedPng png = ReadPaletted(folder / "a.png");
+    EXPECT_EQ(png.width, 37);
+    EXPECT_EQ(png.height, 5);
+    EXPECT_EQ(png.bitDepth, 8);
+    EXPECT_EQ(png.colorType, PNG_COLOR_TYPE_PALETTE);
+    EXPECT_EQ(png.palette, std::vector<std::uint32_t>(standard, standard + 16));
+    EXPECT_EQ(png.indices, indices);
+    fs::remove_all(folder);
+}
+
+TEST(PngWriter, ReportsAFileThatCannotBeWritten) {
+    const std::uint8_t pixel = 0;
+    std::string error;
+    EXPECT_FALSE(WritePalettedPng("/nonexistent-folder/a.png", &pixel, 1, 1, &error));
+    EXPECT_NE(error.find("/nonexistent-folder/a.png"), std::string::npos) << error;
+}
+
+TEST(PngWriter, ShownScreenIsTheConsoleOrTheGraphicsScreen) {
+    InstallHeadlessBackend();
+    ResetGraphics();
+    ResetConsole();
+    std::vector<std::uint8_t> pixels(640 * 480, 99);
+    EXPECT_EQ(RenderShownScreen(pixels.data()), 400);
+    EXPECT_EQ(pixels[0], 0);
+    int driver = DetectDriver;
+    int mode = 0;
+    InitGraph(driver, mode, "");
+    ASSERT_EQ(GraphResult(), GrOk);
+    PutPixel(5, 7, LightRed);
+    PutPixel(639, 479, Yellow);
+    EXPECT_EQ(RenderShownScreen(pixels.data()), 480);
+    EXPECT_EQ(pixels[7 * 640 + 5], LightRed);
+    EXPECT_EQ(pixels[479 * 640 + 639], Yellow);
+    CloseGraph();
+    ResetGraphics();
+}
+
+// The next number after the highest in use; when 9999 is in use, the lowest free one.
+TEST(PngWriter, ScreenshotTakesTheNextFreeNumberAndNeverReplacesAFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> existing;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, "kelvanor-0001.png"},
+        {"one taken", {"kelvanor-0007.png"}, "kelvanor-0008.png"},
+        {"other names ignored",
+         {"kelvanor-0003.png", "kelvanor-0012.png", "kelvanor-12.png", "kelvanor-0099.txt",
+          "kelvanor-00a9.png", "xkelvanor-0500.png"},
+         "kelvanor-0013.png"},
+        {"names ran out, gap used",
+         {"kelvanor-0001.png", "kelvanor-0002.png", "kelvanor-9999.png"},
+         "kelvanor-0003.png"},
+    };
+    InstallHeadlessBackend();
+    ResetGraphics();
+    ResetConsole();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = FreshFolder("shot");
+        for (const std::string& name : c.existing) {
+            std::ofstream(folder / name) << "taken";
+        }
+        std::string path;
+        std::string error;
+        ASSERT_TRUE(SaveScreenshot(folder.string(), &path, &error)) << error;
+        EXPECT_EQ(fs::path(path).filename().string(), c.expected);
+        const PalettedPng png = ReadPaletted(path);
+        EXPECT_EQ(png.width, 640);
+        EXPECT_EQ(png.height, 400);
+        for (const std::string& name : c.existing) {
+            std::ifstream file(folder / name);
+            std::string content;
+            std::getline(file, content);
+            EXPECT_EQ(content, "taken") << name;
+        }
+        fs::remove_all(folder);
+    }
+}
+
+TEST(PngWriter, ScreenshotFailsWithAMessageWhenNoNameIsLeft) {
+    const fs::path folder = FreshFolder("full");
+    for (int number = 1; number <= 9999; ++number) {
+        char name[32] = {};
+        std::snprintf(name, sizeof name, "kelvanor-%04d.png", number);
+        std::ofstream(folder / name) << "taken";
+    }
+    InstallHeadlessBackend();
+    ResetConsole();
+    std::string path;
+    std::string error;
+    EXPECT_FALSE(SaveScreenshot(folder.string(), &path, &error));
+    EXPECT_FALSE(error.empty());
+    fs::remove_all(folder);
+}
+
+TEST(PngWriter, ScreenshotFailsWithAMessageForAMissingFolder) {
+    InstallHeadlessBackend();
+    ResetConsole();
+    std::string path;
+    std::string error;
+    EXPECT_FALSE(SaveScreenshot("/nonexistent-folder", &path, &error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
