@@ -20,26 +20,32 @@ constexpr std::size_t FrameBytes = std::size_t{ScreenWidth} * ScreenHeight;
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds of one memset of a framebuffer-sized buffer: the median of many timed batches.
-double MemsetSeconds() {
-    static const double seconds = [] {
-        std::vector<std::uint8_t> buffer(FrameBytes, 0);
-        std::vector<double> batches;
-        constexpr int BatchSize = 200;
-        for (int batch = 0; batch < 25; ++batch) {
-            const auto start = Clock::now();
-            for (int i = 0; i < BatchSize; ++i) {
-                std::memset(buffer.data(), i & 15, buffer.size());
-                benchmark::DoNotOptimize(buffer.data());
-                benchmark::ClobberMemory();
-            }
-            batches.push_back(std::chrono::duration<double>(Clock::now() - start).count() /
-                              BatchSize);
-        }
-        std::sort(batches.begin(), batches.end());
-        return batches[batches.size() / 2];
-    }();
+// Seconds of one memset of a framebuffer-sized buffer: BM_Memset, which runs first, stores its
+// own measurement here; without it (a filtered run) the median of timed batches stands in.
+double& MemsetReference() {
+    static double seconds = 0.0;
     return seconds;
+}
+
+double MemsetSeconds() {
+    if (MemsetReference() > 0.0) {
+        return MemsetReference();
+    }
+    std::vector<std::uint8_t> buffer(FrameBytes, 0);
+    std::vector<double> batches;
+    constexpr int BatchSize = 200;
+    for (int batch = 0; batch < 25; ++batch) {
+        const auto start = Clock::now();
+        for (int i = 0; i < BatchSize; ++i) {
+            std::memset(buffer.data(), i & 15, buffer.size());
+            benchmark::DoNotOptimize(buffer.data());
+            benchmark::ClobberMemory();
+        }
+        batches.push_back(std::chrono::duration<double>(Clock::now() - start).count() / BatchSize);
+    }
+    std::sort(batches.begin(), batches.end());
+    MemsetReference() = batches[batches.size() / 2];
+    return MemsetReference();
 }
 
 void Prepare() {
@@ -48,8 +54,7 @@ void Prepare() {
 }
 
 // Runs body once per iteration and reports its time relative to the memset.
-template <class Body> void Measure(benchmark::State& state, Body&& body) {
-    const double reference = MemsetSeconds();
+template <class Body> void Measure(benchmark::State& state, Body&& body, bool isReference = false) {
     const auto start = Clock::now();
     for (auto _ : state) {
         body();
@@ -58,7 +63,10 @@ template <class Body> void Measure(benchmark::State& state, Body&& body) {
     }
     const double perIteration = std::chrono::duration<double>(Clock::now() - start).count() /
                                 static_cast<double>(state.iterations());
-    state.counters["x_memset"] = perIteration / reference;
+    if (isReference) {
+        MemsetReference() = perIteration;
+    }
+    state.counters["x_memset"] = perIteration / MemsetSeconds();
 }
 
 struct Segment {
@@ -85,10 +93,13 @@ const std::vector<Segment>& RandomSegments() {
 void BM_Memset(benchmark::State& state) {
     std::vector<std::uint8_t> buffer(FrameBytes, 0);
     int value = 0;
-    Measure(state, [&] {
-        std::memset(buffer.data(), ++value & 15, buffer.size());
-        benchmark::DoNotOptimize(buffer.data());
-    });
+    Measure(
+        state,
+        [&] {
+            std::memset(buffer.data(), ++value & 15, buffer.size());
+            benchmark::DoNotOptimize(buffer.data());
+        },
+        true);
 }
 BENCHMARK(BM_Memset);
 

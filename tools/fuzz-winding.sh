@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Fuzzes the winding file reader with libFuzzer for SECONDS (default 1800) of run time:
-# configures build-fuzz with clang and KV_FUZZ=ON, builds winding_reader_fuzz and runs it on a
-# working corpus seeded from tests/winding/fuzz/corpus, in KV_FUZZ_JOBS (default 4) forked
-# workers that carry on past a crash or hang. Crashes and hangs land in build-fuzz/findings/;
-# copy them into tests/winding/fuzz/regressions/ to keep them as regression tests.
+# configures build-fuzz (or the folder KV_FUZZ_BUILD) with clang and KV_FUZZ=ON, builds
+# winding_reader_fuzz and runs it on a working corpus seeded from tests/winding/fuzz/corpus, in
+# KV_FUZZ_JOBS (default 4) forked workers that carry on past a crash or hang. Crashes and hangs
+# land in build-fuzz/findings/; copy them into tests/winding/fuzz/regressions/ to keep them as
+# regression tests (test_winding reads every file there).
 # Usage: tools/fuzz-winding.sh [SECONDS] [extra libFuzzer options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-1800}"
 shift || true
 
-build="$PWD/build-fuzz"
+build="$(realpath -m "${KV_FUZZ_BUILD:-build-fuzz}")"
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKV_FUZZ=ON -DKV_BENCH=OFF -DKV_WERROR=ON
 cmake --build "$build" --target winding_reader_fuzz -j "$(nproc)"

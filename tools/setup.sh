@@ -29,7 +29,7 @@ fi
 jobs=$(nproc)
 case "${1:-}" in
 run)
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKV_BENCH=OFF
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKV_BENCH=OFF -DKV_WERROR=OFF
     cmake --build build -j "$jobs"
     cd data
     exec ../build/kelvanor

@@ -242,8 +242,8 @@ void ViewArcHead(int view, Real cx, Real cy, Real x1, Real y1, Real radius, int 
     SetLineStyle(SolidLn, 0, NormWidth);
     SetColor(colour);
     SetFillStyle(SolidFill, colour);
-    FillArrowHead(baseX, baseY, tipX, tipY, colour,
-                  Round(ArcHeadLength * DiagramView[view].ScaleX), ArrowHalfAngle);
+    FillArrowHead(baseX, baseY, tipX, tipY, colour, Round(ArcHeadLength * DiagramView[view].ScaleX),
+                  ArrowHalfAngle);
 }
 
 Real ArcSinChecked(Real x) {

@@ -67,8 +67,7 @@ Pixel AxisLabelPosition(int view, int k) {
                      besideHorizontal};
     default:
         return Pixel{besideVertical,
-                     Round64(v.OriginY - (oy - AxisStart) * v.ScaleY * (1.0 - a.AxisLength)) -
-                         12};
+                     Round64(v.OriginY - (oy - AxisStart) * v.ScaleY * (1.0 - a.AxisLength)) - 12};
     }
 }
 
@@ -117,7 +116,8 @@ bool Collides(const LabelBoxData& b, const LabelBoxData& a) {
     const Range by = YRange(b);
     const Range ax = XRange(a);
     const Range ay = YRange(a);
-    const bool cornerInside = (bx.Holds(ax.lo) || bx.Holds(ax.hi)) && (by.Holds(ay.lo) || by.Holds(ay.hi));
+    const bool cornerInside =
+        (bx.Holds(ax.lo) || bx.Holds(ax.hi)) && (by.Holds(ay.lo) || by.Holds(ay.hi));
     const bool verticalEdgeAcross = (bx.Holds(ax.lo) || bx.Holds(ax.hi)) && by.Within(ay);
     const bool horizontalEdgeAcross = (by.Holds(ay.lo) || by.Holds(ay.hi)) && bx.Within(ax);
     const bool sameAnchor = a.X == b.X && a.Y == b.Y;
@@ -157,8 +157,8 @@ void PlacePhasorLabel(int view, int i) {
     PhasorEntry& e = PhasorTable[i];
     LabelBoxData& box = PhasorLabelBox[i];
     box = LabelBoxData{};
-    const int longest = std::max({CharCount(e.LabelAbove), CharCount(e.LabelText),
-                                  CharCount(e.LabelBelow)});
+    const int longest =
+        std::max({CharCount(e.LabelAbove), CharCount(e.LabelText), CharCount(e.LabelBelow)});
     const int h = (e.LabelAbove.empty() ? 0 : 5) + (e.LabelText.empty() ? 0 : 8) +
                   (e.LabelBelow.empty() ? 0 : 5);
     CentreBox(box, 8 * longest, h);

@@ -21,8 +21,12 @@ void NullPollKeys(bool block) {
     }
 }
 std::int64_t nullClock = 0;
-void NullSleepUntil(std::int64_t deadline) { nullClock = std::max(nullClock, deadline); }
-std::int64_t NullNow() { return nullClock; }
+void NullSleepUntil(std::int64_t deadline) {
+    nullClock = std::max(nullClock, deadline);
+}
+std::int64_t NullNow() {
+    return nullClock;
+}
 void NullShutdown() {}
 
 Backend NullBackend() {
@@ -69,11 +73,17 @@ void InstallBackend(const Backend& backend) {
     state.backend = backend;
 }
 
-const Backend& ActiveBackend() { return state.backend; }
+const Backend& ActiveBackend() {
+    return state.backend;
+}
 
-void PushKey(char key) { state.keys.push_back(key); }
+void PushKey(char key) {
+    state.keys.push_back(key);
+}
 
-int WaitingKeyCount() { return static_cast<int>(state.keys.size()); }
+int WaitingKeyCount() {
+    return static_cast<int>(state.keys.size());
+}
 
 char PopKey() {
     if (state.keys.empty()) {
@@ -84,9 +94,13 @@ char PopKey() {
     return key;
 }
 
-void ClearKeys() { state.keys.clear(); }
+void ClearKeys() {
+    state.keys.clear();
+}
 
-ShownScreen CurrentScreen() { return state.shown; }
+ShownScreen CurrentScreen() {
+    return state.shown;
+}
 
 void SetCurrentScreen(ShownScreen shown) {
     if (state.shown != shown) {
@@ -95,7 +109,9 @@ void SetCurrentScreen(ShownScreen shown) {
     }
 }
 
-void MarkChanged() { state.changed = true; }
+void MarkChanged() {
+    state.changed = true;
+}
 
 void PresentIfChanged(bool paced) {
     if (!state.changed) {
@@ -120,7 +136,9 @@ void PresentNow() {
     }
 }
 
-void ExitProgram(int code) { throw ProgramExitSignal{code}; }
+void ExitProgram(int code) {
+    throw ProgramExitSignal{code};
+}
 
 int RunProgram(const std::function<void()>& body) {
     int code = 0;

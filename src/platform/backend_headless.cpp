@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -25,17 +26,17 @@ enum class ItemKind { Keys, Wait, Png, Text, Colors };
 
 struct ScriptItem {
     ItemKind kind = ItemKind::Keys;
-    std::string keys;         // Keys: one key, or a burst
-    std::int64_t waitMs = 0;  // Wait
-    std::string file;         // Png, Text, Colors
+    std::string keys;        // Keys: one key, or a burst
+    std::int64_t waitMs = 0; // Wait
+    std::string file;        // Png, Text, Colors
 };
 
 struct HeadlessState {
     HeadlessOptions options;
     std::deque<ScriptItem> script;
     std::int64_t clock = 0;
-    bool sawEmpty = false;      // the program found no key waiting since the last delivery
-    bool waitStarted = false;   // the wait at the head of the script is running
+    bool sawEmpty = false;    // the program found no key waiting since the last delivery
+    bool waitStarted = false; // the wait at the head of the script is running
     std::int64_t waitDue = 0;
     std::unique_ptr<std::ofstream> textLog;
 
@@ -49,6 +50,15 @@ struct HeadlessState {
         textLog.reset();
     }
 } headless;
+
+// Joins message parts (built by appending: GCC 12 warns wrongly about "literal" + std::string).
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
 
 bool ParseNumber(std::string_view text, std::int64_t limit, std::int64_t* value) {
     if (text.empty() || text.size() > 12) {
@@ -89,7 +99,7 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
     } else if (body.starts_with("key:")) {
         std::int64_t code = 0;
         if (!ParseNumber(body.substr(4), 255, &code)) {
-            *error = "{key:N} needs a code from 0 to 255, not {" + std::string(body) + "}";
+            *error = Join({"{key:N} needs a code from 0 to 255, not {", body, "}"});
             return false;
         }
         keys->push_back(static_cast<char>(code));
@@ -102,8 +112,7 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
         if (name == "wait") {
             item->kind = ItemKind::Wait;
             if (!ParseNumber(arg, std::int64_t{1} << 40, &item->waitMs)) {
-                *error = "{wait:MS} needs a whole number of milliseconds, not {" +
-                         std::string(body) + "}";
+                *error = Join({"{wait:MS} needs a whole number of milliseconds, not {", body, "}"});
                 return false;
             }
         } else if (name == "png" || name == "text" || name == "colors") {
@@ -111,12 +120,12 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
                          : name == "text" ? ItemKind::Text
                                           : ItemKind::Colors;
             if (colon == std::string_view::npos || arg.empty()) {
-                *error = "{" + std::string(name) + ":FILE} needs a file name";
+                *error = Join({"{", name, ":FILE} needs a file name"});
                 return false;
             }
             item->file = std::string(arg);
         } else {
-            *error = "unknown item {" + std::string(body) + "}";
+            *error = Join({"unknown item {", body, "}"});
             return false;
         }
     }
@@ -131,7 +140,8 @@ bool ParseScript(std::string_view script, std::vector<ScriptItem>* items, std::s
         const char ch = script[i];
         if (ch == '[') {
             if (inBurst) {
-                *error = "a burst cannot contain '[' (use {lb}) at position " + std::to_string(i);
+                *error =
+                    Join({"a burst cannot contain '[' (use {lb}) at position ", std::to_string(i)});
                 return false;
             }
             inBurst = true;
@@ -139,7 +149,7 @@ bool ParseScript(std::string_view script, std::vector<ScriptItem>* items, std::s
             ++i;
         } else if (ch == ']') {
             if (!inBurst) {
-                *error = "']' without '[' (use {rb}) at position " + std::to_string(i);
+                *error = Join({"']' without '[' (use {rb}) at position ", std::to_string(i)});
                 return false;
             }
             inBurst = false;
@@ -150,7 +160,7 @@ bool ParseScript(std::string_view script, std::vector<ScriptItem>* items, std::s
         } else if (ch == '{') {
             const std::size_t close = script.find('}', i);
             if (close == std::string_view::npos) {
-                *error = "'{' without '}' at position " + std::to_string(i);
+                *error = Join({"'{' without '}' at position ", std::to_string(i)});
                 return false;
             }
             std::string keys;
@@ -167,15 +177,15 @@ bool ParseScript(std::string_view script, std::vector<ScriptItem>* items, std::s
                 }
             } else {
                 if (inBurst) {
-                    *error = "{" + std::string(script.substr(i + 1, close - i - 1)) +
-                             "} cannot stand inside a burst";
+                    *error = Join({"{", script.substr(i + 1, close - i - 1),
+                                   "} cannot stand inside a burst"});
                     return false;
                 }
                 items->push_back(item);
             }
             i = close + 1;
         } else if (ch == '}') {
-            *error = "'}' without '{' (use {rc}) at position " + std::to_string(i);
+            *error = Join({"'}' without '{' (use {rc}) at position ", std::to_string(i)});
             return false;
         } else {
             // One character, possibly a multi-byte UTF-8 one: typed as its code page 437 byte.
@@ -190,8 +200,8 @@ bool ParseScript(std::string_view script, std::vector<ScriptItem>* items, std::s
             }
             const auto cp437 = Utf8ToCp437(script.substr(i, length));
             if (!cp437 || cp437->size() != 1) {
-                *error = "the character at position " + std::to_string(i) +
-                         " is not a key of code page 437";
+                *error = Join({"the character at position ", std::to_string(i),
+                               " is not a key of code page 437"});
                 return false;
             }
             if (inBurst) {
@@ -263,7 +273,9 @@ void HeadlessSleepUntil(std::int64_t deadline) {
     CheckTimeLimit();
 }
 
-std::int64_t HeadlessNow() { return headless.clock; }
+std::int64_t HeadlessNow() {
+    return headless.clock;
+}
 
 // The program asks for a key and none is waiting. A program is taken to be idle when it blocks
 // for a key, or when it polls a second time without having found a key in between (the first
@@ -316,7 +328,9 @@ void HeadlessPollKeys(bool block) {
     }
 }
 
-void HeadlessShutdown() { FlushTextLog(); }
+void HeadlessShutdown() {
+    FlushTextLog();
+}
 
 std::int64_t ParseSeconds(const char* text, bool* ok) {
     std::int64_t value = 0;
@@ -375,8 +389,9 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
             bool ok = false;
             options.maxSeconds = ParseSeconds(argv[++i], &ok);
             if (!ok) {
-                std::fprintf(stderr, "kelvanor-headless: --max-seconds needs a whole number "
-                                     "of seconds above 0\n%s",
+                std::fprintf(stderr,
+                             "kelvanor-headless: --max-seconds needs a whole number "
+                             "of seconds above 0\n%s",
                              Usage);
                 return 2;
             }
@@ -384,8 +399,7 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
                    !(arg.size() > 2 && arg.starts_with("--") && arg[2] >= 'a' && arg[2] <= 'z')) {
             keys = argv[i];
         } else {
-            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s", argv[i],
-                         Usage);
+            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s", argv[i], Usage);
             return 2;
         }
     }

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -368,7 +369,8 @@ void SleepUntil(std::int64_t deadlineMicroseconds) {
             return;
         }
         if (remaining >= 1000) {
-            const auto milliseconds = static_cast<int>(std::min<std::int64_t>(remaining / 1000, 60000));
+            const auto milliseconds =
+                static_cast<int>(std::min<std::int64_t>(remaining / 1000, 60000));
             SDL_Event event;
             if (SDL_WaitEventTimeout(&event, milliseconds) != 0) {
                 HandleEvent(event);
@@ -396,16 +398,8 @@ void Shutdown() {
 
 // ---- Window icon -------------------------------------------------------------------------
 
-// Distance of point (px, py) from the segment (ax, ay)-(bx, by).
-double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
-    const double dx = bx - ax;
-    const double dy = by - ay;
-    const double t = std::clamp(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(px - ax - t * dx, py - ay - t * dy);
-}
-
-// A 32 x 32 icon: a stator ring round a dark-blue rotor with three phasors 120 degrees apart
-// in red, yellow and light green, the colours of the demonstrations' three phases.
+// A 32 x 32 icon: the cross-section of a machine, a slotted stator ring round a two-pole rotor
+// (north half red, south half blue) on a white shaft, in palette colours.
 void SetWindowIcon() {
     SDL_Surface* icon =
         SDL_CreateRGBSurfaceWithFormat(0, IconSize, IconSize, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -414,28 +408,30 @@ void SetWindowIcon() {
     }
     const double centre = (IconSize - 1) / 2.0;
     const double pi = std::acos(-1.0);
-    const int phaseColors[3] = {LightRed, Yellow, LightGreen};
+    constexpr int Slots = 12;
+    constexpr double PoleAxis = 0.5; // radians: the rotor turned a little out of the vertical
     for (int y = 0; y < IconSize; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) +
                                                      static_cast<std::ptrdiff_t>(y) * icon->pitch);
         for (int x = 0; x < IconSize; ++x) {
-            const double radius = std::hypot(x - centre, y - centre);
-            std::uint32_t color = 0;
-            if (radius <= 15.6) {
-                color = 0xFF000000u | PaletteRgb[radius >= 13.4 ? LightGray : Blue];
+            const double dx = x - centre;
+            const double dy = centre - y;
+            const double radius = std::hypot(dx, dy);
+            const double angle = std::atan2(dy, dx);
+            int color = -1; // transparent
+            if (radius <= 1.8) {
+                color = White;
+            } else if (radius <= 9.5) {
+                const bool north = dx * std::cos(PoleAxis) + dy * std::sin(PoleAxis) > 0;
+                color = north ? LightRed : LightBlue;
+            } else if (radius <= 11.0) {
+                color = Black; // the air gap
+            } else if (radius <= 15.6) {
+                const double slotPhase = std::fmod(angle / (2 * pi) * Slots + Slots, 1.0);
+                const bool slot = radius <= 13.2 && slotPhase < 0.4;
+                color = slot ? DarkGray : LightGray;
             }
-            for (int phase = 0; phase < 3; ++phase) {
-                const double angle = pi / 2 + phase * 2 * pi / 3;
-                const double tipX = centre + 11.0 * std::cos(angle);
-                const double tipY = centre - 11.0 * std::sin(angle);
-                if (SegmentDistance(x, y, centre, centre, tipX, tipY) <= 1.1) {
-                    color = 0xFF000000u | PaletteRgb[phaseColors[phase]];
-                }
-            }
-            if (radius <= 1.6) {
-                color = 0xFF000000u | PaletteRgb[White];
-            }
-            row[x] = color;
+            row[x] = color < 0 ? 0u : 0xFF000000u | PaletteRgb[color];
         }
     }
     SDL_SetWindowIcon(sdl.window, icon);
@@ -450,6 +446,14 @@ bool InstallSdlBackend() {
     // A menu program waits for keys most of the time; it must not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_APP_NAME, "Kelvanor");
+#ifdef __linux__
+    // Only drivers that show a window on the desktop: SDL would otherwise fall back to its
+    // invisible offscreen driver where there is no display, instead of leaving the console to
+    // the terminal. Wayland is tried only in a session that has a runtime folder (elsewhere its
+    // library prints an error). SDL_VIDEODRIVER set by the user still takes precedence.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER,
+                std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland" : "x11");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return false;
     }
@@ -492,9 +496,9 @@ bool InstallSdlBackend() {
     Backend backend;
     backend.name = "window";
     backend.graphicsAvailable = true;
-    backend.refreshHz =
-        SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                 : 60;
+    backend.refreshHz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                            ? mode.refresh_rate
+                            : 60;
     backend.present = Present;
     backend.pollKeys = PollKeys;
     backend.sleepUntil = SleepUntil;

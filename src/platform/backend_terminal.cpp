@@ -150,7 +150,8 @@ void Present(ShownScreen) {
     for (int row = 0; row < ConsoleRows; ++row) {
         for (int column = 0; column < ConsoleColumns; ++column) {
             const ConsoleCell cell = GetCell(row, column);
-            ConsoleCell& shown = terminal.drawn[static_cast<std::size_t>(row * ConsoleColumns + column)];
+            ConsoleCell& shown =
+                terminal.drawn[static_cast<std::size_t>(row * ConsoleColumns + column)];
             if (!full && SameCell(cell, shown)) {
                 continue;
             }
@@ -253,8 +254,8 @@ void PushBytes(std::string bytes) {
 }
 
 std::int64_t NowMicros() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now() - terminal.start)
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 terminal.start)
         .count();
 }
 
@@ -286,8 +287,8 @@ void SleepUntil(std::int64_t deadlineMicroseconds) {
             return;
         }
         std::string bytes;
-        if (ReadAvailable(&bytes, static_cast<int>(std::min<std::int64_t>(
-                                      (remaining + 999) / 1000, 60000)))) {
+        if (ReadAvailable(&bytes, static_cast<int>(
+                                      std::min<std::int64_t>((remaining + 999) / 1000, 60000)))) {
             PushBytes(bytes);
         }
     }

@@ -93,9 +93,13 @@ void ClrScr() {
     MarkChanged();
 }
 
-void TextColor(int color) { console.color = color & 15; }
+void TextColor(int color) {
+    console.color = color & 15;
+}
 
-int GetTextColor() { return console.color; }
+int GetTextColor() {
+    return console.color;
+}
 
 void Write(std::string_view text) {
     for (const char ch : Cp437OrDie(text)) {
@@ -110,9 +114,13 @@ void Writeln(std::string_view text) {
     MarkChanged();
 }
 
-void WriteInt(std::int64_t value, int width) { Write(FormatInt(value, width)); }
+void WriteInt(std::int64_t value, int width) {
+    Write(FormatInt(value, width));
+}
 
-void WriteReal(Real value, int width, int decimals) { Write(FormatReal(value, width, decimals)); }
+void WriteReal(Real value, int width, int decimals) {
+    Write(FormatReal(value, width, decimals));
+}
 
 bool KeyPressed() {
     if (WaitingKeyCount() > 0) {
@@ -151,14 +159,18 @@ void Readln() {
     }
 }
 
-void Delay(int milliseconds) { WaitFor(std::max(0, milliseconds) * std::int64_t{1000}); }
+void Delay(int milliseconds) {
+    WaitFor(std::max(0, milliseconds) * std::int64_t{1000});
+}
 
 void WaitPasses(std::int64_t passes) {
     const std::int64_t clamped = std::clamp<std::int64_t>(passes, 0, std::int64_t{1} << 40);
     WaitFor(clamped * PassNanoseconds / 1000);
 }
 
-std::int64_t NowMicroseconds() { return ActiveBackend().nowMicroseconds(); }
+std::int64_t NowMicroseconds() {
+    return ActiveBackend().nowMicroseconds();
+}
 
 ConsoleCell GetCell(int row, int column) {
     if (row < 0 || row >= ConsoleRows || column < 0 || column >= ConsoleColumns) {
@@ -167,9 +179,13 @@ ConsoleCell GetCell(int row, int column) {
     return console.cells[row][column];
 }
 
-int CursorRow() { return console.row; }
+int CursorRow() {
+    return console.row;
+}
 
-int CursorColumn() { return console.column; }
+int CursorColumn() {
+    return console.column;
+}
 
 std::string ConsoleText() {
     std::string out;

@@ -103,7 +103,6 @@ struct GraphState {
     int bkColor = Black;
     int thickness = NormWidth;
     int writeMode = CopyPut;
-    int fillStyle = SolidFill;
     int fillColor = White;
     Pattern fillBits = StandardPatterns[SolidFill];
     Pattern userPattern = StandardPatterns[SolidFill];
@@ -120,9 +119,10 @@ struct GraphState {
     std::vector<DrawnText> drawnTexts;
 
     // Scratch of one operation: a pixel is "marked" when its stamp equals the generation, so a
-    // new operation starts with nothing marked by incrementing the generation.
-    std::array<std::uint32_t, PixelCount> stamps = {};
-    std::uint32_t generation = 0;
+    // new operation starts with nothing marked by incrementing the generation (the stamps are
+    // cleared once every 255 operations, when the generation wraps).
+    std::array<std::uint8_t, PixelCount> stamps = {};
+    std::uint8_t generation = 0;
     std::vector<std::uint32_t> pending;
     std::vector<Span> spans;
     std::vector<SeedPoint> seeds;
@@ -143,7 +143,6 @@ struct GraphState {
         bkColor = Black;
         thickness = NormWidth;
         writeMode = CopyPut;
-        fillStyle = SolidFill;
         fillColor = White;
         fillBits = StandardPatterns[SolidFill];
         userPattern = StandardPatterns[SolidFill];
@@ -594,6 +593,45 @@ void DrawStrokeText(std::int64_t x, std::int64_t y, const std::string& cp437) {
     }
 }
 
+// The flood fill's test of a pixel: open while it is neither the border colour nor visited.
+struct Scan {
+    std::uint8_t border = 0;
+    std::uint8_t visited = 0;
+
+    bool open(const std::uint8_t* pixels, const std::uint8_t* stamps, int x) const {
+        return pixels[x] != border && stamps[x] != visited;
+    }
+
+    // The first column from `from` to `to` that is not open (wanted open) or is open (wanted
+    // closed), else to + 1. Eight pixels at a time while none of them ends the run.
+    int runEnd(const std::uint8_t* pixels, const std::uint8_t* stamps, int from, int to,
+               bool openRun) const {
+        constexpr std::uint64_t Ones = 0x0101010101010101u;
+        constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7Fu;
+        // High bit of each byte that is zero.
+        const auto zeroBytes = [](std::uint64_t word) {
+            return ~(((word & Low7) + Low7) | word | Low7);
+        };
+        int x = from;
+        while (x + 7 <= to) {
+            std::uint64_t p = 0;
+            std::uint64_t s = 0;
+            std::memcpy(&p, pixels + x, 8);
+            std::memcpy(&s, stamps + x, 8);
+            const std::uint64_t closed =
+                zeroBytes(p ^ (Ones * border)) | zeroBytes(s ^ (Ones * visited));
+            if (openRun ? closed != 0 : closed != ~Low7) {
+                break;
+            }
+            x += 8;
+        }
+        while (x <= to && open(pixels, stamps, x) == openRun) {
+            ++x;
+        }
+        return x;
+    }
+};
+
 } // namespace
 
 // ---- Start and mode ---------------------------------------------------------------------------
@@ -735,14 +773,12 @@ void SetFillStyle(int pattern, int color) {
     } else {
         return;
     }
-    g.fillStyle = pattern;
     g.fillColor = Colour16(color);
 }
 
 void SetFillPattern(const std::uint8_t pattern[8], int color) {
     std::copy(pattern, pattern + 8, g.userPattern.begin());
     g.fillBits = g.userPattern;
-    g.fillStyle = UserFill;
     g.fillColor = Colour16(color);
 }
 
@@ -816,42 +852,37 @@ void FloodFill(int x, int y, int borderColor) {
     // First find the region on the picture as it stands, marking visited pixels, then paint it:
     // pattern pixels that happen to have the border colour cannot stop or leak the fill.
     NextGeneration();
-    const std::uint32_t visited = g.generation;
-    const auto open = [&](int px, int py) {
-        const std::size_t index = Index(px, py);
-        return g.stamps[index] != visited && g.pixels[index] != border;
-    };
+    const Scan scan = {border, g.generation};
     g.spans.clear();
     g.seeds.clear();
     g.seeds.push_back({x, y});
     while (!g.seeds.empty()) {
         const SeedPoint seed = g.seeds.back();
         g.seeds.pop_back();
-        if (!open(seed.x, seed.y)) {
+        const std::uint8_t* pixelRow = g.pixels.data() + Index(0, seed.y);
+        std::uint8_t* stampRow = g.stamps.data() + Index(0, seed.y);
+        if (!scan.open(pixelRow, stampRow, seed.x)) {
             continue;
         }
         int left = seed.x;
-        int right = seed.x;
-        while (left > 0 && open(left - 1, seed.y)) {
+        while (left > 0 && scan.open(pixelRow, stampRow, left - 1)) {
             --left;
         }
-        while (right < MaxX && open(right + 1, seed.y)) {
-            ++right;
-        }
-        std::uint32_t* stampRow = g.stamps.data() + Index(0, seed.y);
-        std::fill(stampRow + left, stampRow + right + 1, visited);
+        const int right = scan.runEnd(pixelRow, stampRow, seed.x, MaxX, true) - 1;
+        std::fill(stampRow + left, stampRow + right + 1, scan.visited);
         g.spans.push_back({seed.y, left, right});
+        // One seed for each run of open pixels next to the span in the rows above and below.
         for (const int row : {seed.y - 1, seed.y + 1}) {
             if (row < 0 || row > MaxY) {
                 continue;
             }
-            bool inRun = false;
-            for (int column = left; column <= right; ++column) {
-                const bool fillable = open(column, row);
-                if (fillable && !inRun) {
-                    g.seeds.push_back({column, row});
-                }
-                inRun = fillable;
+            const std::uint8_t* pixels = g.pixels.data() + Index(0, row);
+            const std::uint8_t* stamps = g.stamps.data() + Index(0, row);
+            int column = scan.runEnd(pixels, stamps, left, right, false);
+            while (column <= right) {
+                g.seeds.push_back({column, row});
+                column = scan.runEnd(pixels, stamps, column, right, true);
+                column = scan.runEnd(pixels, stamps, column, right, false);
             }
         }
     }

@@ -45,8 +45,8 @@ void PngWarningHandler(png_structp, png_const_charp) {}
 // a destructor lives between the setjmp point and libpng, so the jump skips no cleanup.
 bool WritePngStream(std::FILE* file, const std::uint8_t* indices, int width, int height,
                     std::string* message) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, PngErrorHandler,
-                                              PngWarningHandler);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, message, PngErrorHandler, PngWarningHandler);
     if (png == nullptr) {
         *message = "out of memory";
         return false;
@@ -83,8 +83,8 @@ bool WritePngStream(std::FILE* file, const std::uint8_t* indices, int width, int
 
 // Writes to a file opened with the given mode ("wb", or "wbx" to never replace a file);
 // *nameTaken tells whether the failure was a file of that name existing already.
-bool WritePngFile(const std::string& path, const char* mode, const std::uint8_t* indices,
-                  int width, int height, std::string* error, bool* nameTaken) {
+bool WritePngFile(const std::string& path, const char* mode, const std::uint8_t* indices, int width,
+                  int height, std::string* error, bool* nameTaken) {
     std::FILE* file = std::fopen(path.c_str(), mode);
     if (file == nullptr) {
         const int openError = errno;
@@ -136,8 +136,8 @@ std::string ScreenshotPath(const std::string& folder, int number) {
 
 } // namespace
 
-bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width,
-                      int height, std::string* error) {
+bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
+                      std::string* error) {
     bool nameTaken = false;
     return WritePngFile(path, "wb", indices, width, height, error, &nameTaken);
 }
@@ -188,7 +188,7 @@ bool SaveScreenshot(const std::string& folder, std::string* path, std::string* e
             return false;
         }
     }
-    SetError(error, "no free name kelvanor-0001.png to kelvanor-9999.png in " +
-                        scanFolder.string());
+    SetError(error,
+             "no free name kelvanor-0001.png to kelvanor-9999.png in " + scanFolder.string());
     return false;
 }

@@ -196,7 +196,9 @@ struct TextReader {
             problem = Place() + "Zahl erwartet, gefunden \"" + ShownToken(token) + "\"";
             return false;
         }
-        if (!std::isfinite(*value)) {
+        // A code whose phase angle (|v| - 1) * 2 pi / 3 overflows could not be drawn.
+        const Real phase = (std::fabs(*value) - 1.0) * 2.0 * std::numbers::pi / 3.0;
+        if (!std::isfinite(*value) || !std::isfinite(phase)) {
             problem = Place() + "Zahl zu groß: \"" + ShownToken(token) + "\"";
             return false;
         }

@@ -2,17 +2,47 @@
 // calls the platform's own small API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
+#include <string_view>
 
 namespace {
 
+// True for an #include of an SDL header, png.h, termios.h or unistd.h.
+bool IncludesSystemLayer(std::string_view line) {
+    const auto hash = line.find_first_not_of(" \t");
+    if (hash == std::string_view::npos || line[hash] != '#') {
+        return false;
+    }
+    line.remove_prefix(hash + 1);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (!line.starts_with("include")) {
+        return false;
+    }
+    line.remove_prefix(7);
+    line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+    if (line.empty() || (line[0] != '<' && line[0] != '"')) {
+        return false;
+    }
+    line.remove_prefix(1);
+    const std::string_view name = line.substr(0, line.find_first_of(">\""));
+    return name.starts_with("SDL") || name == "png.h" || name == "termios.h" || name == "unistd.h";
+}
+
+TEST(PlatformBoundary, RecognisesTheForbiddenIncludes) {
+    EXPECT_TRUE(IncludesSystemLayer("#include <SDL2/SDL.h>"));
+    EXPECT_TRUE(IncludesSystemLayer("  #  include \"SDL.h\""));
+    EXPECT_TRUE(IncludesSystemLayer("#include <png.h>"));
+    EXPECT_TRUE(IncludesSystemLayer("#include <termios.h>"));
+    EXPECT_TRUE(IncludesSystemLayer("#include <unistd.h>"));
+    EXPECT_FALSE(IncludesSystemLayer("#include \"platform/graph.h\""));
+    EXPECT_FALSE(IncludesSystemLayer("// #include <SDL.h>"));
+}
+
 TEST(PlatformBoundary, NoSystemHeadersOutsidePlatform) {
     const std::filesystem::path root = std::filesystem::path(KV_SOURCE_DIR) / "src";
-    const std::regex forbidden(
-        R"(^\s*#\s*include\s*[<"](SDL[^>"]*|png\.h|termios\.h|unistd\.h)[>"])");
     int filesSeen = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) {
@@ -32,7 +62,7 @@ TEST(PlatformBoundary, NoSystemHeadersOutsidePlatform) {
         int lineNumber = 0;
         while (std::getline(in, line)) {
             ++lineNumber;
-            EXPECT_FALSE(std::regex_search(line, forbidden))
+            EXPECT_FALSE(IncludesSystemLayer(line))
                 << relative.string() << ":" << lineNumber << ": " << line;
         }
     }

@@ -449,6 +449,43 @@ TEST_F(GraphTest, FloodFillStaysInsideItsBorder) {
     }
 }
 
+TEST_F(GraphTest, FloodFillMatchesAFourConnectedSearch) {
+    // Scattered border pixels (colour 15) on a picture of colours 0..3; the fill in colour 9
+    // must reach exactly the pixels that a plain 4-connected search from the seed reaches.
+    for (const int density : {30, 45, 55}) {
+        SCOPED_TRACE(density);
+        ResetGraphics();
+        unsigned random = 12345u + static_cast<unsigned>(density);
+        for (int y = 0; y < ScreenHeight; ++y) {
+            for (int x = 0; x < ScreenWidth; ++x) {
+                random = random * 1103515245u + 12345u;
+                const unsigned roll = (random >> 16) % 100;
+                PutPixel(x, y,
+                         roll < static_cast<unsigned>(density) ? 15 : static_cast<int>(roll % 4));
+            }
+        }
+        PutPixel(320, 240, Black);
+        std::vector<std::uint8_t> expected = Snapshot();
+        std::vector<std::pair<int, int>> stack = {{320, 240}};
+        while (!stack.empty()) {
+            const auto [x, y] = stack.back();
+            stack.pop_back();
+            if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) {
+                continue;
+            }
+            std::uint8_t& pixel = expected[static_cast<std::size_t>(y * ScreenWidth + x)];
+            if (pixel == White || pixel == LightBlue) {
+                continue;
+            }
+            pixel = LightBlue;
+            stack.insert(stack.end(), {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}});
+        }
+        SetFillStyle(SolidFill, LightBlue);
+        FloodFill(320, 240, White);
+        EXPECT_EQ(Snapshot(), expected);
+    }
+}
+
 TEST_F(GraphTest, FloodFillOnTheBorderOrOffScreenDoesNothing) {
     SetColor(White);
     Rectangle(10, 10, 40, 30);

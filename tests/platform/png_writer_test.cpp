@@ -10,8 +10,10 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,23 +31,35 @@ struct PalettedPng {
     std::vector<std::uint8_t> indices;
 };
 
+struct MemoryReader {
+    const std::vector<char>* bytes = nullptr;
+    std::size_t at = 0;
+};
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (reader->at + count > reader->bytes->size()) {
+        png_error(png, "file too short");
+    }
+    std::memcpy(out, reader->bytes->data() + reader->at, count);
+    reader->at += count;
+}
+
 // Reads the file with libpng's low-level reader, so that the stored format itself is seen.
 PalettedPng ReadPaletted(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
+                                  std::istreambuf_iterator<char>());
+    MemoryReader reader{&bytes, 0};
     PalettedPng result;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        ADD_FAILURE() << "cannot open " << path;
-        return result;
-    }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
         ADD_FAILURE() << "libpng cannot read " << path;
         return PalettedPng{};
     }
-    png_init_io(png, file);
+    png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
     result.width = static_cast<int>(png_get_image_width(png, info));
     result.height = static_cast<int>(png_get_image_height(png, info));
@@ -60,12 +74,12 @@ PalettedPng ReadPaletted(const fs::path& path) {
                                      palette[i].blue);
         }
     }
-    result.indices.resize(png_get_rowbytes(png, info) * static_cast<std::size_t>(result.height));
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    result.indices.resize(rowBytes * static_cast<std::size_t>(result.height));
     for (int y = 0; y < result.height; ++y) {
-        png_read_row(png, result.indices.data() + png_get_rowbytes(png, info) * y, nullptr);
+        png_read_row(png, result.indices.data() + rowBytes * static_cast<std::size_t>(y), nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
     return result;
 }
 

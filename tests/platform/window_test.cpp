@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,12 +287,18 @@ class WindowTest : public ::testing::Test {
         return found;
     }
 
-    // Types with xdotool: "type:TEXT" types characters, "key:NAME" presses a key combination.
+    // Types with xdotool: "type:TEXT" types characters, "key:NAME NAME..." presses keys or key
+    // combinations one after the other.
     void Type(const std::string& what) {
         XSetInputFocus(X(), window, RevertToParent, CurrentTime);
         XSync(X(), False);
         if (what.starts_with("key:")) {
-            ASSERT_EQ(RunToEnd({"xdotool", "key", "--delay", "80", what.substr(4)}), 0);
+            std::vector<std::string> command = {"xdotool", "key", "--delay", "120"};
+            std::stringstream keys(what.substr(4));
+            for (std::string key; keys >> key;) {
+                command.push_back(key);
+            }
+            ASSERT_EQ(RunToEnd(command), 0);
         } else {
             ASSERT_EQ(RunToEnd({"xdotool", "type", "--delay", "120", what.substr(5)}), 0);
         }
@@ -404,6 +411,9 @@ TEST_F(WindowTest, ShowsTheHeadlessPictureForTheSameKeys) {
         {"start screen", "", {}},
         {"colour switch and DC machine menu", "01", {"type:01"}},
         {"induction machine phasor screen (graphics)", "311", {"type:311"}},
+        {"keypad + - * / as the main keys",
+         "311++-*/",
+         {"type:311", "key:KP_Add KP_Add KP_Subtract KP_Multiply KP_Divide"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

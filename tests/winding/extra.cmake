@@ -24,3 +24,17 @@ if(KV_FUZZ)
     set_target_properties(winding_reader_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 # ---- end of fuzzing ----------------------------------------------------------------------
+
+# ---- Install check (cmake --install, desktop entry, icons, data lookup) -------------------
+# tools/check-install.sh configures and builds a small separate build under the test folder
+# with CMAKE_INSTALL_PREFIX inside it (the program's data folder is an absolute path compiled
+# in), installs it, checks the installed files, and starts the installed kelvanor-headless from
+# a folder without winding files: it must show the winding screen.
+if(NOT KV_FUZZ)
+    add_test(NAME install_check
+        COMMAND ${PROJECT_SOURCE_DIR}/tools/check-install.sh
+                ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/install-check
+                ${CMAKE_CXX_COMPILER} ${CMAKE_GENERATOR})
+    set_tests_properties(install_check PROPERTIES TIMEOUT 1200 LABELS install)
+endif()
+# ---- end of install check ----------------------------------------------------------------

@@ -1,0 +1,131 @@
+// The rules every result of the winding file reader keeps, shared by the libFuzzer target and
+// the regression test of the inputs it found: a read either fills all codes with finite values,
+// their derived direction factors, phase angles and fill colours and a one-line title of at
+// most 255 bytes, and the screen's curves stay finite; or it leaves everything zero with a
+// message that the text console can show. Reads Winding and recomputes Curves.
+#pragma once
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "platform/text.h"
+#include "winding/winding_curves.h"
+#include "winding/winding_file.h"
+
+namespace winding_rules {
+
+inline Real Sign(Real v) {
+    return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
+}
+
+template <typename Array> bool AllZero(const Array& values) {
+    for (const auto v : values) {
+        if (v != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Array> bool AllFinite(const Array& values) {
+    for (const Real v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline const char* BrokenLayerRule(const SlotArray& codes, const SlotArray& direction,
+                                   const SlotArray& phase, const SlotColors& color) {
+    for (int i = 1; i <= SlotPlaces; ++i) {
+        if (!std::isfinite(codes[i])) {
+            return "codes are finite";
+        }
+        if (direction[i] != Sign(codes[i])) {
+            return "direction factor is the sign of the code";
+        }
+        if (phase[i] != (std::fabs(codes[i]) - 1.0) * 2.0 * std::numbers::pi / 3.0) {
+            return "phase angle is (|v| - 1) * 2 pi / 3";
+        }
+        if (!std::isfinite(phase[i])) {
+            return "phase angles are finite";
+        }
+        if (i <= SlotCount && color[i] != CodeFillColor(codes[i])) {
+            return "fill colour follows the code";
+        }
+    }
+    if (codes[0] != 0.0 || direction[0] != 0.0 || phase[0] != 0.0 || color[0] != 0) {
+        return "index 0 stays unused";
+    }
+    if (color[SlotPlaces] != 0) {
+        return "slot 25 has no fill colour";
+    }
+    return nullptr;
+}
+
+// The screen's curves at current angles 0, 45, 90, 180 and 360 degrees.
+inline const char* BrokenCurveRule() {
+    for (const int step : {1, 46, 91, 181, LastStep}) {
+        ComputeWindingCurves(step);
+        for (int i = 1; i <= SlotPlaces; ++i) {
+            if (!(std::fabs(Curves.SlotCurrent[i]) <= 1.0)) {
+                return "slot currents within -1..1";
+            }
+        }
+        if (!AllFinite(Curves.FieldCurve) || !AllFinite(Curves.YokeFlux)) {
+            return "field and yoke flux finite";
+        }
+        ComputeFourierCoefficients();
+        if (!AllFinite(Curves.a) || !AllFinite(Curves.b) || !AllFinite(Curves.c)) {
+            return "Fourier coefficients finite";
+        }
+    }
+    return nullptr;
+}
+
+// The first rule that the result of the last ReadWindingFile (returned `ok`) breaks, or
+// nullptr when all hold.
+inline const char* BrokenRule(bool ok) {
+    if (ok != Winding.Problem.empty()) {
+        return "a message exactly when the read fails";
+    }
+    if (ok) {
+        if (const char* rule = BrokenLayerRule(Winding.LayerA, Winding.DirectionA, Winding.PhaseA,
+                                               Winding.FillColorA)) {
+            return rule;
+        }
+        if (const char* rule = BrokenLayerRule(Winding.LayerB, Winding.DirectionB, Winding.PhaseB,
+                                               Winding.FillColorB)) {
+            return rule;
+        }
+        const std::string& title = Winding.DataSetTitle;
+        if (title.size() > static_cast<std::size_t>(TitleMaxLength)) {
+            return "title is at most 255 bytes";
+        }
+        if (title.find_first_of(std::string("\r\n\x1A", 3)) != std::string::npos) {
+            return "title is one line before the end-of-file byte";
+        }
+        return BrokenCurveRule();
+    }
+    if (!AllZero(Winding.LayerA) || !AllZero(Winding.LayerB)) {
+        return "codes zero after a failure";
+    }
+    if (!AllZero(Winding.DirectionA) || !AllZero(Winding.DirectionB) || !AllZero(Winding.PhaseA) ||
+        !AllZero(Winding.PhaseB)) {
+        return "derived values zero after a failure";
+    }
+    if (!AllZero(Winding.FillColorA) || !AllZero(Winding.FillColorB)) {
+        return "fill colours zero after a failure";
+    }
+    if (!Winding.DataSetTitle.empty()) {
+        return "no title after a failure";
+    }
+    if (!Utf8ToCp437(Winding.Problem)) {
+        return "message has a code page 437 form";
+    }
+    return nullptr;
+}
+
+} // namespace winding_rules
