@@ -60,10 +60,12 @@ std::int64_t RefreshInterval() {
     return 1'000'000 / std::max(1, state.backend.refreshHz);
 }
 
-void PresentAt(std::int64_t now) {
+// The time of a present is taken after it returns: a present that waits for the vertical blank
+// returns at the blank, which is where the next refresh period begins.
+void PresentChanged() {
     state.changed = false;
-    state.lastPresent = now;
     state.backend.present(state.shown);
+    state.lastPresent = state.backend.nowMicroseconds();
 }
 
 } // namespace
@@ -117,22 +119,22 @@ void PresentIfChanged(bool paced) {
     if (!state.changed) {
         return;
     }
-    std::int64_t now = state.backend.nowMicroseconds();
-    const std::int64_t due = state.lastPresent + RefreshInterval();
+    const std::int64_t now = state.backend.nowMicroseconds();
+    const std::int64_t due =
+        state.lastPresent + RefreshInterval() - state.backend.presentLeadMicroseconds;
     if (now < due) {
         if (!paced) {
             return;
         }
         // A frame boundary of an animation: never show frames faster than the display.
         state.backend.sleepUntil(due);
-        now = state.backend.nowMicroseconds();
     }
-    PresentAt(now);
+    PresentChanged();
 }
 
 void PresentNow() {
     if (state.changed) {
-        PresentAt(state.backend.nowMicroseconds());
+        PresentChanged();
     }
 }
 

@@ -20,6 +20,9 @@ struct Backend {
     bool graphicsAvailable = false;
     // Display refresh rate; a changed picture is shown at most this often.
     int refreshHz = 60;
+    // How much earlier than one refresh period after the last present a paced present may
+    // start, for a present that itself waits for the display's vertical blank.
+    int presentLeadMicroseconds = 0;
     // Shows the console or the graphics screen as they stand now.
     void (*present)(ShownScreen shown) = nullptr;
     // A key query of the program. Typed keys go to PushKey. block false: never waits (this is

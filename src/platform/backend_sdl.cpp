@@ -499,6 +499,13 @@ bool InstallSdlBackend() {
     backend.refreshHz = SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
                             ? mode.refresh_rate
                             : 60;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl.renderer, &info) == 0 &&
+        (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0) {
+        // The present itself waits for the next vertical blank; waking a little early keeps the
+        // frame on that blank instead of missing it and losing a whole refresh.
+        backend.presentLeadMicroseconds = 2000;
+    }
     backend.present = Present;
     backend.pollKeys = PollKeys;
     backend.sleepUntil = SleepUntil;
