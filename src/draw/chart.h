@@ -13,13 +13,13 @@
 struct ChartState {
     Real ChartXMin = 0.0, ChartXMax = 1.0, ChartYMin = 0.0, ChartYMax = 1.0;
     Real ChartXStep = 1.0, ChartYStep = 1.0;
-    int ChartNX = 0, ChartNY = 0;            // grid intervals
-    int ChartDX = 0, ChartDY = 0;            // pixels per grid interval
-    int ChartXRight = 0;                     // right end of the x axis and horizontal grid lines
-    int ChartYTop = 0;                       // top end of the y axis and vertical grid lines
+    int ChartNX = 0, ChartNY = 0; // grid intervals
+    int ChartDX = 0, ChartDY = 0; // pixels per grid interval
+    int ChartXRight = 0;          // right end of the x axis and horizontal grid lines
+    int ChartYTop = 0;            // top end of the y axis and vertical grid lines
     Real ChartXFactor = 0.0, ChartYFactor = 0.0; // pixels per value unit
-    int LabelCharSize = 10;                  // width of the value labels in tenths
-    std::uint8_t Pattern[8] = {};            // the current user fill pattern
+    int LabelCharSize = 10;                      // width of the value labels in tenths
+    std::uint8_t Pattern[8] = {};                // the current user fill pattern
     void reset();
 };
 

@@ -4,11 +4,11 @@
 //
 // Script syntax (one string): every character is one key, typed after the program has taken
 // the previous key and then found no further key waiting (it blocks for a key, or polls twice
-// without a key in between: a single empty poll may just end a burst, before its redraw); "[...]" types the keys inside as one
-// burst, all waiting at once; {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { },
-// {key:N} the character with code N (0..255); {wait:MS} lets MS milliseconds of program time
-// pass before the next key; {png:FILE}, {text:FILE}, {colors:FILE} save the screen, the
-// console text or its colours the next time the program finds no key waiting in that sense.
+// without a key in between: a single empty poll may just end a burst, before its redraw); "[...]"
+// types the keys inside as one burst, all waiting at once; {enter} 13, {esc} 27, {space}, {lb} {rb}
+// {lc} {rc} for [ ] { }, {key:N} the character with code N (0..255); {wait:MS} lets MS milliseconds
+// of program time pass before the next key; {png:FILE}, {text:FILE}, {colors:FILE} save the screen,
+// the console text or its colours the next time the program finds no key waiting in that sense.
 //
 // The program ends with code 0 when the script is used up (every wait elapsed, every file
 // saved) and the program finds no key waiting or waits for a key; after maxSeconds of program
@@ -20,9 +20,9 @@
 #include <string_view>
 
 struct HeadlessOptions {
-    bool noGraphics = false;        // InitGraph fails as on a machine without a graphics screen
-    std::string logTextFile;        // every OutTextXY as x<TAB>y<TAB>colour<TAB>text, if set
-    std::int64_t maxSeconds = 600;  // program-time limit
+    bool noGraphics = false;       // InitGraph fails as on a machine without a graphics screen
+    std::string logTextFile;       // every OutTextXY as x<TAB>y<TAB>colour<TAB>text, if set
+    std::int64_t maxSeconds = 600; // program-time limit
 };
 
 // Installs the headless backend with an empty script and program time 0.

@@ -70,8 +70,8 @@ std::int64_t NowMicroseconds();
 // ---- Inspection (tests, the headless runner, the backends) --------------------------------
 
 struct ConsoleCell {
-    std::uint8_t ch = ' ';   // code page 437
-    std::uint8_t color = 7;  // foreground 0..15
+    std::uint8_t ch = ' ';  // code page 437
+    std::uint8_t color = 7; // foreground 0..15
 };
 
 ConsoleCell GetCell(int row, int column); // row 0..24, column 0..79

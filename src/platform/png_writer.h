@@ -6,8 +6,8 @@
 
 // Writes width x height palette indices (0..15) as an 8-bit paletted PNG; false and a message
 // when the file cannot be written.
-bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width,
-                      int height, std::string* error);
+bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
+                      std::string* error);
 
 // What the display shows now, as palette indices: the graphics screen (640 x 480) or the
 // console (640 x 400). Returns the height.
