@@ -466,7 +466,8 @@ bool InstallSdlBackend() {
     const int scale =
         std::max(1, std::min(usable.w * 9 / 10 / ScreenWidth, usable.h * 9 / 10 / ScreenHeight));
     sdl.window = SDL_CreateWindow("Kelvanor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                                  ScreenWidth * scale, ScreenHeight * scale,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (sdl.window == nullptr) {
         SDL_Quit();
         return false;
@@ -481,6 +482,9 @@ bool InstallSdlBackend() {
         sdl.reset();
         return false;
     }
+    // The window is shown only now: creating an OpenGL renderer may replace a window that was
+    // made without OpenGL, and a shown window would flash up and vanish first.
+    SDL_ShowWindow(sdl.window);
     SDL_SetWindowMinimumSize(sdl.window, ScreenWidth / 2, ScreenHeight / 2);
     SetWindowIcon();
     SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);

@@ -409,11 +409,26 @@ class WindowFaultsTest : public ::testing::Test {
         const std::optional<int> code = WaitExit(program, std::chrono::seconds(10));
         const auto took =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent);
-        ASSERT_TRUE(code.has_value()) << what << ": closing the window did not end the program";
+        if (!code) {
+            Stop(program);
+        }
         program = -1;
+        WaitUntilWindowGone();
+        ASSERT_TRUE(code.has_value()) << what << ": closing the window did not end the program";
         EXPECT_EQ(*code, 0) << what;
         EXPECT_LT(took, CloseLimit) << what;
         Timings().push_back({what, took.count()});
+    }
+
+    // The X server drops an ended program's window only when it has seen the connection close;
+    // until then the next program's window search could still find the old one.
+    void WaitUntilWindowGone() {
+        const auto end = Clock::now() + ShowTimeout;
+        XWindowAttributes attributes{};
+        while (Clock::now() < end && XGetWindowAttributes(X(), window, &attributes) != 0) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        window = 0;
     }
 
     // Hides the window and shows it again, as minimising and restoring does.

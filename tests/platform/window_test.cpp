@@ -390,9 +390,24 @@ class WindowTest : public ::testing::Test {
     void ExpectClosingEndsWithZero() {
         CloseWindow();
         const std::optional<int> code = WaitExit(program, std::chrono::seconds(20));
+        if (!code) {
+            Stop(program);
+        }
+        program = -1;
+        WaitUntilWindowGone();
         ASSERT_TRUE(code.has_value()) << "closing the window did not end the program";
         EXPECT_EQ(*code, 0);
-        program = -1;
+    }
+
+    // The X server drops an ended program's window only when it has seen the connection close;
+    // until then the next program's window search could still find the old one.
+    void WaitUntilWindowGone() {
+        const auto end = Clock::now() + WindowTimeout;
+        XWindowAttributes attributes{};
+        while (Clock::now() < end && XGetWindowAttributes(X(), window, &attributes) != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        window = 0;
     }
 
     fs::path folder;

@@ -1,8 +1,8 @@
 # ---- Fuzzing of the winding file reader (KV_FUZZ) -----------------------------------------
 # With KV_FUZZ=ON and clang as the compiler, winding_reader_fuzz is a libFuzzer program built
-# from the reader, the winding curves and the text conversions they use, compiled with coverage instrumentation,
-# AddressSanitizer and UndefinedBehaviorSanitizer. tools/fuzz-winding.sh configures, builds and
-# runs it on the seed corpus in tests/winding/fuzz/corpus.
+# from the reader, the winding curves and the text conversions they use, compiled with coverage
+# instrumentation, AddressSanitizer and UndefinedBehaviorSanitizer. tools/fuzz-winding.sh
+# configures, builds and runs it on the seed corpus in tests/winding/fuzz/corpus.
 option(KV_FUZZ "Build the libFuzzer target of the winding file reader (needs clang)" OFF)
 if(KV_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -21,7 +21,8 @@ if(KV_FUZZ)
         -fno-omit-frame-pointer)
     target_compile_options(winding_reader_fuzz PRIVATE ${KV_FUZZ_FLAGS})
     target_link_options(winding_reader_fuzz PRIVATE ${KV_FUZZ_FLAGS})
-    set_target_properties(winding_reader_fuzz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_target_properties(winding_reader_fuzz PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()
 # ---- end of fuzzing ----------------------------------------------------------------------
 
