@@ -31,6 +31,7 @@ endforeach()
 
 add_executable(kv_fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen.cpp)
 target_link_libraries(kv_fontgen PRIVATE ZLIB::ZLIB)
+target_include_directories(kv_fontgen PRIVATE ${PROJECT_SOURCE_DIR}/src)
 
 set(KV_FONT_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
 set(KV_FONT_SOURCES ${KV_FONT_INCLUDE_DIR}/font_tables.cpp)
