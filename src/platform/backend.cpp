@@ -20,12 +20,15 @@ void NullPollKeys(bool block) {
         ExitProgram(0); // nobody can type: a program waiting for a key would wait forever
     }
 }
-std::int64_t nullClock = 0;
+// The clock of the stand-in backend that is installed before any real one.
+struct NullClock {
+    std::int64_t now = 0;
+} nullClock;
 void NullSleepUntil(std::int64_t deadline) {
-    nullClock = std::max(nullClock, deadline);
+    nullClock.now = std::max(nullClock.now, deadline);
 }
 std::int64_t NullNow() {
-    return nullClock;
+    return nullClock.now;
 }
 void NullShutdown() {}
 
