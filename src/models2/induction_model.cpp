@@ -473,12 +473,7 @@ void DrawInductionDiagram() {
 }
 
 void RunInductionLoadingDiagram() {
-    DrawModelFrame(ModelLayout.ScreenLeft + 2, ModelLayout.ScreenTop + 1,
-                   "KELVANOR 2.0       Asynchronmaschine - Zeigerdiagramm der Strombeläge");
-    FillModelPanel(1, ColorScheme.PanelColor1);
-    FillModelPanel(2, ColorScheme.PanelColor2);
-    FillModelPanel(3, ColorScheme.PanelColor3);
-    FillModelPanel(4, ColorScheme.StatusPanelColor);
+    DrawModelScreen("KELVANOR 2.0       Asynchronmaschine - Zeigerdiagramm der Strombeläge");
     InitInductionModel();
     ShowSlipLabels();
     ShowSlipKeys();

@@ -88,6 +88,14 @@ void FillModelPanel(int panel, int colour) {
     }
 }
 
+void DrawModelScreen(std::string_view title) {
+    DrawModelFrame(ModelLayout.ScreenLeft + 2, ModelLayout.ScreenTop + 1, title);
+    FillModelPanel(1, ColorScheme.PanelColor1);
+    FillModelPanel(2, ColorScheme.PanelColor2);
+    FillModelPanel(3, ColorScheme.PanelColor3);
+    FillModelPanel(4, ColorScheme.StatusPanelColor);
+}
+
 PointType ViewPixel(int view, Real x, Real y) {
     const ViewPlacement& v = DiagramView[view];
     return PointType{ClipToPixel(static_cast<std::int64_t>(v.OriginX) + Round64(x * v.ScaleX)),

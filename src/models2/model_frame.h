@@ -18,6 +18,10 @@ void DrawModelFrame(int x, int y, std::string_view title);
 // Fills panel 1..4 with a solid bar in the colour.
 void FillModelPanel(int panel, int colour);
 
+// The start picture of a model screen: the frame with its title at the top left and the four
+// panels filled in their colours of the colour scheme.
+void DrawModelScreen(std::string_view title);
+
 // Pixel of a unit-square point of view 1..3 (not clamped).
 PointType ViewPixel(int view, Real x, Real y);
 

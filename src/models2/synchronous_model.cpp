@@ -410,12 +410,7 @@ void DrawSynchronousDiagram() {
 }
 
 void RunSynchronousDiagram() {
-    DrawModelFrame(ModelLayout.ScreenLeft + 2, ModelLayout.ScreenTop + 1,
-                   "KELVANOR 2.0            Synchronmaschine - Zeigerdiagramm");
-    FillModelPanel(1, ColorScheme.PanelColor1);
-    FillModelPanel(2, ColorScheme.PanelColor2);
-    FillModelPanel(3, ColorScheme.PanelColor3);
-    FillModelPanel(4, ColorScheme.StatusPanelColor);
+    DrawModelScreen("KELVANOR 2.0            Synchronmaschine - Zeigerdiagramm");
     InitSynchronousModel();
     ShowSynchronousKeys();
     SetColor(White);

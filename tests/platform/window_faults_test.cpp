@@ -111,32 +111,7 @@ class WindowFaultsTest : public ::testing::Test {
         ASSERT_NE(window, 0u) << "no window named Kelvanor appeared";
     }
 
-    ::Window FindWindow() {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window* children = nullptr;
-        unsigned count = 0;
-        ::Window found = 0;
-        if (XQueryTree(X(), DefaultRootWindow(X()), &root, &parent, &children, &count) == 0) {
-            return 0;
-        }
-        for (unsigned i = 0; i < count && found == 0; ++i) {
-            char* name = nullptr;
-            XWindowAttributes attributes{};
-            if (XFetchName(X(), children[i], &name) != 0 && name != nullptr) {
-                if (std::string(name) == "Kelvanor" &&
-                    XGetWindowAttributes(X(), children[i], &attributes) != 0 &&
-                    attributes.map_state == IsViewable) {
-                    found = children[i];
-                }
-                XFree(name);
-            }
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        return found;
-    }
+    ::Window FindWindow() { return FindKelvanorWindow(X()); }
 
     void Type(const std::string& text) {
         if (text.empty()) {
@@ -147,33 +122,7 @@ class WindowFaultsTest : public ::testing::Test {
         ASSERT_EQ(RunToEnd({"xdotool", "type", "--delay", "120", text}), 0);
     }
 
-    std::optional<RgbImage> Grab() {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(X(), window, &attributes) == 0 ||
-            attributes.map_state != IsViewable) {
-            return std::nullopt;
-        }
-        XImage* image = XGetImage(X(), window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        XSync(X(), False);
-        if (image == nullptr) {
-            return std::nullopt;
-        }
-        RgbImage rgb;
-        rgb.width = attributes.width;
-        rgb.height = attributes.height;
-        rgb.pixels.reserve(static_cast<std::size_t>(rgb.width) * rgb.height);
-        for (int y = 0; y < rgb.height; ++y) {
-            for (int x = 0; x < rgb.width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                rgb.pixels.push_back(static_cast<std::uint32_t>((pixel & image->red_mask) |
-                                                                (pixel & image->green_mask) |
-                                                                (pixel & image->blue_mask)));
-            }
-        }
-        XDestroyImage(image);
-        return rgb;
-    }
+    std::optional<RgbImage> Grab() { return GrabWindow(X(), window); }
 
     // Waits until the window shows the picture by the scaling rule (at the given size, if any).
     void ExpectWindowShows(const RgbImage& picture, int wantWidth = 0, int wantHeight = 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <png.h>
 #include <poll.h>
 #include <signal.h>
@@ -196,6 +197,65 @@ inline void StopXServer() {
         }
         server.pid = -1;
     }
+}
+
+// ---- The window ------------------------------------------------------------------------
+
+// The program's window (named Kelvanor and viewable), or 0.
+inline ::Window FindKelvanorWindow(Display* display) {
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        char* name = nullptr;
+        XWindowAttributes attributes{};
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            if (std::string(name) == "Kelvanor" &&
+                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+// What the window shows now, or nothing when it is not (or no longer) viewable.
+inline std::optional<RgbImage> GrabWindow(Display* display, ::Window window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0 ||
+        attributes.map_state != IsViewable) {
+        return std::nullopt;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    RgbImage rgb;
+    rgb.width = attributes.width;
+    rgb.height = attributes.height;
+    rgb.pixels.reserve(static_cast<std::size_t>(rgb.width) * rgb.height);
+    for (int y = 0; y < rgb.height; ++y) {
+        for (int x = 0; x < rgb.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            rgb.pixels.push_back(static_cast<std::uint32_t>((pixel & image->red_mask) |
+                                                            (pixel & image->green_mask) |
+                                                            (pixel & image->blue_mask)));
+        }
+    }
+    XDestroyImage(image);
+    return rgb;
 }
 
 } // namespace window_harness
