@@ -13,8 +13,8 @@
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void OpenScreen() {
     int driver = 0;
     int mode = 0;
     InitGraph(driver, mode, "");
-    ResetSharedState();
+    ResetModelState();
 }
 
 void BM_SynchronousRedraw(benchmark::State& state) {
@@ -79,7 +79,7 @@ void RunScreenWithKeys(benchmark::State& state, void (*screen)(), char key) {
             int driver = 0;
             int mode = 0;
             InitGraph(driver, mode, "");
-            ResetSharedState();
+            ResetModelState();
             screen();
         });
         benchmark::DoNotOptimize(code);

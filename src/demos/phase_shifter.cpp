@@ -11,8 +11,8 @@
 #include "draw/lines.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 #include "workbench/induction_circuit.h"
 
 namespace {

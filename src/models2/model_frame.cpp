@@ -9,7 +9,7 @@
 
 #include "draw/lines.h"
 #include "models2/model_state.h"
-#include "shell/screen.h"
+#include "session/screen.h"
 
 namespace {
 

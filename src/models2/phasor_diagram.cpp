@@ -11,7 +11,7 @@
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
+#include "session/screen.h"
 
 namespace {
 

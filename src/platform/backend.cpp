@@ -99,10 +99,6 @@ char PopKey() {
     return key;
 }
 
-void ClearKeys() {
-    state.keys.clear();
-}
-
 ShownScreen CurrentScreen() {
     return state.shown;
 }

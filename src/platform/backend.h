@@ -46,7 +46,6 @@ void PushKey(char key);
 // The drawing layers: how many keys wait, and taking the oldest.
 int WaitingKeyCount();
 char PopKey();
-void ClearKeys();
 
 // Which screen the display shows; InitGraph and CloseGraph switch it.
 ShownScreen CurrentScreen();

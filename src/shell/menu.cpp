@@ -11,17 +11,22 @@
 #include "demos/phase_shifter.h"
 #include "demos/rotating_field.h"
 #include "models2/induction_model.h"
+#include "models2/model_state.h"
 #include "models2/synchronous_model.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 #include "transient/load_step_screen.h"
 #include "winding/winding_screen.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
 #include "workbench/salient_pole_screen.h"
+
+void ResetSharedState() {
+    ResetModelState();
+}
 
 namespace {
 

@@ -1,7 +1,12 @@
 // The program body: start-up, the text-mode menu screens and the key dispatch of the menu tree.
-// Relies on the shared state and screen opening of shell/shared_state.h and shell/screen.h and
-// on every demonstration's entry; leaves text colour 7 and a cleared console at the end.
+// Relies on the shared state and screen opening of the session layer and on every
+// demonstration's entry; leaves text colour 7 and a cleared console at the end.
 #pragma once
+
+// Writes the start values of the 2.0 models' shared state (layout, views, arrow settings,
+// axis and phasor tables); runs at start-up, before every submenu screen and after every
+// demonstration.
+void ResetSharedState();
 
 // Runs the menus until the space bar in the main menu; then ends the program with exit code 0.
 void MainLoop();

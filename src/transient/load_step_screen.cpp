@@ -14,7 +14,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/types.h"
-#include "shell/screen.h"
+#include "session/screen.h"
 #include "transient/rkf78.h"
 #include "transient/transient_model.h"
 

@@ -10,8 +10,8 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 #include "winding/winding_curves.h"
 #include "winding/winding_file.h"
 

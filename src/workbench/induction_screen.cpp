@@ -10,7 +10,7 @@
 #include "draw/lines.h"
 #include "platform/graph.h"
 #include "platform/text.h"
-#include "shell/screen.h"
+#include "session/screen.h"
 #include "workbench/induction_circuit.h"
 #include "workbench/workbench.h"
 

@@ -13,8 +13,8 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 
 // Runs entry with the keys of script; returns the exit code of the run.
 inline int RunDemo(void (*entry)(), std::string_view script, bool mono = false) {

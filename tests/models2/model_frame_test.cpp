@@ -9,7 +9,7 @@
 #include "model_run.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
+#include "session/screen.h"
 
 namespace {
 

@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "models2/model_state.h"
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 
 struct ModelRun {
     int code = -1;
@@ -79,7 +80,7 @@ inline ModelRun RunModel(const std::string& script, void (*screen)(), bool mono 
         int driver = 0;
         int mode = 0;
         InitGraph(driver, mode, "");
-        ResetSharedState();
+        ResetModelState();
         screen();
         run.returned = true;
     });
@@ -100,6 +101,6 @@ inline void OpenTestScreen() {
     int driver = 0;
     int mode = 0;
     InitGraph(driver, mode, "");
-    ResetSharedState();
+    ResetModelState();
     ClearDrawnTexts();
 }

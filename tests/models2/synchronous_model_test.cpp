@@ -10,8 +10,8 @@
 
 #include "model_run.h"
 #include "models2/model_state.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 
 namespace {
 

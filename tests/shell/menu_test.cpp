@@ -11,9 +11,9 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 #include "shell/menu.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
 
 namespace {
 

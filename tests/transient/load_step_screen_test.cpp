@@ -12,7 +12,7 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/shared_state.h"
+#include "session/shared_state.h"
 #include "transient/load_step_screen.h"
 
 namespace {

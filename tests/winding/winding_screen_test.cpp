@@ -12,7 +12,7 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/shared_state.h"
+#include "session/shared_state.h"
 #include "winding/winding_screen.h"
 #include "winding_test_support.h"
 

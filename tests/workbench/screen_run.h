@@ -15,8 +15,8 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/screen.h"
-#include "shell/shared_state.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
 
 struct ScreenRun {
     int code = -1;

@@ -1,8 +1,6 @@
 // The colour choice and the opening of the graphics screen for a demonstration.
 #pragma once
 
-#include <string_view>
-
 // false = colour display (start value), true = black-and-white display.
 extern bool MonoMode;
 
@@ -34,7 +32,3 @@ void StartGraphicsMode();
 // size 5). When that fails, writes the same message, waits for Enter and returns false: the
 // caller then returns to the main menu without drawing.
 bool OpenChartGraphics();
-
-// Stand-in for a demonstration that is not built yet: its title in the graphics font, until
-// the space bar; leaves LastKey = 0.
-void ShowPlaceholderScreen(std::string_view title);

@@ -1,15 +1,13 @@
 // The colour/black-and-white choice and the opening of the graphics screen (both variants,
-// with the graphics error message on the console), plus the stand-in screen of a
-// demonstration that is not built yet. Relies on the platform's graphics and console layers;
-// closing the screen is left to whoever opened it.
-#include "shell/screen.h"
+// with the graphics error message on the console). Relies on the platform's graphics and console
+// layers; closing the screen is left to whoever opened it.
+#include "session/screen.h"
 
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "shell/shared_state.h"
 
 bool MonoMode = false;
 ColorSchemeColors ColorScheme;
@@ -100,17 +98,4 @@ bool OpenChartGraphics() {
     SetColor(White);
     SetTextStyle(SmallFont, HorizDir, 5);
     return true;
-}
-
-void ShowPlaceholderScreen(std::string_view title) {
-    SetTextStyle(DefaultFont, HorizDir, 1);
-    SetColor(White);
-    const int x = (ScreenWidth - TextWidth(title)) / 2;
-    const int y = (ScreenHeight - TextHeight(title)) / 2;
-    OutTextXY(x > 0 ? x : 0, y, title);
-    do {
-        WaitKey();
-        LastKey = ReadKey();
-    } while (LastKey != ' ');
-    LastKey = 0;
 }

@@ -1,0 +1,114 @@
+// The colour scheme and the opening of the graphics screen, with its error message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/backend_headless.h"
+#include "platform/console.h"
+#include "platform/graph.h"
+#include "session/screen.h"
+#include "session/shared_state.h"
+
+namespace {
+
+// A headless machine without a graphics screen.
+HeadlessOptions NoGraphics() {
+    HeadlessOptions options;
+    options.noGraphics = true;
+    return options;
+}
+
+class ScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InstallHeadlessBackend();
+        ResetGraphics();
+        ResetConsole();
+        LastKey = 0;
+    }
+};
+
+TEST_F(ScreenTest, ColorSchemeFollowsMonoMode) {
+    struct Row {
+        bool mono;
+        int expected[8];
+    };
+    const Row rows[] = {{false, {15, 14, 0, 0, 0, 1, 4, 15}}, {true, {15, 15, 0, 0, 0, 8, 8, 15}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mono ? "black-and-white" : "colour");
+        MonoMode = row.mono;
+        ApplyColorScheme();
+        const ColorSchemeColors& c = ColorScheme;
+        const int actual[8] = {c.FrameColor,  c.TitleTextColor,   c.PanelColor1,   c.PanelColor2,
+                               c.PanelColor3, c.StatusPanelColor, c.TitleBarColor, c.DiagramColor};
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(actual[i], row.expected[i]) << "field " << i;
+        }
+    }
+    MonoMode = true;
+    ResetColorScheme();
+    EXPECT_FALSE(MonoMode);
+    EXPECT_EQ(ColorScheme.TitleTextColor, 14);
+}
+
+TEST_F(ScreenTest, OpenGraphicsAndStartGraphicsModeLeaveDefaultSettings) {
+    const int code = RunProgram([] {
+        OpenGraphics();
+        SetColor(3);
+        SetBkColor(2);
+        SetLineStyle(SolidLn, 0, 3);
+        StartGraphicsMode();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(GraphicsOpen());
+    EXPECT_EQ(GetColor(), 15);
+    EXPECT_EQ(GetBkColor(), 0);
+    EXPECT_EQ(GetLineThickness(), 1);
+}
+
+TEST_F(ScreenTest, OpenChartGraphicsSetsColourAndStrokedFont) {
+    bool opened = false;
+    EXPECT_EQ(RunProgram([&] { opened = OpenChartGraphics(); }), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(GraphicsOpen());
+    EXPECT_EQ(GetColor(), 15);
+    // Size 5 of the stroked font is taller than the 8 x 8 font.
+    EXPECT_GT(TextHeight("H"), 8);
+}
+
+TEST_F(ScreenTest, OpenChartGraphicsFailureShowsTheMessageAndReturnsFalseAfterEnter) {
+    InstallHeadlessBackend(NoGraphics());
+    ResetConsole();
+    std::string error;
+    ASSERT_TRUE(AppendKeyScript("a{enter}", &error)) << error;
+    bool opened = true;
+    bool returned = false;
+    EXPECT_EQ(RunProgram([&] {
+                  opened = OpenChartGraphics();
+                  returned = true;
+              }),
+              0);
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(GraphicsOpen());
+    EXPECT_EQ(ConsoleText().substr(0, 18), "Graphik-Fehler : -");
+    EXPECT_EQ(GetCell(0, 0).color, 7);
+}
+
+TEST_F(ScreenTest, OpenGraphicsFailureEndsTheProgramAfterEnter) {
+    InstallHeadlessBackend(NoGraphics());
+    ResetConsole();
+    std::string error;
+    ASSERT_TRUE(AppendKeyScript("{enter}", &error)) << error;
+    bool returned = false;
+    EXPECT_EQ(RunProgram([&] {
+                  OpenGraphics();
+                  returned = true;
+              }),
+              0);
+    EXPECT_FALSE(returned);
+    EXPECT_EQ(ConsoleText().substr(0, 18), "Graphik-Fehler : -");
+}
+
+} // namespace
