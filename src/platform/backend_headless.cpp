@@ -13,6 +13,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/key_script.h"
 #include "platform/png_writer.h"
 #include "platform/text.h"
 
@@ -21,15 +22,6 @@ namespace {
 // A poll that finds no key costs this much program time, so that even a loop that does
 // nothing but poll reaches the time limit.
 constexpr std::int64_t PollCostMicroseconds = 100;
-
-enum class ItemKind { Keys, Wait, Png, Text, Colors };
-
-struct ScriptItem {
-    ItemKind kind = ItemKind::Keys;
-    std::string keys;        // Keys: one key, or a burst
-    std::int64_t waitMs = 0; // Wait
-    std::string file;        // Png, Text, Colors
-};
 
 struct HeadlessState {
     HeadlessOptions options;
@@ -50,174 +42,6 @@ struct HeadlessState {
         textLog.reset();
     }
 } headless;
-
-// Joins message parts (built by appending: GCC 12 warns wrongly about "literal" + std::string).
-std::string Join(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (const std::string_view part : parts) {
-        text += part;
-    }
-    return text;
-}
-
-bool ParseNumber(std::string_view text, std::int64_t limit, std::int64_t* value) {
-    if (text.empty() || text.size() > 12) {
-        return false;
-    }
-    std::int64_t v = 0;
-    for (const char ch : text) {
-        if (ch < '0' || ch > '9') {
-            return false;
-        }
-        v = v * 10 + (ch - '0');
-    }
-    if (v > limit) {
-        return false;
-    }
-    *value = v;
-    return true;
-}
-
-// One {...} item: a key (appended to *keys) or a non-key item (*item), or false and a message.
-bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, bool* isKey,
-                 std::string* error) {
-    *isKey = true;
-    if (body == "enter") {
-        keys->push_back(13);
-    } else if (body == "esc") {
-        keys->push_back(27);
-    } else if (body == "space") {
-        keys->push_back(' ');
-    } else if (body == "lb") {
-        keys->push_back('[');
-    } else if (body == "rb") {
-        keys->push_back(']');
-    } else if (body == "lc") {
-        keys->push_back('{');
-    } else if (body == "rc") {
-        keys->push_back('}');
-    } else if (body.starts_with("key:")) {
-        std::int64_t code = 0;
-        if (!ParseNumber(body.substr(4), 255, &code)) {
-            *error = Join({"{key:N} needs a code from 0 to 255, not {", body, "}"});
-            return false;
-        }
-        keys->push_back(static_cast<char>(code));
-    } else {
-        *isKey = false;
-        const std::size_t colon = body.find(':');
-        const std::string_view name = body.substr(0, colon);
-        const std::string_view arg =
-            colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1);
-        if (name == "wait") {
-            item->kind = ItemKind::Wait;
-            if (!ParseNumber(arg, std::int64_t{1} << 40, &item->waitMs)) {
-                *error = Join({"{wait:MS} needs a whole number of milliseconds, not {", body, "}"});
-                return false;
-            }
-        } else if (name == "png" || name == "text" || name == "colors") {
-            item->kind = name == "png"    ? ItemKind::Png
-                         : name == "text" ? ItemKind::Text
-                                          : ItemKind::Colors;
-            if (colon == std::string_view::npos || arg.empty()) {
-                *error = Join({"{", name, ":FILE} needs a file name"});
-                return false;
-            }
-            item->file = std::string(arg);
-        } else {
-            *error = Join({"unknown item {", body, "}"});
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ParseScript(std::string_view script, std::vector<ScriptItem>* items, std::string* error) {
-    std::size_t i = 0;
-    bool inBurst = false;
-    std::string burst;
-    while (i < script.size()) {
-        const char ch = script[i];
-        if (ch == '[') {
-            if (inBurst) {
-                *error =
-                    Join({"a burst cannot contain '[' (use {lb}) at position ", std::to_string(i)});
-                return false;
-            }
-            inBurst = true;
-            burst.clear();
-            ++i;
-        } else if (ch == ']') {
-            if (!inBurst) {
-                *error = Join({"']' without '[' (use {rb}) at position ", std::to_string(i)});
-                return false;
-            }
-            inBurst = false;
-            if (!burst.empty()) {
-                items->push_back(ScriptItem{ItemKind::Keys, burst, 0, {}});
-            }
-            ++i;
-        } else if (ch == '{') {
-            const std::size_t close = script.find('}', i);
-            if (close == std::string_view::npos) {
-                *error = Join({"'{' without '}' at position ", std::to_string(i)});
-                return false;
-            }
-            std::string keys;
-            ScriptItem item;
-            bool isKey = false;
-            if (!ParseBraced(script.substr(i + 1, close - i - 1), &keys, &item, &isKey, error)) {
-                return false;
-            }
-            if (isKey) {
-                if (inBurst) {
-                    burst += keys;
-                } else {
-                    items->push_back(ScriptItem{ItemKind::Keys, keys, 0, {}});
-                }
-            } else {
-                if (inBurst) {
-                    *error = Join({"{", script.substr(i + 1, close - i - 1),
-                                   "} cannot stand inside a burst"});
-                    return false;
-                }
-                items->push_back(item);
-            }
-            i = close + 1;
-        } else if (ch == '}') {
-            *error = Join({"'}' without '{' (use {rc}) at position ", std::to_string(i)});
-            return false;
-        } else {
-            // One character, possibly a multi-byte UTF-8 one: typed as its code page 437 byte.
-            std::size_t length = 1;
-            const auto lead = static_cast<unsigned char>(ch);
-            if (lead >= 0xF0) {
-                length = 4;
-            } else if (lead >= 0xE0) {
-                length = 3;
-            } else if (lead >= 0xC0) {
-                length = 2;
-            }
-            const auto cp437 = Utf8ToCp437(script.substr(i, length));
-            if (!cp437 || cp437->size() != 1) {
-                *error = Join({"the character at position ", std::to_string(i),
-                               " is not a key of code page 437"});
-                return false;
-            }
-            if (inBurst) {
-                burst += *cp437;
-            } else {
-                items->push_back(ScriptItem{ItemKind::Keys, *cp437, 0, {}});
-            }
-            i += length;
-        }
-    }
-    if (inBurst) {
-        *error = "'[' without ']'";
-        return false;
-    }
-    return true;
-}
 
 void FlushTextLog() {
     if (!headless.textLog) {
@@ -334,7 +158,7 @@ void HeadlessShutdown() {
 
 std::int64_t ParseSeconds(const char* text, bool* ok) {
     std::int64_t value = 0;
-    *ok = ParseNumber(text, std::int64_t{1} << 30, &value) && value > 0;
+    *ok = ParseScriptNumber(text, std::int64_t{1} << 30, &value) && value > 0;
     return value;
 }
 
@@ -364,7 +188,7 @@ void InstallHeadlessBackend(const HeadlessOptions& options) {
 bool AppendKeyScript(std::string_view script, std::string* error) {
     std::vector<ScriptItem> items;
     std::string message;
-    if (!ParseScript(script, &items, &message)) {
+    if (!ParseKeyScript(script, &items, &message)) {
         if (error != nullptr) {
             *error = message;
         }
@@ -409,7 +233,7 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
     }
     std::vector<ScriptItem> items;
     std::string error;
-    if (!ParseScript(keys, &items, &error)) {
+    if (!ParseKeyScript(keys, &items, &error)) {
         std::fprintf(stderr, "kelvanor-headless: malformed KEYS: %s\n", error.c_str());
         return 2;
     }

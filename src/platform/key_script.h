@@ -1,0 +1,28 @@
+// The key script that drives the program from outside (kelvanor-headless, a link that opens a
+// screen). Every character is one key; "[...]" types the keys inside as one burst, all waiting at
+// once; {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the character
+// with code N (0..255); {wait:MS} lets MS milliseconds pass before the next key; {png:FILE},
+// {text:FILE}, {colors:FILE} save the screen, the console text or its colours. A character
+// outside code page 437 is refused, as is any other item.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ItemKind { Keys, Wait, Png, Text, Colors };
+
+struct ScriptItem {
+    ItemKind kind = ItemKind::Keys;
+    std::string keys;        // Keys: one key, or a burst
+    std::int64_t waitMs = 0; // Wait
+    std::string file;        // Png, Text, Colors
+};
+
+// Appends the items of script to *items; false and a message naming the position or the item
+// when the script is malformed (*items may then hold part of it).
+bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>* items, std::string* error);
+
+// A whole number of at most 12 decimal digits and at most limit.
+bool ParseScriptNumber(std::string_view text, std::int64_t limit, std::int64_t* value);
