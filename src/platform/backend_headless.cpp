@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
