@@ -5,8 +5,10 @@
 #include "winding/winding_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <numbers>
@@ -65,6 +67,28 @@ std::string Printable(std::string_view utf8) {
     return out;
 }
 
+// Converts a token already checked to be a real number; false when it lies beyond the range of
+// Real (*value is then unset).
+bool ConvertReal(std::string_view token, Real* value) {
+#if defined(__cpp_lib_to_chars)
+    // from_chars takes no leading '+' and reads independently of the locale.
+    const std::size_t start = token[0] == '+' ? 1 : 0;
+    const auto result = std::from_chars(token.data() + start, token.data() + token.size(), *value);
+    return result.ec != std::errc::result_out_of_range;
+#else
+    // Where the library lacks floating-point from_chars: strtod, which the program's "C" locale
+    // reads with a decimal point; the token is short and checked, so the copy is cheap.
+    const std::string text(token);
+    errno = 0;
+    const double converted = std::strtod(text.c_str(), nullptr);
+    if (errno == ERANGE && (converted == 0.0 || std::isinf(converted))) {
+        return false;
+    }
+    *value = converted;
+    return true;
+#endif
+}
+
 // A strict real number: optional sign, digits, optional decimals, optional exponent; the whole
 // token must be used. Gives false for anything else.
 bool ParseReal(std::string_view token, Real* value) {
@@ -101,10 +125,7 @@ bool ParseReal(std::string_view token, Real* value) {
     if (i != token.size()) {
         return false;
     }
-    // from_chars takes no leading '+' and reads independently of the locale.
-    const std::size_t start = token[0] == '+' ? 1 : 0;
-    const auto result = std::from_chars(token.data() + start, token.data() + token.size(), *value);
-    if (result.ec == std::errc::result_out_of_range) {
+    if (!ConvertReal(token, value)) {
         // Beyond the double range: a negative exponent means a value too small to hold.
         const std::size_t e = token.find_first_of("eE");
         const bool underflow = e != std::string_view::npos && token[e + 1] == '-';

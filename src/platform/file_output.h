@@ -1,0 +1,12 @@
+// Output files of the program (screenshots, screen dumps, data tables), written so that a failed
+// write never destroys what stood at the path before.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes bytes to path as a whole: into a new temporary file in the same folder, renamed over
+// path only once it is complete. A path that exists and is not a regular file (a folder, a FIFO,
+// a device) is refused at once; a symbolic link is followed and its target replaced. On failure
+// path is untouched, the temporary file is gone and *error says why.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
