@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/data_tables.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
@@ -30,8 +31,10 @@ struct HeadlessState {
     bool waitStarted = false; // the wait at the head of the script is running
     std::int64_t waitDue = 0;
     std::unique_ptr<std::ofstream> textLog;
+    bool outputFailed = false; // a file of the script could not be written
 
     void reset() {
+        outputFailed = false;
         options = HeadlessOptions{};
         script.clear();
         clock = 0;
@@ -69,6 +72,12 @@ void Snapshot(const ScriptItem& item) {
         std::string error;
         if (!WritePalettedPng(item.file, pixels.data(), ScreenWidth, height, &error)) {
             std::fprintf(stderr, "kelvanor-headless: %s\n", error.c_str());
+        }
+    } else if (item.kind == ItemKind::Csv) {
+        std::string error;
+        if (!WriteDataTables(item.file, nullptr, &error)) {
+            std::fprintf(stderr, "kelvanor-headless: %s\n", error.c_str());
+            headless.outputFailed = true;
         }
     } else if (item.kind == ItemKind::Text) {
         WriteFile(item.file, ConsoleText());
@@ -116,13 +125,14 @@ void HeadlessPollKeys(bool block) {
     headless.sawEmpty = true;
     while (WaitingKeyCount() == 0) {
         if (headless.script.empty()) {
-            ExitProgram(0);
+            ExitProgram(headless.outputFailed ? HeadlessOutputExitCode : 0);
         }
         ScriptItem& head = headless.script.front();
         switch (head.kind) {
         case ItemKind::Png:
         case ItemKind::Text:
         case ItemKind::Colors:
+        case ItemKind::Csv:
             Snapshot(head);
             headless.script.pop_front();
             break;

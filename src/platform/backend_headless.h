@@ -8,7 +8,8 @@
 // types the keys inside as one burst, all waiting at once; {enter} 13, {esc} 27, {space}, {lb} {rb}
 // {lc} {rc} for [ ] { }, {key:N} the character with code N (0..255); {wait:MS} lets MS milliseconds
 // of program time pass before the next key; {png:FILE}, {text:FILE}, {colors:FILE} save the screen,
-// the console text or its colours the next time the program finds no key waiting in that sense.
+// the console text or its colours, {csv:STEM} the screen's data tables as STEM-NAME.csv, the next
+// time the program finds no key waiting in that sense.
 //
 // The program ends with code 0 when the script is used up (every wait elapsed, every file
 // saved) and the program finds no key waiting or waits for a key; after maxSeconds of program
@@ -33,6 +34,9 @@ bool AppendKeyScript(std::string_view script, std::string* error);
 
 // Exit code used when the program-time limit is reached.
 inline constexpr int HeadlessTimeoutExitCode = 3;
+// Exit code of a run in which an output file could not be written (the run goes on to the end
+// of its script; the message names the file and the reason).
+inline constexpr int HeadlessOutputExitCode = 4;
 
 // The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS.
 // Runs the body with the script and returns the exit code (2 for a malformed command line or

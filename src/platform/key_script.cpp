@@ -54,12 +54,15 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
                 *error = Join({"{wait:MS} needs a whole number of milliseconds, not {", body, "}"});
                 return false;
             }
-        } else if (name == "png" || name == "text" || name == "colors") {
-            item->kind = name == "png"    ? ItemKind::Png
-                         : name == "text" ? ItemKind::Text
-                                          : ItemKind::Colors;
+        } else if (name == "png" || name == "text" || name == "colors" || name == "csv") {
+            item->kind = name == "png"      ? ItemKind::Png
+                         : name == "text"   ? ItemKind::Text
+                         : name == "colors" ? ItemKind::Colors
+                                            : ItemKind::Csv;
             if (colon == std::string_view::npos || arg.empty()) {
-                *error = Join({"{", name, ":FILE} needs a file name"});
+                *error =
+                    Join({"{", name,
+                          name == "csv" ? ":STEM} needs a file stem" : ":FILE} needs a file name"});
                 return false;
             }
             item->file = std::string(arg);

@@ -2,7 +2,8 @@
 // screen). Every character is one key; "[...]" types the keys inside as one burst, all waiting at
 // once; {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the character
 // with code N (0..255); {wait:MS} lets MS milliseconds pass before the next key; {png:FILE},
-// {text:FILE}, {colors:FILE} save the screen, the console text or its colours. A character
+// {text:FILE}, {colors:FILE} save the screen, the console text or its colours; {csv:STEM} saves
+// the current screen's data tables as STEM-NAME.csv. A character
 // outside code page 437 is refused, as is any other item.
 #pragma once
 
@@ -11,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-enum class ItemKind { Keys, Wait, Png, Text, Colors };
+enum class ItemKind { Keys, Wait, Png, Text, Colors, Csv };
 
 struct ScriptItem {
     ItemKind kind = ItemKind::Keys;
     std::string keys;        // Keys: one key, or a burst
     std::int64_t waitMs = 0; // Wait
-    std::string file;        // Png, Text, Colors
+    std::string file;        // Png, Text, Colors; Csv: the stem
 };
 
 // Appends the items of script to *items; false and a message naming the position or the item

@@ -107,12 +107,17 @@ bool WritePngFile(const std::string& path, const char* mode, const std::uint8_t*
     return written;
 }
 
-// The number NNNN of a name kelvanor-NNNN.png (exactly four digits), or 0.
+// The number NNNN of a name kelvanor-NNNN.png (exactly four digits), or of the data tables
+// saved with that number, kelvanor-NNNN-NAME.csv: one sequence for both; or 0.
 int ScreenshotNumber(std::string_view name) {
     constexpr std::string_view prefix = "kelvanor-";
     constexpr std::string_view suffix = ".png";
-    if (name.size() != prefix.size() + 4 + suffix.size() || !name.starts_with(prefix) ||
-        !name.ends_with(suffix)) {
+    const bool table =
+        name.size() > prefix.size() + 4 && name[prefix.size() + 4] == '-' && name.ends_with(".csv");
+    if (!table && (name.size() != prefix.size() + 4 + suffix.size() || !name.ends_with(suffix))) {
+        return 0;
+    }
+    if (!name.starts_with(prefix)) {
         return 0;
     }
     int number = 0;

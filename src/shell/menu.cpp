@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 #include "transient/load_step_screen.h"
@@ -80,7 +81,9 @@ template <typename Demo> void GraphicsWrapper(Demo demo) {
     OpenGraphics();
     StartGraphicsMode();
     ClearDevice();
+    BeginScreenTables();
     demo();
+    BeginScreenTables();
     CloseGraph();
     ResetSharedState();
     ShowMainMenu();
@@ -88,7 +91,9 @@ template <typename Demo> void GraphicsWrapper(Demo demo) {
 
 // A demonstration that opens and closes its graphics screen itself.
 template <typename Demo> void OwnScreen(Demo demo) {
+    BeginScreenTables();
     demo();
+    BeginScreenTables();
     ResetSharedState();
     ShowMainMenu();
 }

@@ -1,0 +1,221 @@
+// The table store of the current screen and its CSV files (RFC 4180, UTF-8, '\n' line ends).
+// Relies on file_output.h for writing each file whole. State: the tables of the screen shown.
+#include "platform/data_tables.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/file_output.h"
+
+namespace {
+
+constexpr int HighestNumber = 9999;
+constexpr int SignificantDigits = 10;
+
+struct DataTableStore {
+    std::deque<DataTable> tables;
+    void reset() { *this = DataTableStore{}; }
+} store;
+
+void AppendField(std::string* out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        *out += text;
+        return;
+    }
+    *out += '"';
+    for (const char ch : text) {
+        if (ch == '"') {
+            *out += '"';
+        }
+        *out += ch;
+    }
+    *out += '"';
+}
+
+// The number NNNN of kelvanor-NNNN.png or kelvanor-NNNN-NAME.csv, or 0.
+int SavedFileNumber(std::string_view name) {
+    constexpr std::string_view prefix = "kelvanor-";
+    if (!name.starts_with(prefix) || name.size() < prefix.size() + 4) {
+        return 0;
+    }
+    const std::string_view rest = name.substr(prefix.size() + 4);
+    if (rest != ".png" && !(rest.starts_with("-") && rest.ends_with(".csv"))) {
+        return 0;
+    }
+    int number = 0;
+    for (const char c : name.substr(prefix.size(), 4)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+std::string NumberedPath(const std::string& folder, int number, std::string_view table) {
+    char name[32] = {};
+    std::snprintf(name, sizeof name, "kelvanor-%04d-", number);
+    std::string file = name;
+    file += table;
+    file += ".csv";
+    return folder.empty() ? file : (std::filesystem::path(folder) / file).string();
+}
+
+// Whether any saved file (picture or table) carries the number in the folder's listing.
+bool NumberInUse(const std::vector<std::string>& names, int number) {
+    for (const std::string& name : names) {
+        if (SavedFileNumber(name) == number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool WriteTables(const std::vector<std::string>& targets, std::vector<std::string>* paths,
+                 std::string* error) {
+    for (std::size_t i = 0; i < store.tables.size(); ++i) {
+        std::string reason;
+        if (!WriteFileAtomically(targets[i], DataTableCsv(store.tables[i]), &reason)) {
+            *error = "cannot write " + reason;
+            return false;
+        }
+        if (paths != nullptr) {
+            paths->push_back(targets[i]);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void ClearDataTables() {
+    store.reset();
+}
+
+DataTable& PublishDataTable(std::string_view name, std::vector<std::string> header) {
+    for (DataTable& table : store.tables) {
+        if (table.name == name) {
+            table.header = std::move(header);
+            table.rows.clear();
+            return table;
+        }
+    }
+    store.tables.push_back(DataTable{std::string(name), std::move(header), {}});
+    return store.tables.back();
+}
+
+const std::deque<DataTable>& CurrentDataTables() {
+    return store.tables;
+}
+
+std::string FormatDataNumber(Real value, int shownDecimals) {
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    // Digits before the point plus the decimals shown, when that is more than the default.
+    int digits = SignificantDigits;
+    if (value != 0.0 && shownDecimals > 0) {
+        const int before = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
+        digits = std::max(digits, std::min(before + shownDecimals, 17));
+    }
+    char text[64] = {};
+    std::snprintf(text, sizeof text, "%.*g", digits, value == 0.0 ? 0.0 : value);
+    return text;
+}
+
+std::string DataTableCsv(const DataTable& table) {
+    std::string out;
+    out.reserve(64 + table.rows.size() * 16 * (table.header.size() + 1));
+    for (std::size_t i = 0; i < table.header.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        AppendField(&out, table.header[i]);
+    }
+    out += '\n';
+    for (const std::vector<DataField>& row : table.rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            const DataField& field = row[i];
+            if (field.kind == DataField::Kind::Text) {
+                AppendField(&out, field.text);
+            } else if (field.kind == DataField::Kind::Number) {
+                out += FormatDataNumber(field.number, field.shownDecimals);
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+bool WriteDataTables(const std::string& stem, std::vector<std::string>* paths, std::string* error) {
+    std::vector<std::string> targets;
+    for (const DataTable& table : store.tables) {
+        targets.push_back(stem + "-" + table.name + ".csv");
+    }
+    return WriteTables(targets, paths, error);
+}
+
+bool SaveDataTablesNumbered(const std::string& folder, std::vector<std::string>* paths,
+                            std::string* error) {
+    if (store.tables.empty()) {
+        *error = "no tables on this screen";
+        return false;
+    }
+    const std::filesystem::path scanFolder = folder.empty() ? "." : folder;
+    std::vector<std::string> names;
+    int highest = 0;
+    std::error_code scanError;
+    for (std::filesystem::directory_iterator it(scanFolder, scanError), end;
+         !scanError && it != end; it.increment(scanError)) {
+        names.push_back(it->path().filename().string());
+        highest = std::max(highest, SavedFileNumber(names.back()));
+    }
+    if (scanError) {
+        *error = "cannot read folder " + scanFolder.string() + ": " + scanError.message();
+        return false;
+    }
+    for (int attempt = 0; attempt < HighestNumber; ++attempt) {
+        const int number = (highest + attempt) % HighestNumber + 1;
+        if (NumberInUse(names, number)) {
+            continue;
+        }
+        // The first file is created exclusively: a number another save took meanwhile is
+        // skipped rather than written over.
+        const std::string first = NumberedPath(folder, number, store.tables.front().name);
+        const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            *error = "cannot write " + first + ": " + std::strerror(errno);
+            return false;
+        }
+        ::close(fd);
+        std::vector<std::string> targets;
+        for (const DataTable& table : store.tables) {
+            targets.push_back(NumberedPath(folder, number, table.name));
+        }
+        std::vector<std::string> written;
+        const bool ok = WriteTables(targets, &written, error);
+        if (written.empty()) {
+            ::unlink(first.c_str()); // the empty reservation
+        }
+        if (paths != nullptr) {
+            paths->insert(paths->end(), written.begin(), written.end());
+        }
+        return ok;
+    }
+    *error = "no free number kelvanor-0001 to kelvanor-9999 in " + scanFolder.string();
+    return false;
+}

@@ -1,0 +1,52 @@
+// The numbers behind the current screen as tables, and their CSV files. A screen publishes its
+// tables while it computes and draws its values; the headless runner and the window's save key
+// write them. A table has a name (the file suffix), a header row and rows of fields; a field is
+// a text, a number or empty (a quantity without a value).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/types.h"
+
+struct DataField {
+    enum class Kind { Empty, Text, Number };
+    Kind kind = Kind::Empty;
+    std::string text;      // Text: UTF-8
+    Real number = 0.0;     // Number
+    int shownDecimals = 0; // Number: the decimals the screen shows it with (its least precision)
+};
+
+struct DataTable {
+    std::string name;                // file suffix: STEM-name.csv
+    std::vector<std::string> header; // UTF-8
+    std::vector<std::vector<DataField>> rows;
+};
+
+// Removes every table (a screen starts or ends).
+void ClearDataTables();
+// The table of that name emptied and given the header, or a new one after the others. The
+// reference stays valid until ClearDataTables.
+DataTable& PublishDataTable(std::string_view name, std::vector<std::string> header);
+// The tables of the current screen in the order they were first published.
+const std::deque<DataTable>& CurrentDataTables();
+
+// A number as CSV text: at most 10 significant digits, but never fewer decimals than
+// shownDecimals needs; '.' as decimal mark, no trailing zeros; empty for NaN or infinity.
+std::string FormatDataNumber(Real value, int shownDecimals);
+// The whole CSV text of a table: the header row and the rows, comma separated, fields with a
+// comma, a quote, CR or LF quoted (quotes doubled), '\n' after every row.
+std::string DataTableCsv(const DataTable& table);
+
+// Writes STEM-NAME.csv for every current table; the paths written go to *paths. false and a
+// message naming the file and the reason at the first file that cannot be written.
+bool WriteDataTables(const std::string& stem, std::vector<std::string>* paths, std::string* error);
+
+// Saves the current tables as kelvanor-NNNN-NAME.csv in the folder (empty: the current one),
+// NNNN the next number that no screenshot kelvanor-NNNN.png and no table file of that number
+// holds, never replacing a file. false and a message when there is no table, no free number or
+// a file cannot be written; *paths gets the paths written.
+bool SaveDataTablesNumbered(const std::string& folder, std::vector<std::string>* paths,
+                            std::string* error);

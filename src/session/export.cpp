@@ -1,0 +1,67 @@
+// Value and curve tables built on the platform's table store.
+#include "session/export.h"
+
+#include <cmath>
+#include <string>
+
+void BeginScreenTables() {
+    ClearDataTables();
+}
+
+DataTable& StartValueTable(std::string_view table) {
+    return PublishDataTable(table, {"name", "value", "unit"});
+}
+
+DataField TextField(std::string_view text) {
+    DataField field;
+    field.kind = DataField::Kind::Text;
+    field.text = std::string(text);
+    return field;
+}
+
+DataField NumberField(Real value, int shownDecimals) {
+    DataField field;
+    if (std::isfinite(value)) {
+        field.kind = DataField::Kind::Number;
+        field.number = value;
+        field.shownDecimals = shownDecimals;
+    }
+    return field;
+}
+
+void AddValue(DataTable& table, std::string_view name, Real value, std::string_view unit,
+              int shownDecimals) {
+    table.rows.push_back({TextField(name), NumberField(value, shownDecimals), TextField(unit)});
+}
+
+void AddTextValue(DataTable& table, std::string_view name, std::string_view text,
+                  std::string_view unit) {
+    table.rows.push_back({TextField(name), TextField(text), TextField(unit)});
+}
+
+DataTable& StartCurveTable(std::string_view table, std::initializer_list<CurveColumn> columns) {
+    std::vector<std::string> header;
+    header.reserve(columns.size());
+    for (const CurveColumn& column : columns) {
+        std::string text(column.name);
+        if (!column.unit.empty()) {
+            text += " [";
+            text += column.unit;
+            text += ']';
+        }
+        header.push_back(std::move(text));
+    }
+    return PublishDataTable(table, std::move(header));
+}
+
+void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shownDecimals) {
+    std::vector<DataField>& row = table.rows.emplace_back();
+    row.reserve(values.size());
+    for (const Real value : values) {
+        row.push_back(NumberField(value, shownDecimals));
+    }
+}
+
+void AddRow(DataTable& table, std::initializer_list<DataField> fields) {
+    table.rows.emplace_back(fields);
+}

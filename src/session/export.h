@@ -1,0 +1,37 @@
+// The screens' side of the data tables: a screen hands over the values it has just computed for
+// drawing. A value table has the columns name,value,unit, one row per quantity named as on the
+// screen; a curve, locus or trajectory has one column per quantity, headed "name [unit]".
+// Names and texts are UTF-8; a value that does not exist (NaN) becomes an empty field.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/data_tables.h"
+#include "platform/types.h"
+
+// A screen starts or is left: no table stays from before (a menu has nothing to save).
+void BeginScreenTables();
+
+// The value table of that name, emptied (header name,value,unit).
+DataTable& StartValueTable(std::string_view table);
+// One quantity; shownDecimals are the decimals the screen draws it with.
+void AddValue(DataTable& table, std::string_view name, Real value, std::string_view unit,
+              int shownDecimals = 0);
+// One quantity given as a text (a setting's name, a data set).
+void AddTextValue(DataTable& table, std::string_view name, std::string_view text,
+                  std::string_view unit = {});
+
+struct CurveColumn {
+    std::string_view name;
+    std::string_view unit; // empty: the header is the name alone
+};
+// The curve table of that name, emptied, with one column per entry.
+DataTable& StartCurveTable(std::string_view table, std::initializer_list<CurveColumn> columns);
+// One row of numbers, in the order of the columns.
+void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shownDecimals = 0);
+
+// Fields for rows that mix texts and numbers.
+DataField TextField(std::string_view text);
+DataField NumberField(Real value, int shownDecimals = 0);
+void AddRow(DataTable& table, std::initializer_list<DataField> fields);

@@ -1,0 +1,193 @@
+// The table store and its CSV files: field quoting, number text, the files of the headless
+// {csv:} item and the numbered files of the save key.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/backend_headless.h"
+#include "platform/console.h"
+#include "platform/data_tables.h"
+#include "platform/key_script.h"
+#include "platform/png_writer.h"
+
+namespace {
+
+DataField Text(const std::string& text) {
+    DataField field;
+    field.kind = DataField::Kind::Text;
+    field.text = text;
+    return field;
+}
+
+DataField Number(Real value, int decimals = 0) {
+    DataField field;
+    field.kind = DataField::Kind::Number;
+    field.number = value;
+    field.shownDecimals = decimals;
+    return field;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+std::filesystem::path FreshFolder(const std::string& name) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("kv-tables-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TEST(DataTables, NumbersHaveTenSignificantDigitsOrTheDecimalsShown) {
+    const struct {
+        Real value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0.0, 2, "0"},
+        {-0.0, 2, "0"},
+        {1.0, 0, "1"},
+        {114.0123456789123, 1, "114.0123457"},
+        {-0.5, 0, "-0.5"},
+        {0.1, 0, "0.1"},
+        {761.0, 1, "761"},
+        {1.0 / 3.0, 3, "0.3333333333"},
+        // A large number shown with two decimals keeps them.
+        {123456789012.345, 2, "123456789012.35"},
+        {1.0e-7, 0, "1e-07"},
+        {std::nan(""), 2, ""},
+        {HUGE_VAL, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatDataNumber(c.value, c.decimals), c.text);
+    }
+}
+
+TEST(DataTables, CsvQuotesFieldsWithCommaQuoteOrLineBreak) {
+    DataTable table{"werte", {"name", "value", "unit"}, {}};
+    table.rows.push_back({Text("Is"), Number(114.25, 2), Text("A")});
+    table.rows.push_back({Text("cos(Phi), ind."), Number(0.5), Text("")});
+    table.rows.push_back({Text("say \"x\""), DataField{}, Text("a\nb")});
+    table.rows.push_back({Text("Iµ"), Number(-66.0), Text("°\r")});
+    EXPECT_EQ(DataTableCsv(table), "name,value,unit\n"
+                                   "Is,114.25,A\n"
+                                   "\"cos(Phi), ind.\",0.5,\n"
+                                   "\"say \"\"x\"\"\",,\"a\nb\"\n"
+                                   "Iµ,-66,\"°\r\"\n");
+}
+
+TEST(DataTables, PublishingAgainReplacesTheTableInItsPlace) {
+    ClearDataTables();
+    PublishDataTable("werte", {"name"}).rows.push_back({Text("a")});
+    PublishDataTable("kurve", {"s"}).rows.push_back({Number(1.0)});
+    DataTable& again = PublishDataTable("werte", {"name", "value"});
+    EXPECT_TRUE(again.rows.empty());
+    ASSERT_EQ(CurrentDataTables().size(), 2u);
+    EXPECT_EQ(CurrentDataTables()[0].name, "werte");
+    EXPECT_EQ(CurrentDataTables()[0].header.size(), 2u);
+    EXPECT_EQ(CurrentDataTables()[1].rows.size(), 1u);
+    ClearDataTables();
+    EXPECT_TRUE(CurrentDataTables().empty());
+}
+
+TEST(DataTables, WritesOneFilePerTableAndNamesTheFileThatFails) {
+    const auto folder = FreshFolder("stem");
+    ClearDataTables();
+    PublishDataTable("werte", {"name", "value", "unit"})
+        .rows.push_back({Text("x"), Number(2.5), Text("V")});
+    PublishDataTable("kurve", {"s [1]"}).rows.push_back({Number(0.25)});
+    std::vector<std::string> paths;
+    std::string error;
+    ASSERT_TRUE(WriteDataTables((folder / "run").string(), &paths, &error)) << error;
+    EXPECT_EQ(paths.size(), 2u);
+    EXPECT_EQ(ReadAll(folder / "run-werte.csv"), "name,value,unit\nx,2.5,V\n");
+    EXPECT_EQ(ReadAll(folder / "run-kurve.csv"), "s [1]\n0.25\n");
+
+    std::filesystem::create_directory(folder / "run-kurve.csv.dir");
+    std::filesystem::remove(folder / "run-kurve.csv");
+    std::filesystem::create_directory(folder / "run-kurve.csv");
+    EXPECT_FALSE(WriteDataTables((folder / "run").string(), nullptr, &error));
+    EXPECT_NE(error.find("run-kurve.csv"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    ClearDataTables();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DataTables, NumberedSaveSharesTheScreenshotNumbersAndNeverReplaces) {
+    const auto folder = FreshFolder("numbered");
+    std::ofstream(folder / "kelvanor-0003.png") << "png";
+    std::ofstream(folder / "kelvanor-0004-werte.csv") << "old";
+    ClearDataTables();
+    std::vector<std::string> paths;
+    std::string error;
+    EXPECT_FALSE(SaveDataTablesNumbered(folder.string(), &paths, &error));
+    EXPECT_TRUE(paths.empty());
+
+    PublishDataTable("werte", {"name"}).rows.push_back({Text("a")});
+    PublishDataTable("kurve", {"x"}).rows.push_back({Number(1.0)});
+    ASSERT_TRUE(SaveDataTablesNumbered(folder.string(), &paths, &error)) << error;
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(paths[0]).filename(), "kelvanor-0005-werte.csv");
+    EXPECT_EQ(std::filesystem::path(paths[1]).filename(), "kelvanor-0005-kurve.csv");
+    EXPECT_EQ(ReadAll(folder / "kelvanor-0004-werte.csv"), "old");
+    EXPECT_EQ(ReadAll(folder / "kelvanor-0005-werte.csv"), "name\na\n");
+
+    paths.clear();
+    ASSERT_TRUE(SaveDataTablesNumbered(folder.string(), &paths, &error)) << error;
+    EXPECT_EQ(std::filesystem::path(paths.at(0)).filename(), "kelvanor-0006-werte.csv");
+    // A screenshot takes the next number after the tables.
+    std::string shot;
+    ASSERT_TRUE(SaveScreenshot(folder.string(), &shot, &error)) << error;
+    EXPECT_EQ(std::filesystem::path(shot).filename(), "kelvanor-0007.png");
+    ClearDataTables();
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DataTables, KeyScriptCsvItemNeedsAStem) {
+    std::vector<ScriptItem> items;
+    std::string error;
+    ASSERT_TRUE(ParseKeyScript("a{csv:out/x}", &items, &error)) << error;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].kind, ItemKind::Csv);
+    EXPECT_EQ(items[1].file, "out/x");
+    items.clear();
+    EXPECT_FALSE(ParseKeyScript("{csv:}", &items, &error));
+    EXPECT_NE(error.find("stem"), std::string::npos) << error;
+}
+
+// The runner writes the tables the program holds when it waits for the key after the item,
+// and a file it cannot write makes the run end with the output exit code.
+TEST(DataTables, HeadlessCsvItemWritesTheCurrentTables) {
+    const auto folder = FreshFolder("headless");
+    InstallHeadlessBackend();
+    std::string error;
+    const std::string script = "a{csv:" + (folder / "one").string() +
+                               "}b{csv:" + (folder / "missing" / "two").string() + "}";
+    ASSERT_TRUE(AppendKeyScript(script, &error)) << error;
+    const int code = RunProgram([] {
+        ClearDataTables();
+        for (;;) {
+            const char key = ReadKey();
+            PublishDataTable("werte", {"key"}).rows.push_back({Text(std::string(1, key))});
+        }
+    });
+    EXPECT_EQ(code, HeadlessOutputExitCode);
+    EXPECT_EQ(ReadAll(folder / "one-werte.csv"), "key\na\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    ClearDataTables();
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
