@@ -85,6 +85,8 @@ void DrawFrame() {
 
 void ComputeModel() {
     st.result = SolveDoublyFed(Now().OperatingValue, B1(), W1());
+    // Active component real, reactive component negative imaginary.
+    Workbench().CrossCurrent = {st.result.IsW, -st.result.IsB};
 }
 
 void BuildPoints() {
@@ -182,12 +184,13 @@ void DrawValues() {
         const char* label;
         Real value;
         int barX;
+        const char* name; // in the data table
     } rows[] = {
-        {160, "Blindkompo. B1 :", B1(), 585},
-        {180, "Wirkkompon. W1 :", W1(), 585},
-        {200, "Gamma0 :        ", (W1() + 0.001) / (B1() + 0.00000023 + 1.0), 585},
-        {220, "max. Moment :   ", st.largestTorque, 565},
-        {240, "Schlupf Gamma : ", Now().OperatingValue, 530},
+        {160, "Blindkompo. B1 :", B1(), 585, "B1"},
+        {180, "Wirkkompon. W1 :", W1(), 585, "W1"},
+        {200, "Gamma0 :        ", (W1() + 0.001) / (B1() + 0.00000023 + 1.0), 585, "Gamma0"},
+        {220, "max. Moment :   ", st.largestTorque, 565, "max. Moment"},
+        {240, "Schlupf Gamma : ", Now().OperatingValue, 530, "Schlupf Gamma"},
     };
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
@@ -196,6 +199,13 @@ void DrawValues() {
         SetColor(White);
         OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, 6, 2));
     }
+    DataTable& values = StartValueTable("werte");
+    for (const auto& row : rows) {
+        AddValue(values, row.name, row.value, "", 2);
+    }
+    AddValue(values, "IsB", st.result.IsB, "%");
+    AddValue(values, "IsW", st.result.IsW, "%");
+    PublishWorkbenchTables({{"Schlupf", ""}, 1.0, {"M", ""}, {"Re(Is)", "%"}, {"Im(Is)", "%"}});
 }
 
 void DrawNormalPanel() {

@@ -111,6 +111,7 @@ void DrawFrame() {
 
 void ComputeModel() {
     st.solution = SolveInductionCircuit(st.data.Circuit, Now().OperatingValue);
+    Workbench().CrossCurrent = {st.solution.Is.Re, st.solution.Is.Im};
 }
 
 // The phasor turned by the diagram angle so that Ush points straight up: imaginary parts go to
@@ -285,6 +286,25 @@ void DrawDiagram() {
     }
 }
 
+// The settings and the value table (shown in the normal view) as data tables.
+void PublishValues() {
+    const InductionSolution& so = st.solution;
+    DataTable& values = StartValueTable("werte");
+    AddTextValue(values, "Datensatz", RealData() ? "reale Daten" : "Modelldaten");
+    AddValue(values, "Schlupf", Now().OperatingValue, "", 2);
+    AddValue(values, "Is", so.IsAbs, "A");
+    AddValue(values, "I'r", -so.IrAbs, "A");
+    AddValue(values, "Iµ", so.ImuAbs, "A");
+    AddValue(values, "IFe", so.IFeAbs, "A");
+    AddValue(values, "Us", st.data.Circuit.Us, "V");
+    AddValue(values, "Ush", so.UshAbs, "V");
+    AddValue(values, "jXsσ*Is", so.XsIsAbs, "V");
+    AddValue(values, "Rs*Is", so.RsIsAbs, "V");
+    AddValue(values, "jX'rσ*I'r", so.XrIrAbs, "V");
+    AddValue(values, "R'r/s*I'r", so.RrIrAbs, "V");
+    PublishWorkbenchTables({{"Schlupf", ""}, 1.0, {"M", ""}, {"Re(Is)", "A"}, {"Im(Is)", "A"}});
+}
+
 void DrawValues() {
     const int view = Now().ViewMode;
     if (view == 0) {
@@ -297,6 +317,7 @@ void DrawValues() {
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetColor(White);
     OutTextXY(460, 200 + 200 * view, "Schlupf : " + FormatReal(Now().OperatingValue, 6, 2));
+    PublishValues();
 }
 
 void DrawNormalPanel() {

@@ -96,6 +96,7 @@ void DrawFrame() {
 
 void ComputeModel() {
     st.result = SolveSalientPole(Now().OperatingValue, Up(), Us(), st.Xd, st.Xq);
+    Workbench().CrossCurrent = {st.result.C4re, st.result.C4im};
 }
 
 void BuildPoints() {
@@ -197,13 +198,16 @@ void DrawValues() {
         int barX;
         int barTop;
         int barBottom;
+        const char* name; // in the data table
+        const char* unit;
     } rows[] = {
-        {160, " Up =", Up(), 6, 585, 155, 170},
-        {180, " Us =", Us(), 6, 585, 175, 190},
-        {200, " Xd =", st.Xd, 6, 585, 195, 210},
-        {220, " Xq =", st.Xq, 6, 585, 215, 230},
-        {240, "max. Moment  =", st.largestTorque, 7, 585, 235, 250},
-        {255, "Polradwinkel =", Now().OperatingValue * 100.0, 7, 573, 250, 270},
+        {160, " Up =", Up(), 6, 585, 155, 170, "Up", ""},
+        {180, " Us =", Us(), 6, 585, 175, 190, "Us", ""},
+        {200, " Xd =", st.Xd, 6, 585, 195, 210, "Xd", ""},
+        {220, " Xq =", st.Xq, 6, 585, 215, 230, "Xq", ""},
+        {240, "max. Moment  =", st.largestTorque, 7, 585, 235, 250, "max. Moment", ""},
+        {255, "Polradwinkel =", Now().OperatingValue * 100.0, 7, 573, 250, 270, "Polradwinkel",
+         "°"},
     };
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
@@ -212,6 +216,13 @@ void DrawValues() {
         SetColor(White);
         OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, row.width, 2));
     }
+    DataTable& values = StartValueTable("werte");
+    for (const auto& row : rows) {
+        AddValue(values, row.name, row.value, row.unit, 2);
+    }
+    AddValue(values, "Ia", st.result.Ia, "");
+    PublishWorkbenchTables(
+        {{"Polradwinkel", "°"}, 100.0, {"M", ""}, {"Re(Is)", ""}, {"Im(Is)", ""}});
 }
 
 void DrawNormalPanel() {

@@ -60,6 +60,12 @@ void CurveSegment(int k) {
     ChartLine(1, Screen().ChartPosition(k - 1), Screen().ChartPosition(k), CurveColor());
 }
 
+void StoreCrossValue(int slot) {
+    if (slot >= 0 && slot < TablePointCount) {
+        framework.bench.CrossValues[static_cast<std::size_t>(slot)] = framework.bench.CrossCurrent;
+    }
+}
+
 void Redraw() {
     WorkbenchState& wb = framework.bench;
     const WorkbenchScreen& screen = Screen();
@@ -91,6 +97,7 @@ void Redraw() {
     }
     if (now.CrossesOn) {
         StoreCross(screen.SlotIndex(now.OperatingValue), wb.PhasorPoints[4]);
+        StoreCrossValue(screen.SlotIndex(now.OperatingValue));
     }
     screen.DrawDiagram();
     screen.DrawValues();
@@ -276,6 +283,7 @@ void ClearCrosses() {
     for (PixelPoint& slot : framework.bench.CrossSlots) {
         slot.x = EmptySlotX;
     }
+    framework.bench.CrossValues = {};
 }
 
 void SaveCrossSet() {
@@ -287,11 +295,13 @@ void SaveCrossSet() {
     for (std::size_t k = 0; k < TablePointCount; ++k) {
         if (n >= 1 && n <= 4) {
             sets[static_cast<std::size_t>(n)][k] = sets[0][k];
+            wb.SavedCrossValues[static_cast<std::size_t>(n)][k] = wb.SavedCrossValues[0][k];
             for (int m = n; m >= 1; --m) {
                 CrossAt(sets[static_cast<std::size_t>(m)][k], 3);
             }
         }
         sets[0][k] = wb.CrossSlots[k];
+        wb.SavedCrossValues[0][k] = wb.CrossValues[k];
         CrossAt(sets[0][k], 3);
     }
     ++wb.SavedSetCount;
@@ -350,4 +360,36 @@ void UpdateTorqueMarker() {
     SetLineStyle(SolidLn, 0, ThickWidth);
     ScaledCircle(ChartOriginX, ChartOriginY, marker.x, marker.y, ChartScaleX, ChartScaleY, 2,
                  ModeColor(White, Red));
+}
+
+void PublishWorkbenchTables(const WorkbenchTableNames& names) {
+    const WorkbenchState& wb = framework.bench;
+    DataTable& curve = StartCurveTable("kurve", {names.operating, names.torque});
+    for (const TorquePoint& point : wb.TorqueTable) {
+        AddCurveRow(curve, {point.OperatingValue * names.operatingFactor, point.Torque});
+    }
+    const int marked = std::clamp(Screen().SlotIndex(wb.now.OperatingValue), 0, 24);
+    const TorquePoint& point = wb.TorqueTable[static_cast<std::size_t>(marked)];
+    AddCurveRow(StartCurveTable("punkt", {names.operating, names.torque}),
+                {point.OperatingValue * names.operatingFactor, point.Torque});
+
+    DataTable& locus =
+        StartCurveTable("ortskurve", {{"Satz", ""}, {"Punkt", ""}, names.re, names.im});
+    const auto addSet = [&locus](int set, const CrossSet& slots, const LocusSet& values) {
+        for (std::size_t k = 0; k < TablePointCount; ++k) {
+            if (slots[k].x != EmptySlotX) {
+                AddCurveRow(locus, {Real(set), Real(k), values[k].re, values[k].im});
+            }
+        }
+    };
+    if (wb.now.CrossesOn) {
+        addSet(0, wb.CrossSlots, wb.CrossValues);
+    }
+    if (Screen().HasSavedSets) {
+        const int count = std::min(wb.SavedSetCount, SavedSetCapacity);
+        for (int n = 0; n < count; ++n) {
+            addSet(n + 1, wb.SavedCrossSets[static_cast<std::size_t>(n)],
+                   wb.SavedCrossValues[static_cast<std::size_t>(n)]);
+        }
+    }
 }

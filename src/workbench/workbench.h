@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
 #include "platform/types.h"
+#include "session/export.h"
 
 struct PixelPoint {
     int x = 0;
@@ -27,6 +29,14 @@ struct TorquePoint {
 };
 
 using CrossSet = std::array<PixelPoint, TablePointCount>;
+
+// The current whose tip a cross marks (the screen's own components), for the data tables; NaN
+// for an empty slot.
+struct LocusPoint {
+    Real re = std::numeric_limits<Real>::quiet_NaN();
+    Real im = std::numeric_limits<Real>::quiet_NaN();
+};
+using LocusSet = std::array<LocusPoint, TablePointCount>;
 
 // Everything the change test compares with its previous copy.
 struct WorkbenchSettings {
@@ -54,6 +64,9 @@ struct WorkbenchState {
     std::array<TorquePoint, TablePointCount> TorqueTable{};
     std::array<CrossSet, SavedSetCapacity> SavedCrossSets{};
     int SavedSetCount = 0;
+    LocusPoint CrossCurrent; // set by the screen's model step: the current at P4
+    LocusSet CrossValues{};  // the currents of CrossSlots
+    std::array<LocusSet, SavedSetCapacity> SavedCrossValues{};
     bool KeyLinesDirty = false; // a key erased part of the key lines that no data-set step redraws
     void reset();
 };
@@ -136,6 +149,18 @@ void SaveCrossSet();
 void DrawSavedSets();
 void DrawTorqueCurve();
 void UpdateTorqueMarker();
+
+// The chart's and the crosses' numbers as data tables: "kurve" the torque table as drawn
+// (operating value times operatingFactor, torque), "punkt" the marker's table point, "ortskurve"
+// the crosses shown now (set 0) and the saved sets (1 the newest) as the current's components.
+struct WorkbenchTableNames {
+    CurveColumn operating;
+    Real operatingFactor = 1.0;
+    CurveColumn torque;
+    CurveColumn re;
+    CurveColumn im;
+};
+void PublishWorkbenchTables(const WorkbenchTableNames& names);
 
 // Chart placement: origin (371, 146), 265 x 146 pixels.
 inline constexpr int ChartOriginX = 371;

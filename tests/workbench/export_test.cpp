@@ -1,0 +1,198 @@
+// The data tables of the three workbench screens, saved by kelvanor-headless: the values
+// against the models, the texts drawn against the values, the curve, marker and crosses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/csv_run.h"
+#include "workbench/doubly_fed_screen.h"
+#include "workbench/induction_circuit.h"
+#include "workbench/induction_screen.h"
+#include "workbench/salient_pole_screen.h"
+
+namespace {
+
+double At(const CsvRows& rows, std::size_t row, std::size_t column) {
+    return std::strtod(rows.at(row).at(column).c_str(), nullptr);
+}
+
+TEST(WorkbenchExport, InductionStartValuesAgreeWithTheModelAndThePanel) {
+    const CsvRun run = RunHeadlessCsv("induction", "311{csv:a}");
+    ASSERT_EQ(run.exitCode, 0);
+    const CsvRows values = run.Table("a", "werte");
+    ASSERT_FALSE(values.empty());
+    EXPECT_EQ(values[0], (std::vector<std::string>{"name", "value", "unit"}));
+    const Real s = ModelInductionDataSet.StartSlip;
+    const InductionSolution so = SolveInductionCircuit(ModelInductionDataSet.Circuit, s);
+    EXPECT_NEAR(CsvNumber(values, "Is"), 114.0, 1.0);
+    EXPECT_NEAR(CsvNumber(values, "Iµ"), 66.0, 1.0);
+    EXPECT_EQ(CsvUnit(values, "Is"), "A");
+    EXPECT_EQ(CsvUnit(values, "Ush"), "V");
+    EXPECT_EQ(CsvValue(values, "Datensatz"), "Modelldaten");
+    const struct {
+        const char* name;
+        Real model;
+        int y;
+    } rows[] = {
+        {"Is", so.IsAbs, 240},          {"I'r", -so.IrAbs, 255},    {"Iµ", so.ImuAbs, 270},
+        {"IFe", so.IFeAbs, 285},        {"Us", 1000.0, 305},        {"Ush", so.UshAbs, 320},
+        {"jXsσ*Is", so.XsIsAbs, 335},   {"Rs*Is", so.RsIsAbs, 350}, {"jX'rσ*I'r", so.XrIrAbs, 365},
+        {"R'r/s*I'r", so.RrIrAbs, 380},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_NEAR(CsvNumber(values, row.name), row.model, 1e-6 * std::fabs(row.model));
+        EXPECT_EQ(run.LastTextAt(540, row.y), ShownAs(CsvValue(values, row.name), 7, 0));
+    }
+    EXPECT_DOUBLE_EQ(CsvNumber(values, "Schlupf"), s);
+    EXPECT_EQ(run.LastTextAt(460, 200), "Schlupf : " + ShownAs(CsvValue(values, "Schlupf"), 6, 2));
+
+    // The torque table as drawn, and the marker on its slot.
+    const CsvRows curve = run.Table("a", "kurve");
+    ASSERT_EQ(curve.size(), 26u);
+    EXPECT_EQ(curve[0], (std::vector<std::string>{"Schlupf", "M"}));
+    for (int k = 0; k < 25; ++k) {
+        SCOPED_TRACE(k);
+        const Real sk = InductionTableSlip(k);
+        const InductionSolution at = SolveInductionCircuit(ModelInductionDataSet.Circuit, sk);
+        EXPECT_NEAR(At(curve, k + 1, 0), sk, 1e-12);
+        EXPECT_NEAR(At(curve, k + 1, 1),
+                    InductionAirGapTorque(ModelInductionDataSet.Circuit, at, sk) /
+                        ModelInductionDataSet.TorqueDivisor,
+                    1e-8);
+    }
+    const CsvRows point = run.Table("a", "punkt");
+    ASSERT_EQ(point.size(), 2u);
+    EXPECT_EQ(point[1], curve.at(1 + static_cast<std::size_t>(InductionSlotIndex(s))));
+    // No crosses yet: the locus has only its header.
+    EXPECT_EQ(run.Table("a", "ortskurve").size(), 1u);
+}
+
+TEST(WorkbenchExport, InductionCrossesAreTheStatorCurrentsOfTheirSlips) {
+    const CsvRun run = RunHeadlessCsv("induction-crosses", "311k++{csv:a}");
+    ASSERT_EQ(run.exitCode, 0);
+    const CsvRows locus = run.Table("a", "ortskurve");
+    ASSERT_EQ(locus.size(), 4u);
+    EXPECT_EQ(locus[0], (std::vector<std::string>{"Satz", "Punkt", "Re(Is) [A]", "Im(Is) [A]"}));
+    const Real slips[] = {0.100001 - 0.02 - 0.02, 0.100001 - 0.02, 0.100001};
+    for (std::size_t i = 1; i < locus.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int slot = static_cast<int>(At(locus, i, 1));
+        Real s = 0;
+        for (const Real candidate : slips) {
+            if (InductionSlotIndex(candidate) == slot) {
+                s = candidate;
+            }
+        }
+        ASSERT_GT(s, 0.0) << "slot " << slot;
+        const InductionSolution so = SolveInductionCircuit(ModelInductionDataSet.Circuit, s);
+        EXPECT_EQ(locus[i][0], "0");
+        EXPECT_NEAR(At(locus, i, 2), so.Is.Re, 1e-6);
+        EXPECT_NEAR(At(locus, i, 3), so.Is.Im, 1e-6);
+    }
+}
+
+TEST(WorkbenchExport, DoublyFedPanelAndSavedLoci) {
+    // Slip up to 1.00001 with crosses on, save, one step back, save again.
+    const CsvRun run = RunHeadlessCsv("doubly", "321k++++++++s-s{csv:a}");
+    ASSERT_EQ(run.exitCode, 0);
+    const CsvRows values = run.Table("a", "werte");
+    const struct {
+        const char* name;
+        const char* label;
+        int y;
+    } rows[] = {{"B1", "Blindkompo. B1 :", 160},
+                {"W1", "Wirkkompon. W1 :", 180},
+                {"Gamma0", "Gamma0 :        ", 200},
+                {"max. Moment", "max. Moment :   ", 220},
+                {"Schlupf Gamma", "Schlupf Gamma : ", 240}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(run.LastTextAt(460, row.y),
+                  row.label + ShownAs(CsvValue(values, row.name), 6, 2));
+    }
+    const Real s = CsvNumber(values, "Schlupf Gamma");
+    EXPECT_NEAR(s, 0.80001, 1e-9);
+    const DoublyFedResult r = SolveDoublyFed(s, 0.0, 0.0);
+    EXPECT_NEAR(CsvNumber(values, "IsB"), r.IsB, 1e-7);
+    EXPECT_NEAR(CsvNumber(values, "IsW"), r.IsW, 1e-7);
+    EXPECT_NEAR(CsvNumber(values, "max. Moment"), DoublyFedLargestTableTorque(0.0, 0.0), 1e-9);
+
+    // Set 0: the crosses shown; set 1 the newest saved set, set 2 the first. Every cross is
+    // the stator current (active real, reactive negative imaginary) of the slip it was set at.
+    const Real visited[] = {0.00001, 0.05001, 0.10001, 0.15001, 0.20001,
+                            0.40001, 0.60001, 0.80001, 1.00001};
+    const CsvRows locus = run.Table("a", "ortskurve");
+    int perSet[3] = {0, 0, 0};
+    for (std::size_t i = 1; i < locus.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int set = static_cast<int>(At(locus, i, 0));
+        ASSERT_GE(set, 0);
+        ASSERT_LE(set, 2);
+        ++perSet[set];
+        const int slot = static_cast<int>(At(locus, i, 1));
+        Real sk = -9.0;
+        for (const Real candidate : visited) {
+            if (DoublyFedSlotIndex(candidate) == slot) {
+                sk = candidate;
+            }
+        }
+        ASSERT_GT(sk, -1.0) << "slot " << slot;
+        const DoublyFedResult at = SolveDoublyFed(sk, 0.0, 0.0);
+        EXPECT_NEAR(At(locus, i, 2), at.IsW, 1e-7);
+        EXPECT_NEAR(At(locus, i, 3), -at.IsB, 1e-7);
+        if (sk == 1.00001) {
+            EXPECT_NEAR(At(locus, i, 2), 50.0, 1e-3);
+            EXPECT_NEAR(At(locus, i, 3), -80.0, 1e-3);
+        }
+    }
+    EXPECT_EQ(perSet[0], 9);
+    EXPECT_EQ(perSet[1], 9);
+    EXPECT_EQ(perSet[2], 9);
+}
+
+TEST(WorkbenchExport, SalientPoleRoundRotorLocusIsACircleAroundIa) {
+    // Xd = Xq: a full sweep with crosses on, saved; the crosses lie on a circle of radius
+    // Up/Xd around the tip of Ia.
+    const CsvRun run =
+        RunHeadlessCsv("salient", "422k-------------+++++++++++++++++++++++++s{csv:a}");
+    ASSERT_EQ(run.exitCode, 0);
+    const CsvRows values = run.Table("a", "werte");
+    EXPECT_EQ(CsvValue(values, "Xd"), "1.54");
+    EXPECT_EQ(CsvValue(values, "Xq"), "1.54");
+    EXPECT_EQ(CsvUnit(values, "Polradwinkel"), "°");
+    EXPECT_EQ(run.LastTextAt(460, 255),
+              "Polradwinkel =" + ShownAs(CsvValue(values, "Polradwinkel"), 7, 2));
+    EXPECT_EQ(run.LastTextAt(460, 240),
+              "max. Moment  =" + ShownAs(CsvValue(values, "max. Moment"), 7, 2));
+    EXPECT_NEAR(CsvNumber(values, "max. Moment"), 0.647, 0.0005);
+    const Real ia = CsvNumber(values, "Ia");
+    EXPECT_NEAR(ia, 1.0 / 1.54, 1e-9);
+
+    const CsvRows locus = run.Table("a", "ortskurve");
+    int saved = 0;
+    for (std::size_t i = 1; i < locus.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (locus[i][0] != "1") {
+            continue;
+        }
+        ++saved;
+        const Real re = At(locus, i, 2);
+        const Real im = At(locus, i, 3);
+        EXPECT_NEAR(std::hypot(re + ia, im), 1.0 / 1.54, 1e-8);
+    }
+    EXPECT_EQ(saved, 25);
+
+    const CsvRows curve = run.Table("a", "kurve");
+    ASSERT_EQ(curve.size(), 26u);
+    EXPECT_EQ(curve[0][0], "Polradwinkel [°]");
+    for (int k = 0; k < 25; ++k) {
+        SCOPED_TRACE(k);
+        const Real d = SalientPoleTableAngle(k);
+        EXPECT_NEAR(At(curve, k + 1, 0), d, 1e-7);
+        EXPECT_NEAR(At(curve, k + 1, 1), SalientPoleTableTorque(d, 1.0, 1.0, 1.54, 1.54), 1e-9);
+    }
+}
+
+} // namespace
