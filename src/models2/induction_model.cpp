@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 #include "workbench/induction_circuit.h"
@@ -384,6 +385,17 @@ void ShowSlipValues() {
     OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
     OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
     OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
+    DataTable& values = StartValueTable("werte");
+    AddValue(values, "Schlupf", ShownSlip(ind.s), "", 2);
+    AddValue(values, "cos(Phi)", std::cos(ind.phi), "", 2);
+    AddValue(values, "Phi", Degrees(ind.phi), "°");
+    AddValue(values, "α", ind.alpha, "°");
+    AddValue(values, "s (intern)", ind.s, "");
+    AddValue(values, "As Wirkanteil", ind.Is.a, "A");
+    AddValue(values, "As Blindanteil", ind.Is.r, "A");
+    AddValue(values, "Aµ Wirkanteil", ind.Imu.a, "A");
+    AddValue(values, "Aµ Blindanteil", ind.Imu.r, "A");
+    AddTextValue(values, "Betriebslinie", ind.OperatingLineOn ? "an" : "aus");
 }
 
 void ShowSlipKeys() {
@@ -400,6 +412,8 @@ void DrawOperatingLine() {
     const int colour = ColorScheme.TitleTextColor;
     const Real mirrorX = 2.0 * OriginX;
     DiagramPoint previous;
+    DataTable& line = StartCurveTable("betriebslinie",
+                                      {{"Schlupf", ""}, {"Wirkanteil", "A"}, {"Blindanteil", "A"}});
     Real sl = -0.00001;
     while (sl <= 80.0) {
         const InductionSolution sol = SolveInductionCircuit(ind.circuit, sl);
@@ -407,8 +421,10 @@ void DrawOperatingLine() {
             // The locus starts at the tip of Âµ.
             const Components imu = Split(sol.Imu, sol.DiagramAngle);
             previous = Scaled(imu.a, imu.r);
+            AddCurveRow(line, {sl, imu.a, imu.r});
         } else {
             const Components is = Split(sol.Is, sol.DiagramAngle);
+            AddCurveRow(line, {sl, is.a, is.r});
             const DiagramPoint p = Scaled(is.a, is.r);
             ViewLine(1, 1, previous.x, previous.y, p.x, p.y, colour);
             ViewLine(1, 1, mirrorX - previous.x, previous.y, mirrorX - p.x, p.y, colour);
@@ -433,6 +449,7 @@ void DrawTorquePanel() {
     ViewText(2, 0.53, 0.81, colour, " _ s        ");
     ind.traceSlip = 0.0;
     ind.traceHeight = 0.0;
+    StartCurveTable("verlauf", {{"Schlupf", ""}, {"Mi (Höhe)", ""}});
 }
 
 void PlotTorquePoint() {
@@ -452,6 +469,11 @@ void PlotTorquePoint() {
     }
     ind.traceHeight = height;
     TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
+    // A redraw at the same slip marks the same point again: one row per point.
+    DataTable& trace = ContinueCurveTable("verlauf", {{"Schlupf", ""}, {"Mi (Höhe)", ""}});
+    if (trace.rows.empty() || trace.rows.back()[0].number != ShownSlip(ind.s)) {
+        AddCurveRow(trace, {ShownSlip(ind.s), height});
+    }
 }
 
 void DrawInductionDiagram() {
@@ -459,6 +481,9 @@ void DrawInductionDiagram() {
     FillModelPanel(1, ColorScheme.PanelColor1);
     if (ind.OperatingLineOn) {
         DrawOperatingLine();
+    } else {
+        StartCurveTable("betriebslinie",
+                        {{"Schlupf", ""}, {"Wirkanteil", "A"}, {"Blindanteil", "A"}});
     }
     if (std::abs(ind.s - MirrorSlip) > 0.01) {
         // Projections of Âs and Âr onto the horizontal axis.

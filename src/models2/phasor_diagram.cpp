@@ -4,13 +4,17 @@
 #include "models2/phasor_diagram.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numbers>
 #include <string>
 #include <string_view>
 
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
+#include "session/export.h"
 #include "session/screen.h"
 
 namespace {
@@ -201,6 +205,44 @@ void PlacePhasorLabel(int view, int i) {
     }
 }
 
+// The visible entries of the view as rows of the "zeiger" table (rows of other views kept):
+// from and to in the view's unit square as drawn, the length and direction of the arrow there
+// (none for an arc or an arrow of length zero), before automatic placement empties labels.
+void PublishPhasorEntries(int view) {
+    DataTable& table = ContinueCurveTable("zeiger", {{"Ansicht", ""},
+                                                     {"Nr", ""},
+                                                     {"Oben", ""},
+                                                     {"Text", ""},
+                                                     {"Unten", ""},
+                                                     {"Bogen", ""},
+                                                     {"x1", ""},
+                                                     {"y1", ""},
+                                                     {"x2", ""},
+                                                     {"y2", ""},
+                                                     {"Betrag", ""},
+                                                     {"Winkel", "°"}});
+    std::erase_if(table.rows,
+                  [view](const std::vector<DataField>& row) { return row[0].number == view; });
+    const Real none = std::numeric_limits<Real>::quiet_NaN();
+    for (int i = 1; i <= UsedEntries(); ++i) {
+        const PhasorEntry& e = PhasorTable[i];
+        if (!e.Visible) {
+            continue;
+        }
+        const DiagramPoint& from = DiagramPoints[static_cast<std::size_t>(e.FromPoint)];
+        const DiagramPoint& to = DiagramPoints[static_cast<std::size_t>(e.ToPoint)];
+        const Real length = std::hypot(to.x - from.x, to.y - from.y);
+        const bool directed = !e.IsArc && length > 0.0;
+        AddRow(table, {NumberField(view), NumberField(i), TextField(e.LabelAbove),
+                       TextField(e.LabelText), TextField(e.LabelBelow),
+                       NumberField(e.IsArc ? 1 : 0), NumberField(from.x), NumberField(from.y),
+                       NumberField(to.x), NumberField(to.y), NumberField(e.IsArc ? none : length),
+                       NumberField(directed ? std::atan2(to.y - from.y, to.x - from.x) * 180.0 /
+                                                  std::numbers::pi
+                                            : none)});
+    }
+}
+
 } // namespace
 
 void DrawAxisLabel(int view, int k, int colour) {
@@ -238,6 +280,7 @@ void PlaceLabels(int view) {
 }
 
 void DrawDiagramView(int view) {
+    PublishPhasorEntries(view);
     const Real axisHead = view == 1 ? HeadSize : HeadSize * 1.5;
     const int axisColour = ColorScheme.DiagramColor;
     const Real ox = DiagramOrigin.x;

@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
@@ -347,6 +348,28 @@ void FillSynchronousTable() {
     }
 }
 
+// The settings, the values panel and the model quantities behind the diagram.
+void PublishSynchronousValues() {
+    const SynchronousQuantities& q = sync.q;
+    DataTable& values = StartValueTable("werte");
+    AddValue(values, "Mi", sync.Mi / MiMax * 100.0, "%");
+    AddValue(values, "I'f", sync.If / IfMax * 100.0, "%");
+    AddValue(values, "Phi", Degrees(q.Phi), "°");
+    AddValue(values, "Theta", Degrees(q.Theta), "°");
+    AddValue(values, "Beta", Degrees(q.Beta), "°");
+    AddValue(values, "Epsilon", Degrees(q.Epsilon), "°");
+    AddValue(values, "Delta", Degrees(q.Delta), "°");
+    AddValue(values, "Us", Us, "V");
+    AddValue(values, "Up", q.Up, "V");
+    AddValue(values, "Ush", q.Ush, "V");
+    AddValue(values, "DeltaU", q.DeltaU, "V");
+    AddValue(values, "Is", q.Is, "A");
+    AddValue(values, "I0", q.I0, "A");
+    AddTextValue(values, "Strombeläge", sync.ShowLoadings ? "an" : "aus");
+    AddTextValue(values, "Bezugsgröße", sync.UshReference ? "Ush" : "Us");
+    AddTextValue(values, "gedreht", sync.RotateDiagram ? "ja" : "nein");
+}
+
 void ShowSynchronousValues() {
     const SynchronousQuantities& q = sync.q;
     SetFillStyle(SolidFill, ColorScheme.PanelColor2);
@@ -359,6 +382,7 @@ void ShowSynchronousValues() {
     OutTextXY(469, 292, " Beta   : " + FormatReal(Degrees(q.Beta), 4, 0) + " °");
     SetColor(White);
     Line(426, 312, 666, 312);
+    PublishSynchronousValues();
 }
 
 void ShowSynchronousKeys() {

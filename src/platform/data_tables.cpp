@@ -112,6 +112,15 @@ DataTable& PublishDataTable(std::string_view name, std::vector<std::string> head
     return store.tables.back();
 }
 
+DataTable* FindDataTable(std::string_view name) {
+    for (DataTable& table : store.tables) {
+        if (table.name == name) {
+            return &table;
+        }
+    }
+    return nullptr;
+}
+
 const std::deque<DataTable>& CurrentDataTables() {
     return store.tables;
 }

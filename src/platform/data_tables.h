@@ -30,6 +30,8 @@ void ClearDataTables();
 // The table of that name emptied and given the header, or a new one after the others. The
 // reference stays valid until ClearDataTables.
 DataTable& PublishDataTable(std::string_view name, std::vector<std::string> header);
+// The table of that name, or nullptr.
+DataTable* FindDataTable(std::string_view name);
 // The tables of the current screen in the order they were first published.
 const std::deque<DataTable>& CurrentDataTables();
 

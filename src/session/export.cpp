@@ -54,6 +54,11 @@ DataTable& StartCurveTable(std::string_view table, std::initializer_list<CurveCo
     return PublishDataTable(table, std::move(header));
 }
 
+DataTable& ContinueCurveTable(std::string_view table, std::initializer_list<CurveColumn> columns) {
+    DataTable* existing = FindDataTable(table);
+    return existing != nullptr ? *existing : StartCurveTable(table, columns);
+}
+
 void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shownDecimals) {
     std::vector<DataField>& row = table.rows.emplace_back();
     row.reserve(values.size());

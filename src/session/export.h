@@ -28,6 +28,9 @@ struct CurveColumn {
 };
 // The curve table of that name, emptied, with one column per entry.
 DataTable& StartCurveTable(std::string_view table, std::initializer_list<CurveColumn> columns);
+// The curve table of that name as it stands (rows kept), or a new one with the columns: for a
+// trace that grows over several redraws.
+DataTable& ContinueCurveTable(std::string_view table, std::initializer_list<CurveColumn> columns);
 // One row of numbers, in the order of the columns.
 void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shownDecimals = 0);
 

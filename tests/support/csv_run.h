@@ -57,7 +57,7 @@ struct LoggedText {
     int x = 0;
     int y = 0;
     int color = 0;
-    std::string text; // code page 437
+    std::string text; // UTF-8, as the text log writes it
 };
 
 struct CsvRun {
