@@ -267,6 +267,75 @@ Real ShownSlip(Real s) {
     return std::abs(s) < 0.2 ? s + 0.02 : s;
 }
 
+void ShowSlipLabels() {
+    SetColor(White);
+    OutTextXY(429, 242, " Schlupf : ");
+    OutTextXY(429, 262, " cos(Phi): ");
+    OutTextXY(429, 282, " Phi     : ");
+    OutTextXY(429, 292, " α       : ");
+}
+
+void ShowSlipValues() {
+    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    Bar(507, 229, 627, 329);
+    SetColor(White);
+    OutTextXY(429, 242, std::string(12, ' ') + FormatReal(ShownSlip(ind.s), 4, 2));
+    OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
+    OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
+    OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
+}
+
+void ShowSlipKeys() {
+    SetColor(White);
+    OutTextXY(0, 449, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ");
+    OutTextXY(0, 459, "   [-] - Schlupf senken   ");
+    std::string last = " [SPACE] Ende";
+    last.resize(81, ' ');
+    OutTextXY(0, 469, last);
+}
+
+void DrawOperatingLine() {
+    // The sweep solves its own circuits; the current slip's solution stays as it is.
+    const int colour = ColorScheme.TitleTextColor;
+    const Real mirrorX = 2.0 * OriginX;
+    DiagramPoint previous;
+    Real sl = -0.00001;
+    while (sl <= 80.0) {
+        const InductionSolution sol = SolveInductionCircuit(ind.circuit, sl);
+        if (sl < 0.0) {
+            // The locus starts at the tip of Âµ.
+            const Components imu = Split(sol.Imu, sol.DiagramAngle);
+            previous = Scaled(imu.a, imu.r);
+        } else {
+            const Components is = Split(sol.Is, sol.DiagramAngle);
+            const DiagramPoint p = Scaled(is.a, is.r);
+            ViewLine(1, 1, previous.x, previous.y, p.x, p.y, colour);
+            ViewLine(1, 1, mirrorX - previous.x, previous.y, mirrorX - p.x, p.y, colour);
+            previous = p;
+        }
+        sl = NextLineSlip(sl);
+    }
+}
+
+void PlotTorquePoint() {
+    // The earlier point stays in the trace colour.
+    if (ind.traceHeight != 0.0 && OnTorqueChart(ind.traceSlip)) {
+        TorqueMark(ind.traceSlip, ind.traceHeight, ColorScheme.TitleBarColor);
+    }
+    ind.traceSlip = ind.s;
+    if (!OnTorqueChart(ind.s)) {
+        return;
+    }
+    // -r(Iµ) a(Is) is proportional to the inner torque B̂ Âs cos φ; the offsets put the mirror
+    // slip on the horizontal axis.
+    Real height = (-ind.Imu.r * ind.Is.a + 5600.0) / 10500.0;
+    if (ind.s < MirrorSlip) {
+        height += 0.2;
+    }
+    ind.traceHeight = height;
+    TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
+}
+
 } // namespace
 
 Real SlipUp(Real s) {
@@ -368,56 +437,6 @@ void InitInductionModel() {
     AutoLabels = false;
 }
 
-void ShowSlipLabels() {
-    SetColor(White);
-    OutTextXY(429, 242, " Schlupf : ");
-    OutTextXY(429, 262, " cos(Phi): ");
-    OutTextXY(429, 282, " Phi     : ");
-    OutTextXY(429, 292, " α       : ");
-}
-
-void ShowSlipValues() {
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
-    Bar(507, 229, 627, 329);
-    SetColor(White);
-    OutTextXY(429, 242, std::string(12, ' ') + FormatReal(ShownSlip(ind.s), 4, 2));
-    OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
-    OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
-    OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
-}
-
-void ShowSlipKeys() {
-    SetColor(White);
-    OutTextXY(0, 449, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ");
-    OutTextXY(0, 459, "   [-] - Schlupf senken   ");
-    std::string last = " [SPACE] Ende";
-    last.resize(81, ' ');
-    OutTextXY(0, 469, last);
-}
-
-void DrawOperatingLine() {
-    // The sweep solves its own circuits; the current slip's solution stays as it is.
-    const int colour = ColorScheme.TitleTextColor;
-    const Real mirrorX = 2.0 * OriginX;
-    DiagramPoint previous;
-    Real sl = -0.00001;
-    while (sl <= 80.0) {
-        const InductionSolution sol = SolveInductionCircuit(ind.circuit, sl);
-        if (sl < 0.0) {
-            // The locus starts at the tip of Âµ.
-            const Components imu = Split(sol.Imu, sol.DiagramAngle);
-            previous = Scaled(imu.a, imu.r);
-        } else {
-            const Components is = Split(sol.Is, sol.DiagramAngle);
-            const DiagramPoint p = Scaled(is.a, is.r);
-            ViewLine(1, 1, previous.x, previous.y, p.x, p.y, colour);
-            ViewLine(1, 1, mirrorX - previous.x, previous.y, mirrorX - p.x, p.y, colour);
-            previous = p;
-        }
-        sl = NextLineSlip(sl);
-    }
-}
-
 void DrawTorquePanel() {
     const int colour = ColorScheme.DiagramColor;
     ViewArrowShaft(2, 1, 0.02, 0.49, 0.99, 0.49, 0.09, colour);
@@ -433,25 +452,6 @@ void DrawTorquePanel() {
     ViewText(2, 0.53, 0.81, colour, " _ s        ");
     ind.traceSlip = 0.0;
     ind.traceHeight = 0.0;
-}
-
-void PlotTorquePoint() {
-    // The earlier point stays in the trace colour.
-    if (ind.traceHeight != 0.0 && OnTorqueChart(ind.traceSlip)) {
-        TorqueMark(ind.traceSlip, ind.traceHeight, ColorScheme.TitleBarColor);
-    }
-    ind.traceSlip = ind.s;
-    if (!OnTorqueChart(ind.s)) {
-        return;
-    }
-    // -r(Iµ) a(Is) is proportional to the inner torque B̂ Âs cos φ; the offsets put the mirror
-    // slip on the horizontal axis.
-    Real height = (-ind.Imu.r * ind.Is.a + 5600.0) / 10500.0;
-    if (ind.s < MirrorSlip) {
-        height += 0.2;
-    }
-    ind.traceHeight = height;
-    TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
 }
 
 void DrawInductionDiagram() {

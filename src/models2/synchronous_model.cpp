@@ -178,6 +178,54 @@ void ApplyKey(char key) {
     }
 }
 
+void SetUprightAxes() {
+    HorizontalAxisRight = true;
+    AxisTable[1].AxisText = ReText();
+    AxisTable[1].AxisLength = 0.99;
+    AxisTable[1].AxisLabelOffset = 0.03;
+    AxisTable[2].AxisText = ImText();
+    AxisTable[2].AxisLength = 1.0;
+    AxisTable[2].AxisLabelOffset = 0.02;
+    AxisTable[3].AxisText.clear();
+}
+
+void SetRotatedAxes() {
+    HorizontalAxisRight = false;
+    AxisTable[2].AxisText = ReText();
+    AxisTable[2].AxisLength = 1.0;
+    AxisTable[2].AxisLabelOffset = 0.02;
+    AxisTable[3].AxisText = ImText();
+    AxisTable[3].AxisLength = 1.0;
+    AxisTable[3].AxisLabelOffset = 0.03;
+    AxisTable[1].AxisText.clear();
+}
+
+void ShowSynchronousValues() {
+    const SynchronousQuantities& q = sync.q;
+    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    Bar(547, 239, 600, 301);
+    SetColor(White);
+    OutTextXY(469, 242, " Mi     : " + FormatReal(sync.Mi / MiMax * 100.0, 4, 0) + " %");
+    OutTextXY(469, 252, " I'f    : " + FormatReal(sync.If / IfMax * 100.0, 4, 0) + " %");
+    OutTextXY(469, 272, " Phi    : " + FormatReal(Degrees(q.Phi), 4, 0) + " °");
+    OutTextXY(469, 282, " Theta  : " + FormatReal(Degrees(q.Theta), 4, 0) + " °");
+    OutTextXY(469, 292, " Beta   : " + FormatReal(Degrees(q.Beta), 4, 0) + " °");
+    SetColor(White);
+    Line(426, 312, 666, 312);
+}
+
+void ShowSynchronousKeys() {
+    const int x = ModelLayout.ScreenLeft;
+    const int y = ModelLayout.StatusStripTop;
+    SetColor(White);
+    OutTextXY(x, y + 3,
+              " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen");
+    OutTextXY(x, y + 13,
+              " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln");
+    OutTextXY(x, y + 23,
+              " [SPACE] - Ende                               [D] - System um 90° drehen");
+}
+
 } // namespace
 
 SynchronousQuantities SynchronousQuantitiesFor(Real Mi, Real If) {
@@ -255,28 +303,6 @@ void ComputeSynchronousModel() {
     }};
 }
 
-void SetUprightAxes() {
-    HorizontalAxisRight = true;
-    AxisTable[1].AxisText = ReText();
-    AxisTable[1].AxisLength = 0.99;
-    AxisTable[1].AxisLabelOffset = 0.03;
-    AxisTable[2].AxisText = ImText();
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.02;
-    AxisTable[3].AxisText.clear();
-}
-
-void SetRotatedAxes() {
-    HorizontalAxisRight = false;
-    AxisTable[2].AxisText = ReText();
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.02;
-    AxisTable[3].AxisText = ImText();
-    AxisTable[3].AxisLength = 1.0;
-    AxisTable[3].AxisLabelOffset = 0.03;
-    AxisTable[1].AxisText.clear();
-}
-
 void ProjectSynchronousPoints(int view) {
     const Real twoPi = 2.0 * Pi;
     const bool rotated = view == 1 && sync.RotateDiagram;
@@ -345,32 +371,6 @@ void FillSynchronousTable() {
             e.Visible = false;
         }
     }
-}
-
-void ShowSynchronousValues() {
-    const SynchronousQuantities& q = sync.q;
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
-    Bar(547, 239, 600, 301);
-    SetColor(White);
-    OutTextXY(469, 242, " Mi     : " + FormatReal(sync.Mi / MiMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 252, " I'f    : " + FormatReal(sync.If / IfMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 272, " Phi    : " + FormatReal(Degrees(q.Phi), 4, 0) + " °");
-    OutTextXY(469, 282, " Theta  : " + FormatReal(Degrees(q.Theta), 4, 0) + " °");
-    OutTextXY(469, 292, " Beta   : " + FormatReal(Degrees(q.Beta), 4, 0) + " °");
-    SetColor(White);
-    Line(426, 312, 666, 312);
-}
-
-void ShowSynchronousKeys() {
-    const int x = ModelLayout.ScreenLeft;
-    const int y = ModelLayout.StatusStripTop;
-    SetColor(White);
-    OutTextXY(x, y + 3,
-              " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen");
-    OutTextXY(x, y + 13,
-              " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln");
-    OutTextXY(x, y + 23,
-              " [SPACE] - Ende                               [D] - System um 90° drehen");
 }
 
 void DrawSynchronousDiagram() {

@@ -42,6 +42,108 @@ void CrossAt(PixelPoint p, int half) {
     Line(p.x - half, p.y + half, p.x + half, p.y - half);
 }
 
+int CurveColor() {
+    return ModeColor(LightGray, White);
+}
+void CurveSegment(int k) {
+    ChartLine(1, Screen().ChartPosition(k - 1), Screen().ChartPosition(k), CurveColor());
+}
+void DrawKeyLines() {
+    SetColor(White);
+    OutTextXY(0, 436, Screen().KeyLine(1));
+    OutTextXY(0, 448, Screen().KeyLine(2));
+    OutTextXY(0, 460, Screen().KeyLine(3));
+}
+void UpdateViewKeyText() {
+    const WorkbenchScreen& screen = Screen();
+    const bool toLarge = Now().ViewMode == 1;
+    SetColor(Black);
+    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeErase : screen.ToNormalErase);
+    SetColor(White);
+    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeText : screen.ToNormalText);
+}
+void StoreCross(int slot, PixelPoint tip) {
+    if (slot >= 0 && slot < TablePointCount) {
+        framework.bench.CrossSlots[static_cast<std::size_t>(slot)] = tip;
+    }
+}
+void DrawCrosses() {
+    if (!Now().CrossesOn) {
+        return;
+    }
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Yellow));
+    for (const PixelPoint& slot : framework.bench.CrossSlots) {
+        if (slot.x != EmptySlotX) {
+            CrossAt(slot, 3);
+        }
+    }
+}
+void SaveCrossSet() {
+    WorkbenchState& wb = framework.bench;
+    auto& sets = wb.SavedCrossSets;
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Green));
+    const int n = wb.SavedSetCount;
+    for (std::size_t k = 0; k < TablePointCount; ++k) {
+        if (n >= 1 && n <= 4) {
+            sets[static_cast<std::size_t>(n)][k] = sets[0][k];
+            for (int m = n; m >= 1; --m) {
+                CrossAt(sets[static_cast<std::size_t>(m)][k], 3);
+            }
+        }
+        sets[0][k] = wb.CrossSlots[k];
+        CrossAt(sets[0][k], 3);
+    }
+    ++wb.SavedSetCount;
+    for (const PixelPoint& slot : sets[0]) {
+        CrossAt(slot, 5);
+    }
+}
+void DrawSavedSets() {
+    WorkbenchState& wb = framework.bench;
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Green));
+    const int count = std::min(wb.SavedSetCount, SavedSetCapacity);
+    for (std::size_t k = 0; k < TablePointCount; ++k) {
+        for (int n = 0; n < count; ++n) {
+            CrossAt(wb.SavedCrossSets[static_cast<std::size_t>(n)][k], 3);
+        }
+    }
+}
+void DrawTorqueCurve() {
+    for (int k = 1; k < TablePointCount; ++k) {
+        CurveSegment(k);
+    }
+}
+void UpdateTorqueMarker() {
+    const WorkbenchScreen& screen = Screen();
+    const int j = std::clamp(screen.SlotIndex(framework.bench.previous.OperatingValue), 0, 24);
+    const int i = std::clamp(screen.SlotIndex(Now().OperatingValue), 0, 24);
+    const ChartPoint old = screen.ChartPosition(j);
+
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    ScaledCircle(ChartOriginX, ChartOriginY, old.x, old.y, ChartScaleX, ChartScaleY, 2, Black);
+    CallIfSet(screen.DrawChartFixedLines);
+    if (j > 0) {
+        CurveSegment(j);
+    }
+    if (j < 24) {
+        CurveSegment(j + 1);
+    }
+    if (screen.RedrawLastSegment) {
+        CurveSegment(24);
+    }
+    if (Now().CrossesOn) {
+        const int color = ModeColor(LightGray, Yellow);
+        ChartLine(3, {old.x + 0.012, old.y + 0.024}, {old.x - 0.012, old.y - 0.024}, color);
+        ChartLine(3, {old.x - 0.012, old.y + 0.024}, {old.x + 0.012, old.y - 0.024}, color);
+    }
+    const ChartPoint marker = screen.ChartPosition(i);
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    ScaledCircle(ChartOriginX, ChartOriginY, marker.x, marker.y, ChartScaleX, ChartScaleY, 2,
+                 ModeColor(White, Red));
+}
 void FullFrameRedraw() {
     SetFillStyle(SolidFill, Black);
     Bar(0, 0, 640, 431);
@@ -50,14 +152,6 @@ void FullFrameRedraw() {
         CallIfSet(Screen().DrawChartFrame);
         DrawTorqueCurve();
     }
-}
-
-int CurveColor() {
-    return ModeColor(LightGray, White);
-}
-
-void CurveSegment(int k) {
-    ChartLine(1, Screen().ChartPosition(k - 1), Screen().ChartPosition(k), CurveColor());
 }
 
 void Redraw() {
@@ -237,117 +331,13 @@ void DrawTitleBox(const TitleTexts& texts) {
     }
 }
 
-void DrawKeyLines() {
-    SetColor(White);
-    OutTextXY(0, 436, Screen().KeyLine(1));
-    OutTextXY(0, 448, Screen().KeyLine(2));
-    OutTextXY(0, 460, Screen().KeyLine(3));
-}
-
-void UpdateViewKeyText() {
-    const WorkbenchScreen& screen = Screen();
-    const bool toLarge = Now().ViewMode == 1;
-    SetColor(Black);
-    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeErase : screen.ToNormalErase);
-    SetColor(White);
-    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeText : screen.ToNormalText);
-}
-
-void StoreCross(int slot, PixelPoint tip) {
-    if (slot >= 0 && slot < TablePointCount) {
-        framework.bench.CrossSlots[static_cast<std::size_t>(slot)] = tip;
-    }
-}
-
-void DrawCrosses() {
-    if (!Now().CrossesOn) {
-        return;
-    }
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    SetColor(ModeColor(White, Yellow));
-    for (const PixelPoint& slot : framework.bench.CrossSlots) {
-        if (slot.x != EmptySlotX) {
-            CrossAt(slot, 3);
-        }
-    }
-}
-
 void ClearCrosses() {
     for (PixelPoint& slot : framework.bench.CrossSlots) {
         slot.x = EmptySlotX;
     }
 }
 
-void SaveCrossSet() {
-    WorkbenchState& wb = framework.bench;
-    auto& sets = wb.SavedCrossSets;
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    SetColor(ModeColor(White, Green));
-    const int n = wb.SavedSetCount;
-    for (std::size_t k = 0; k < TablePointCount; ++k) {
-        if (n >= 1 && n <= 4) {
-            sets[static_cast<std::size_t>(n)][k] = sets[0][k];
-            for (int m = n; m >= 1; --m) {
-                CrossAt(sets[static_cast<std::size_t>(m)][k], 3);
-            }
-        }
-        sets[0][k] = wb.CrossSlots[k];
-        CrossAt(sets[0][k], 3);
-    }
-    ++wb.SavedSetCount;
-    for (const PixelPoint& slot : sets[0]) {
-        CrossAt(slot, 5);
-    }
-}
-
-void DrawSavedSets() {
-    WorkbenchState& wb = framework.bench;
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    SetColor(ModeColor(White, Green));
-    const int count = std::min(wb.SavedSetCount, SavedSetCapacity);
-    for (std::size_t k = 0; k < TablePointCount; ++k) {
-        for (int n = 0; n < count; ++n) {
-            CrossAt(wb.SavedCrossSets[static_cast<std::size_t>(n)][k], 3);
-        }
-    }
-}
-
 void ChartLine(int width, ChartPoint from, ChartPoint to, int color) {
     ScaledLine(width, ChartOriginX, ChartOriginY, from.x, from.y, to.x, to.y, ChartScaleX,
                ChartScaleY, color);
-}
-
-void DrawTorqueCurve() {
-    for (int k = 1; k < TablePointCount; ++k) {
-        CurveSegment(k);
-    }
-}
-
-void UpdateTorqueMarker() {
-    const WorkbenchScreen& screen = Screen();
-    const int j = std::clamp(screen.SlotIndex(framework.bench.previous.OperatingValue), 0, 24);
-    const int i = std::clamp(screen.SlotIndex(Now().OperatingValue), 0, 24);
-    const ChartPoint old = screen.ChartPosition(j);
-
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    ScaledCircle(ChartOriginX, ChartOriginY, old.x, old.y, ChartScaleX, ChartScaleY, 2, Black);
-    CallIfSet(screen.DrawChartFixedLines);
-    if (j > 0) {
-        CurveSegment(j);
-    }
-    if (j < 24) {
-        CurveSegment(j + 1);
-    }
-    if (screen.RedrawLastSegment) {
-        CurveSegment(24);
-    }
-    if (Now().CrossesOn) {
-        const int color = ModeColor(LightGray, Yellow);
-        ChartLine(3, {old.x + 0.012, old.y + 0.024}, {old.x - 0.012, old.y - 0.024}, color);
-        ChartLine(3, {old.x - 0.012, old.y + 0.024}, {old.x + 0.012, old.y - 0.024}, color);
-    }
-    const ChartPoint marker = screen.ChartPosition(i);
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    ScaledCircle(ChartOriginX, ChartOriginY, marker.x, marker.y, ChartScaleX, ChartScaleY, 2,
-                 ModeColor(White, Red));
 }

@@ -127,15 +127,8 @@ struct TitleTexts {
 };
 void DrawTitleBox(const TitleTexts& texts);
 
-void DrawKeyLines();
-void UpdateViewKeyText();
-void StoreCross(int slot, PixelPoint tip);
-void DrawCrosses();
+// Empties every cross slot.
 void ClearCrosses();
-void SaveCrossSet();
-void DrawSavedSets();
-void DrawTorqueCurve();
-void UpdateTorqueMarker();
 
 // Chart placement: origin (371, 146), 265 x 146 pixels.
 inline constexpr int ChartOriginX = 371;
