@@ -13,6 +13,7 @@
 #include <string>
 
 #include "draw/lines.h"
+#include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
@@ -217,17 +218,7 @@ void DrawStaticScreen() {
         OutTextXY(terminal.x, 207, terminal.text);
     }
 
-    SetFillStyle(SolidFill, mono ? DarkGray : Red);
-    Bar(21, 16, 122, 26);
-    SetLineStyle(SolidLn, 0, NormWidth);
-    SetColor(White);
-    MoveTo(20, 15);
-    LineTo(20, 27);
-    LineTo(123, 27);
-    LineTo(123, 15);
-    LineTo(20, 15);
-    SetColor(mono ? White : Yellow);
-    OutTextXY(25, 18, "KELVANOR 2.0");
+    DrawTitleBadge(20, 15, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
     OutTextXY(20, 50, "Strombelagsverteilung");
     OutTextXY(20, 65, "einer Drehfeldmaschine");
 

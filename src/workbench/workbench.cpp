@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "draw/lines.h"
+#include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
@@ -305,17 +306,7 @@ int ModeColor(int mono, int colour) {
 }
 
 void DrawTitleBox(const TitleTexts& texts) {
-    SetFillStyle(SolidFill, ModeColor(DarkGray, Red));
-    Bar(1, 1, 102, 11);
-    SetColor(White);
-    SetLineStyle(SolidLn, 0, NormWidth);
-    MoveTo(0, 0);
-    LineTo(0, 12);
-    LineTo(103, 12);
-    LineTo(103, 0);
-    LineTo(0, 0);
-    SetColor(ModeColor(White, Yellow));
-    OutTextXY(5, 3, texts.BoxText);
+    DrawTitleBadge(0, 0, texts.BoxText, ModeColor(DarkGray, Red), ModeColor(White, Yellow));
     const auto draw = [](int x, int y, std::string_view text) {
         if (!text.empty()) {
             OutTextXY(x, y, text);
