@@ -260,14 +260,19 @@ WorkbenchState& Workbench() {
     return framework.bench;
 }
 
-WorkbenchState& ResetWorkbench() {
+void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
     framework.reset();
-    return framework.bench;
-}
-
-void RunWorkbench(const WorkbenchScreen& screen) {
     framework.screen = &screen;
     WorkbenchState& wb = framework.bench;
+    wb.now.DataSet = start.dataSet;
+    wb.now.OperatingValue = start.operatingValue;
+    wb.now.Parameters = start.parameters;
+    wb.previous = wb.now;
+    wb.previous.ViewMode = 1;
+    wb.previous.DataSet = -1;
+    wb.previous.CrossesOn = true;
+    wb.previous.ArrowWidth = 0;
+    wb.previous.OperatingValue = start.previousOperatingValue;
     LastKey = 'x';
     for (;;) {
         if (wb.now.DataSet != wb.previous.DataSet) {
@@ -303,6 +308,24 @@ PixelPoint DiagramToPixel(Real h, Real v, Real k) {
 
 int ModeColor(int mono, int colour) {
     return MonoMode ? mono : colour;
+}
+
+void PhasorArrow(PixelPoint from, PixelPoint to, int color) {
+    DrawArrow(Now().ArrowWidth, from.x, from.y, to.x, to.y, color);
+}
+
+PixelPoint Midpoint(PixelPoint a, PixelPoint b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+void ClearDiagramArea() {
+    const int view = Now().ViewMode;
+    SetFillStyle(SolidFill, Black);
+    Bar(0, 30 - 10 * view, 360, 425);
+    Bar(349, 155 - 20 * view, 448, 425);
+    if (view == 1) {
+        Bar(349, 20, 640, 425);
+    }
 }
 
 void DrawTitleBox(const TitleTexts& texts) {

@@ -103,12 +103,20 @@ struct WorkbenchScreen {
 
 // The one workbench state; valid while a screen runs and, for the tests to read, after it returned.
 WorkbenchState& Workbench();
-// Resets the state (crosses and saved sets empty) for a new run and returns it.
-WorkbenchState& ResetWorkbench();
 
-// Runs the screen from its start state (set by the caller into Workbench() after reset) until
-// a burst of keys ends with the space bar; returns with LastKey = 0.
-void RunWorkbench(const WorkbenchScreen& screen);
+// The screen's own start values; everything else starts from WorkbenchState's defaults.
+struct WorkbenchStart {
+    int dataSet = 0;
+    Real operatingValue = 0.0;
+    Real previousOperatingValue = 0.0; // the previous copy's, so the first pass sees a change
+    std::array<int, 2> parameters{};   // in both copies
+};
+
+// Resets the state (crosses and saved sets empty), sets the start values and the previous copies
+// so that the first pass counts as a change of view (previous 1), data set (none), crosses
+// (previous on) and arrow width (previous 0), and runs the screen until a burst of keys ends
+// with the space bar; returns with LastKey = 0.
+void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start);
 
 // Pixel of the model point (h to the left, v upwards) for the scale k in pixels per unit.
 PixelPoint DiagramToPixel(Real h, Real v, Real k);
@@ -139,3 +147,11 @@ void ChartLine(int width, ChartPoint from, ChartPoint to, int color);
 
 // The colour by mode: mono when MonoMode, else colour.
 int ModeColor(int mono, int colour);
+
+// A phasor arrow from tail to tip in the ArrowWidth in force.
+void PhasorArrow(PixelPoint from, PixelPoint to, int color);
+// The pixel halfway between a and b (halves cut towards zero), where a label is placed.
+PixelPoint Midpoint(PixelPoint a, PixelPoint b);
+// The diagram area of the doubly-fed and salient-pole screens cleared with black bars: left of
+// the chart, the strip beside it and, in the large view, the chart's place too.
+void ClearDiagramArea();
