@@ -20,6 +20,7 @@
 #include "session/screen.h"
 #include "session/shared_state.h"
 #include "workbench/induction_circuit.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -299,7 +300,8 @@ void DrawOperatingLine() {
     const int colour = ColorScheme.TitleTextColor;
     const Real mirrorX = 2.0 * OriginX;
     DiagramPoint previous;
-    Real sl = -0.00001;
+    // The sweep starts just below slip 0 and, on the offset grid, never meets it.
+    Real sl = -SlipOffset;
     while (sl <= 80.0) {
         const InductionSolution sol = SolveInductionCircuit(ind.circuit, sl);
         if (sl < 0.0) {

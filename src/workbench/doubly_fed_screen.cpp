@@ -65,7 +65,7 @@ void FillTorqueTable() {
 
 void LoadDataSet() {
     WorkbenchState& wb = Workbench();
-    wb.now.OperatingValue = 0.00001;
+    wb.now.OperatingValue = SlipOffset;
     const char* labels[] = {"Iµ", "Ibr", "Iwr", "Is", "Ir"};
     for (int k = 1; k <= 5; ++k) {
         wb.LabelTexts[static_cast<std::size_t>(k)] = labels[k - 1];
@@ -344,6 +344,7 @@ int DoublyFedSlotIndex(Real s) {
 
 Real DoublyFedLargestTableTorque(Real B1, Real W1) {
     Real result = 0.0;
+    // A magnitude counts as rising only once its square exceeds this floor.
     Real previousSquare = 0.00001;
     for (int k = 0; k < TablePointCount; ++k) {
         const Real m = DoublyFedTableTorque(DoublyFedTableSlip(k), B1, W1);
@@ -357,5 +358,5 @@ Real DoublyFedLargestTableTorque(Real B1, Real W1) {
 
 void DoublyFedPhasorScreen() {
     st.reset();
-    RunWorkbench(DoublyFedScreen, {.dataSet = 0, .operatingValue = 0.00001});
+    RunWorkbench(DoublyFedScreen, {.dataSet = 0, .operatingValue = SlipOffset});
 }

@@ -432,7 +432,7 @@ int InductionSlotIndex(Real s) {
 }
 
 Real InductionTableSlip(int k) {
-    return k <= 17 ? 1.0 - 0.05 * k + 0.00001 : 0.12 - 0.02 * (k - 18) + 0.00001;
+    return k <= 17 ? 1.0 - 0.05 * k + SlipOffset : 0.12 - 0.02 * (k - 18) + SlipOffset;
 }
 
 void InductionPhasorScreen() {

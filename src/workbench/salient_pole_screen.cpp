@@ -75,7 +75,7 @@ void FillTorqueTable() {
 
 void LoadDataSet() {
     WorkbenchState& wb = Workbench();
-    wb.now.OperatingValue = 0.00001;
+    wb.now.OperatingValue = SlipOffset;
     wb.SavedSetCount = 0;
     const char* labels[] = {"Ia", "Ib", "Ic", "Is"};
     for (int k = 1; k <= 4; ++k) {
@@ -366,6 +366,7 @@ int SalientPoleSlotIndex(Real theta) {
 
 Real SalientPoleLargestTableTorque(Real Up, Real Us, Real Xd, Real Xq) {
     Real result = SalientPoleTableTorque(SalientPoleTableAngle(0), Up, Us, Xd, Xq);
+    // A magnitude counts as rising only once its square exceeds this floor.
     Real previousSquare = 0.00001;
     Real candidate = 0.0;
     for (int k = 0; k < TablePointCount; ++k) {
@@ -384,5 +385,5 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.Xd = Xd;
     st.Xq = Xq;
     RunWorkbench(SalientPoleScreen,
-                 {.dataSet = 0, .operatingValue = 0.00001, .parameters = {100, 100}});
+                 {.dataSet = 0, .operatingValue = SlipOffset, .parameters = {100, 100}});
 }
