@@ -66,17 +66,7 @@ struct DcState {
     std::array<PointType, PathPointCount> CoilPath{};
 
     void reset() {
-        DcPosition = 1;
-        FlowPhase = 1;
-        WaitSetting = 0;
-        positionChanged = true;
-        reachedByMinus = false;
-        firstPass = true;
-        brushPosition = 1;
-        brushesShown = false;
-        outlinePosition = 1;
-        outlineByMinus = false;
-        shownWaitSetting = 0;
+        *this = DcState{};
         frameColor = MonoMode ? LightGray : White;
         coilColor = MonoMode ? DarkGray : Red;
         gapColor = MonoMode ? Black : Blue;

@@ -121,13 +121,7 @@ struct ShifterState {
     int LineWidth = 5;
     bool redraw = true;
 
-    void reset() {
-        ExcitationOffset = 0;
-        ShortCircuit = false;
-        LabelsShown = true;
-        LineWidth = 5;
-        redraw = true;
-    }
+    void reset() { *this = ShifterState{}; }
 } shifter;
 
 Case CurrentCase() {

@@ -72,11 +72,7 @@ struct FieldState {
     std::array<int, PositionCount + 1> barEnds{}; // 340 + Trunc(100 cos(2 pi k / 48))
 
     void reset() {
-        FieldPosition = 32;
-        PreviousFieldPosition = 32;
-        Running = false;
-        WaitSetting = 5;
-        redraw = true;
+        *this = FieldState{};
         phaseColors = MonoMode ? std::array<int, 3>{DarkGray, Magenta, White}
                                : std::array<int, 3>{LightRed, LightGreen, Yellow};
         for (int k = 1; k <= PositionCount; ++k) {

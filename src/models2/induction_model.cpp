@@ -59,23 +59,12 @@ struct InductionState {
     // Colour set C1..C5 (index 0 unused).
     std::array<int, 6> C = {0, 6, 4, 1, 5, 2};
     // The slip of the last drawing: a key that leaves it as it is redraws only when it toggles
-    // the operating line or ends the screen.
-    Real LastSlip = StartSlip;
+    // the operating line or ends the screen. It starts as the entry drawing's slip, so that the
+    // first key is judged against that and not against the slip a previous run left.
+    Real lastSlip = StartSlip;
 
     void reset() {
-        circuit = ModelCircuit;
-        solution = InductionSolution{};
-        s = StartSlip;
-        OperatingLineOn = false;
-        Is = Components{};
-        Imu = Components{};
-        phi = 0.0;
-        alpha = 0.0;
-        traceSlip = 0.0;
-        traceHeight = 0.0;
-        // The entry drawing is the last drawing, so that the first key is judged against it
-        // and not against the slip a previous run left.
-        LastSlip = s;
+        *this = InductionState{};
         C = MonoMode ? std::array<int, 6>{0, 8, 10, 4, 8, 10}
                      : std::array<int, 6>{0, 6, 4, 1, 5, 2};
     }
@@ -507,10 +496,10 @@ void RunInductionLoadingDiagram() {
                 continue;
             }
             const bool redrawKey = LastKey == ' ' || LastKey == 'b' || LastKey == 'B';
-            if (ind.s == ind.LastSlip && !redrawKey) {
+            if (ind.s == ind.lastSlip && !redrawKey) {
                 continue;
             }
-            ind.LastSlip = ind.s;
+            ind.lastSlip = ind.s;
             if (LastKey == ' ') {
                 LastKey = 0;
                 return;

@@ -44,31 +44,20 @@ struct PolarPoint {
 };
 
 struct SynchronousState {
-    Real Mi = 40.0;
-    Real If = 80.0;
+    Real Mi = 40.0; // 0.8 MiMax
+    Real If = 80.0; // 0.8 IfMax
     bool ShowLoadings = false;
     bool UshReference = false;
     bool RotateDiagram = false;
     SynchronousQuantities q;
     std::array<PolarPoint, PolarPointCount> polar = {};
     // The values of the last drawing: a key that leaves them as they are redraws only when it
-    // toggles a picture flag or ends the screen.
-    Real LastMi = 0.0;
-    Real LastIf = 0.0;
+    // toggles a picture flag or ends the screen. They start as the entry drawing's, so that the
+    // first key is judged against those and not against the values a previous run left.
+    Real lastMi = Mi;
+    Real lastIf = If;
 
-    void reset() {
-        Mi = static_cast<Real>(Round(0.8 * MiMax));
-        If = static_cast<Real>(Round(0.8 * IfMax));
-        ShowLoadings = false;
-        UshReference = false;
-        RotateDiagram = false;
-        q = SynchronousQuantities{};
-        polar = {};
-        // The entry drawing is the last drawing, so that the first key is judged against it
-        // and not against the values a previous run left.
-        LastMi = Mi;
-        LastIf = If;
-    }
+    void reset() { *this = SynchronousState{}; }
 } sync;
 
 // One row of the phasor table: points, width, colours in colour and black-and-white mode,
@@ -423,11 +412,11 @@ void RunSynchronousDiagram() {
             if (KeyPressed()) {
                 continue;
             }
-            if (sync.Mi == sync.LastMi && sync.If == sync.LastIf && !IsRedrawKey(LastKey)) {
+            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(LastKey)) {
                 continue;
             }
-            sync.LastMi = sync.Mi;
-            sync.LastIf = sync.If;
+            sync.lastMi = sync.Mi;
+            sync.lastIf = sync.If;
             if (LastKey == ' ') {
                 LastKey = 0;
                 return;

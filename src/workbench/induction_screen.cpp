@@ -352,7 +352,7 @@ void SwitchDataSet(int set, std::string_view erase) {
         SetColor(Black);
         OutTextXY(0, 448, erase);
         ClearCrosses();
-        wb.KeyLinesDirty = true;
+        wb.keyLinesDirty = true;
     }
 }
 

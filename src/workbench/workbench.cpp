@@ -278,10 +278,10 @@ void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
         if (wb.now.DataSet != wb.previous.DataSet) {
             screen.LoadDataSet();
             DrawKeyLines();
-        } else if (wb.KeyLinesDirty) {
+        } else if (wb.keyLinesDirty) {
             DrawKeyLines();
         }
-        wb.KeyLinesDirty = false;
+        wb.keyLinesDirty = false;
         if (wb.now != wb.previous) {
             Redraw();
         }

@@ -63,7 +63,7 @@ struct WorkbenchState {
     std::array<TorquePoint, TablePointCount> TorqueTable{};
     std::array<CrossSet, SavedSetCapacity> SavedCrossSets{};
     int SavedSetCount = 0;
-    bool KeyLinesDirty = false; // a key erased part of the key lines that no data-set step redraws
+    bool keyLinesDirty = false; // a key erased part of the key lines that no data-set step redraws
     void reset();
 };
 
