@@ -205,6 +205,33 @@ void PlacePhasorLabel(int view, int i) {
     }
 }
 
+void DrawAxisLabel(int view, int k, int colour) {
+    const Pixel p = AxisLabelPosition(view, k);
+    SetColor(colour);
+    TextAt(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText);
+}
+
+void DrawPhasorLabel(int view, int i, int colour) {
+    const PhasorEntry& e = PhasorTable[i];
+    if (!e.Visible) {
+        return;
+    }
+    SetColor(colour);
+    if (!AutoLabels) {
+        const Pixel p = FixedLabelPosition(view, i);
+        TextAt(p.x, p.y - 5, e.LabelAbove);
+        TextAt(p.x, p.y, e.LabelText);
+        TextAt(p.x, p.y + 5, e.LabelBelow);
+        return;
+    }
+    const LabelBoxData& box = PhasorLabelBox[i];
+    const std::int64_t x = std::int64_t{box.X} + box.tx + 1;
+    const std::int64_t y = std::int64_t{box.Y} + box.ty;
+    TextAt(x, y - 4, e.LabelAbove);
+    TextAt(x, y + 1, e.LabelText);
+    TextAt(x, y + 6, e.LabelBelow);
+}
+
 // The visible entries of the view as rows of the "zeiger" table (rows of other views kept):
 // from and to in the view's unit square as drawn, the length and direction of the arrow there
 // (none for an arc or an arrow of length zero), before automatic placement empties labels.
@@ -244,33 +271,6 @@ void PublishPhasorEntries(int view) {
 }
 
 } // namespace
-
-void DrawAxisLabel(int view, int k, int colour) {
-    const Pixel p = AxisLabelPosition(view, k);
-    SetColor(colour);
-    TextAt(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText);
-}
-
-void DrawPhasorLabel(int view, int i, int colour) {
-    const PhasorEntry& e = PhasorTable[i];
-    if (!e.Visible) {
-        return;
-    }
-    SetColor(colour);
-    if (!AutoLabels) {
-        const Pixel p = FixedLabelPosition(view, i);
-        TextAt(p.x, p.y - 5, e.LabelAbove);
-        TextAt(p.x, p.y, e.LabelText);
-        TextAt(p.x, p.y + 5, e.LabelBelow);
-        return;
-    }
-    const LabelBoxData& box = PhasorLabelBox[i];
-    const std::int64_t x = std::int64_t{box.X} + box.tx + 1;
-    const std::int64_t y = std::int64_t{box.Y} + box.ty;
-    TextAt(x, y - 4, e.LabelAbove);
-    TextAt(x, y + 1, e.LabelText);
-    TextAt(x, y + 6, e.LabelBelow);
-}
 
 void PlaceLabels(int view) {
     PlaceAxisBoxes(view);
