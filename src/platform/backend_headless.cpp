@@ -2,15 +2,21 @@
 // program finds no key waiting. Also the kelvanor-headless command line.
 #include "platform/backend_headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
-#include <fstream>
-#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/file_output.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
@@ -29,51 +35,85 @@ struct HeadlessState {
     bool sawEmpty = false;    // the program found no key waiting since the last delivery
     bool waitStarted = false; // the wait at the head of the script is running
     std::int64_t waitDue = 0;
-    std::unique_ptr<std::ofstream> textLog;
+    int textLog = -1;          // the --log-text file, open while it takes output
+    bool textLogging = false;  // drawn texts are collected for the log
+    bool outputFailed = false; // an output file could not be written
 
     void reset() {
-        options = HeadlessOptions{};
-        script.clear();
-        clock = 0;
-        sawEmpty = false;
-        waitStarted = false;
-        waitDue = 0;
-        textLog.reset();
+        if (textLog >= 0) {
+            ::close(textLog);
+        }
+        *this = HeadlessState{};
     }
 } headless;
 
+// Reports an output file that could not be written; the run goes on and ends with
+// HeadlessOutputExitCode instead of 0. detail is "FILE: reason".
+void ReportOutputFailure(const std::string& detail) {
+    std::fprintf(stderr, "kelvanor-headless: cannot write %s\n", detail.c_str());
+    headless.outputFailed = true;
+}
+
+void ReportTextLogFailure(int errorNumber) {
+    ReportOutputFailure(headless.options.logTextFile + ": " + std::strerror(errorNumber));
+    ::close(headless.textLog);
+    headless.textLog = -1;
+}
+
+// Appends the texts drawn since the last flush to the log, checking every write: a log that
+// cannot take them (a full disk) is reported once and written no further.
 void FlushTextLog() {
-    if (!headless.textLog) {
+    if (!headless.textLogging) {
         return;
     }
+    std::string lines;
     for (const DrawnText& text : DrawnTexts()) {
-        *headless.textLog << text.x << '\t' << text.y << '\t' << text.color << '\t' << text.text
-                          << '\n';
+        lines += std::to_string(text.x) + '\t' + std::to_string(text.y) + '\t' +
+                 std::to_string(text.color) + '\t' + text.text + '\n';
     }
-    headless.textLog->flush();
     ClearDrawnTexts();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out) {
-        std::fprintf(stderr, "kelvanor-headless: cannot write %s\n", path.c_str());
+    std::string_view rest = lines;
+    while (headless.textLog >= 0 && !rest.empty()) {
+        const ssize_t written = ::write(headless.textLog, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            ReportTextLogFailure(written < 0 ? errno : ENOSPC);
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-void Snapshot(const ScriptItem& item) {
-    if (item.kind == ItemKind::Png) {
-        std::vector<std::uint8_t> pixels(ScreenWidth * ScreenHeight);
+// The file's bytes of a screen file item: the picture as PNG, the console's text or colours.
+bool SnapshotBytes(const ScriptItem& item, std::string* bytes, std::string* error) {
+    switch (item.kind) {
+    case ItemKind::Png: {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
         const int height = RenderShownScreen(pixels.data());
-        std::string error;
-        if (!WritePalettedPng(item.file, pixels.data(), ScreenWidth, height, &error)) {
-            std::fprintf(stderr, "kelvanor-headless: %s\n", error.c_str());
-        }
-    } else if (item.kind == ItemKind::Text) {
-        WriteFile(item.file, ConsoleText());
-    } else {
-        WriteFile(item.file, ConsoleColors());
+        return EncodePalettedPng(pixels.data(), ScreenWidth, height, PngStyle{}, bytes, error);
+    }
+    case ItemKind::Text:
+        *bytes = ConsoleText();
+        return true;
+    case ItemKind::Colors:
+        *bytes = ConsoleColors();
+        return true;
+    default:
+        *error = "not a screen file";
+        return false;
+    }
+}
+
+// Writes a screen file whole (a failed write leaves what stood at the path) or reports it.
+void Snapshot(const ScriptItem& item) {
+    std::string bytes;
+    std::string error;
+    if (!SnapshotBytes(item, &bytes, &error)) {
+        ReportOutputFailure(item.file + ": " + error);
+    } else if (!WriteFileAtomically(item.file, bytes, &error)) {
+        ReportOutputFailure(error);
     }
 }
 
@@ -153,6 +193,40 @@ void HeadlessPollKeys(bool block) {
 
 void HeadlessShutdown() {
     FlushTextLog();
+    if (headless.textLog >= 0) {
+        const int fd = headless.textLog;
+        headless.textLog = -1;
+        if (::close(fd) != 0) {
+            ReportOutputFailure(headless.options.logTextFile + ": " + std::strerror(errno));
+        }
+    }
+}
+
+// Opens the --log-text file for writing at once, without waiting: a FIFO (which would block the
+// open until someone reads it, or the run when nobody does) and a folder are refused. Returns the
+// descriptor, or -1 and *error.
+int OpenTextLog(const std::string& path, std::string* error) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // ENXIO: a FIFO that nobody reads.
+        const int openError = errno;
+        *error =
+            path + ": " +
+            (openError == ENXIO ? std::string("a FIFO, not a file") : std::strerror(openError));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
+        ::close(fd);
+        *error = path + ": a FIFO, not a file";
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
 }
 
 std::int64_t ParseSeconds(const char* text, bool* ok) {
@@ -167,7 +241,12 @@ void InstallHeadlessBackend(const HeadlessOptions& options) {
     headless.reset();
     headless.options = options;
     if (!options.logTextFile.empty()) {
-        headless.textLog = std::make_unique<std::ofstream>(options.logTextFile, std::ios::binary);
+        std::string error;
+        headless.textLog = OpenTextLog(options.logTextFile, &error);
+        headless.textLogging = true;
+        if (headless.textLog < 0) {
+            ReportOutputFailure(error);
+        }
     }
     Backend backend;
     backend.name = "headless";
@@ -181,7 +260,11 @@ void InstallHeadlessBackend(const HeadlessOptions& options) {
     InstallBackend(backend);
     ResetConsole();
     ResetGraphics();
-    SetTextLogging(headless.textLog != nullptr);
+    SetTextLogging(headless.textLogging);
+}
+
+bool HeadlessOutputFailed() {
+    return headless.outputFailed;
 }
 
 bool AppendKeyScript(std::string_view script, std::string* error) {
@@ -237,10 +320,10 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
         return 2;
     }
     InstallHeadlessBackend(options);
-    if (!options.logTextFile.empty() && !*headless.textLog) {
-        std::fprintf(stderr, "kelvanor-headless: cannot write %s\n", options.logTextFile.c_str());
-        return 2;
+    if (headless.outputFailed) {
+        return 2; // the --log-text file cannot be opened: nothing is run
     }
     headless.script.assign(items.begin(), items.end());
-    return RunProgram(body);
+    const int code = RunProgram(body);
+    return code == 0 && headless.outputFailed ? HeadlessOutputExitCode : code;
 }

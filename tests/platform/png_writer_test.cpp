@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -119,6 +123,43 @@ TEST(PngWriter, ReportsAFileThatCannotBeWritten) {
     std::string error;
     EXPECT_FALSE(WritePalettedPng("/nonexistent-folder/a.png", &pixel, 1, 1, &error));
     EXPECT_NE(error.find("/nonexistent-folder/a.png"), std::string::npos) << error;
+}
+
+// A write that fails (a full disk, stood in for by a file-size limit with SIGXFSZ ignored) leaves
+// the file that stood at the path, and no temporary file; a device is refused and stays.
+TEST(PngWriter, AFailedWriteKeepsWhatStoodAtThePath) {
+    const fs::path folder = FreshFolder("full-disk");
+    const fs::path path = folder / "figure.png";
+    std::ofstream(path) << "lecture figure";
+    std::vector<std::uint8_t> indices(64 * 64);
+    std::mt19937 random(1); // noise, which hardly compresses
+    for (std::uint8_t& index : indices) {
+        index = static_cast<std::uint8_t>(random() % 16);
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = WritePalettedPng(path.string(), indices.data(), 64, 64, &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "cannot write " + path.string() + ": File too large");
+    std::ifstream file(path);
+    std::string content;
+    std::getline(file, content);
+    EXPECT_EQ(content, "lecture figure");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::remove_all(folder);
+
+    EXPECT_FALSE(WritePalettedPng("/dev/full", indices.data(), 64, 64, &error));
+    EXPECT_EQ(error, "cannot write /dev/full: not a regular file");
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 TEST(PngWriter, ShownScreenIsTheConsoleOrTheGraphicsScreen) {
