@@ -118,13 +118,23 @@ void Snapshot(const ScriptItem& item) {
 }
 
 void CheckTimeLimit() {
-    if (headless.clock > headless.options.maxSeconds * 1'000'000) {
+    if (headless.clock <= headless.options.maxSeconds * 1'000'000) {
+        return;
+    }
+    const auto seconds = static_cast<long long>(headless.options.maxSeconds);
+    if (headless.waitStarted && !headless.script.empty()) {
+        // The program kept coming back; the keys' own wait outlasts the limit.
+        std::fprintf(stderr,
+                     "kelvanor-headless: stopped after %lld seconds of program time "
+                     "({wait:%lld} in KEYS runs past --max-seconds %lld)\n",
+                     seconds, static_cast<long long>(headless.script.front().waitMs), seconds);
+    } else {
         std::fprintf(stderr,
                      "kelvanor-headless: stopped after %lld seconds of program time "
                      "(the program did not come back to wait for a key)\n",
-                     static_cast<long long>(headless.options.maxSeconds));
-        ExitProgram(HeadlessTimeoutExitCode);
+                     seconds);
     }
+    ExitProgram(HeadlessTimeoutExitCode);
 }
 
 void HeadlessPresent(ShownScreen) {}
@@ -229,10 +239,21 @@ int OpenTextLog(const std::string& path, std::string* error) {
     return fd;
 }
 
-std::int64_t ParseSeconds(const char* text, bool* ok) {
-    std::int64_t value = 0;
-    *ok = ParseScriptNumber(text, std::int64_t{1} << 30, &value) && value > 0;
-    return value;
+// The longest program-time limit --max-seconds allows.
+constexpr std::int64_t MaxSeconds = std::int64_t{1} << 30;
+
+// --max-seconds N: a whole number of seconds from 1 to MaxSeconds; else false and *error.
+bool ParseSeconds(const char* text, std::int64_t* value, std::string* error) {
+    if (ParseScriptNumber(text, MaxSeconds, value) && *value > 0) {
+        return true;
+    }
+    if (IsDecimalDigits(text) &&
+        std::string_view(text).find_first_not_of('0') != std::string_view::npos) {
+        *error = "--max-seconds allows at most " + std::to_string(MaxSeconds) + " seconds";
+    } else {
+        *error = "--max-seconds needs a whole number of seconds above 0";
+    }
+    return false;
 }
 
 } // namespace
@@ -292,13 +313,9 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
         } else if (arg == "--log-text" && i + 1 < argc) {
             options.logTextFile = argv[++i];
         } else if (arg == "--max-seconds" && i + 1 < argc) {
-            bool ok = false;
-            options.maxSeconds = ParseSeconds(argv[++i], &ok);
-            if (!ok) {
-                std::fprintf(stderr,
-                             "kelvanor-headless: --max-seconds needs a whole number "
-                             "of seconds above 0\n%s",
-                             Usage);
+            std::string error;
+            if (!ParseSeconds(argv[++i], &options.maxSeconds, &error)) {
+                std::fprintf(stderr, "kelvanor-headless: %s\n%s", error.c_str(), Usage);
                 return 2;
             }
         } else if (keys == nullptr &&

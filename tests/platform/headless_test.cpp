@@ -275,6 +275,39 @@ TEST_F(HeadlessRunner, TextLogOnAFullDiskEndsWithFour) {
     EXPECT_EQ(errors.find(message), errors.rfind(message)) << errors;
 }
 
+// Numbers beyond the limits are named with the largest value allowed; the limit itself passes.
+TEST_F(HeadlessRunner, MessagesNameTheLargestValueAllowed) {
+    const struct {
+        std::string args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"'{wait:9999999999999}'", 2,
+         "{wait:MS} allows at most 1099511627776 milliseconds, not {wait:9999999999999}"},
+        {"'{wait:1099511627777}'", 2, "{wait:MS} allows at most 1099511627776 milliseconds"},
+        {"'{wait:x}'", 2, "{wait:MS} needs a whole number of milliseconds, not {wait:x}"},
+        {"--max-seconds 99999999999 x", 2,
+         "kelvanor-headless: --max-seconds allows at most 1073741824 seconds\n"},
+        {"--max-seconds 1073741825 x", 2, "--max-seconds allows at most 1073741824 seconds"},
+        {"--max-seconds 0 x", 2, "--max-seconds needs a whole number of seconds above 0"},
+        {"--max-seconds -5 x", 2, "--max-seconds needs a whole number of seconds above 0"},
+        {"--max-seconds 1073741824 x", 0, ""},
+        // The keys' own wait runs past the limit: said so, not that the program hung.
+        {"--max-seconds 2 'x{wait:5000}y'", HeadlessTimeoutExitCode,
+         "kelvanor-headless: stopped after 2 seconds of program time ({wait:5000} in KEYS runs "
+         "past --max-seconds 2)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Run(c.args), c.code);
+        const std::string errors = ReadAll(dir / "stderr.txt");
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        if (c.code == HeadlessTimeoutExitCode) {
+            EXPECT_EQ(errors.find("did not come back"), std::string::npos) << errors;
+        }
+    }
+}
+
 TEST_F(HeadlessRunner, CommandLineErrors) {
     EXPECT_EQ(Run("'[abc'"), 2);
     EXPECT_NE(ReadAll(dir / "stderr.txt").find("malformed KEYS"), std::string::npos);
