@@ -239,6 +239,31 @@ int OpenTextLog(const std::string& path, std::string* error) {
     return fd;
 }
 
+constexpr char ShortUsage[] =
+    "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS\n"
+    "       kelvanor-headless --help | --version\n";
+
+constexpr char LongUsage[] =
+    "\n"
+    "Runs the teaching program Kelvanor without a display, typing KEYS into it, for tests\n"
+    "and scripted figures. Program time is virtual: waits pass at once.\n"
+    "\n"
+    "  --no-graphics    no graphics screen, as on a machine without one\n"
+    "  --log-text FILE  write every text drawn on the graphics screen to FILE as\n"
+    "                   x TAB y TAB colour TAB text\n"
+    "  --max-seconds N  stop after N seconds of program time (default 600)\n"
+    "\n"
+    "KEYS: every character is one key, typed once the program has taken the last one and\n"
+    "found no further key waiting; [...] types the keys inside as one burst; {enter} {esc}\n"
+    "{space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the key of code N (0 to 255);\n"
+    "{wait:MS} lets MS milliseconds of program time pass; {png:FILE}, {text:FILE} and\n"
+    "{colors:FILE} save the screen, the console's characters or its colours.\n"
+    "Example: kelvanor-headless '11+{wait:500}{png:dc.png}'\n"
+    "\n"
+    "Exit codes: 0 when the keys are used up; the program's own code when it ends first;\n"
+    "2 for a malformed command line or KEYS; 3 when the time limit is reached; 4 when an\n"
+    "output file could not be written (instead of 0).\n";
+
 // The longest program-time limit --max-seconds allows.
 constexpr std::int64_t MaxSeconds = std::int64_t{1} << 30;
 
@@ -301,33 +326,45 @@ bool AppendKeyScript(std::string_view script, std::string* error) {
     return true;
 }
 
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
-    static constexpr char Usage[] =
-        "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS\n";
+int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version) {
     HeadlessOptions options;
     const char* keys = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--no-graphics") {
+        const bool takesValue = arg == "--log-text" || arg == "--max-seconds";
+        if (takesValue && i + 1 >= argc) {
+            std::fprintf(stderr, "kelvanor-headless: %s needs a value (%s) after it\n%s", argv[i],
+                         arg == "--log-text" ? "FILE" : "N", ShortUsage);
+            return 2;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(ShortUsage, stdout);
+            std::fputs(LongUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("kelvanor-headless %s\n", version);
+            return 0;
+        } else if (arg == "--no-graphics") {
             options.noGraphics = true;
-        } else if (arg == "--log-text" && i + 1 < argc) {
+        } else if (arg == "--log-text") {
             options.logTextFile = argv[++i];
-        } else if (arg == "--max-seconds" && i + 1 < argc) {
+        } else if (arg == "--max-seconds") {
             std::string error;
             if (!ParseSeconds(argv[++i], &options.maxSeconds, &error)) {
-                std::fprintf(stderr, "kelvanor-headless: %s\n%s", error.c_str(), Usage);
+                std::fprintf(stderr, "kelvanor-headless: %s\n%s", error.c_str(), ShortUsage);
                 return 2;
             }
         } else if (keys == nullptr &&
                    !(arg.size() > 2 && arg.starts_with("--") && arg[2] >= 'a' && arg[2] <= 'z')) {
             keys = argv[i];
         } else {
-            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s", argv[i], Usage);
+            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s", argv[i],
+                         ShortUsage);
             return 2;
         }
     }
     if (keys == nullptr) {
-        std::fprintf(stderr, "kelvanor-headless: no KEYS given\n%s", Usage);
+        std::fprintf(stderr, "kelvanor-headless: no KEYS given\n%s", ShortUsage);
         return 2;
     }
     std::vector<ScriptItem> items;

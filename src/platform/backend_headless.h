@@ -46,4 +46,5 @@ bool HeadlessOutputFailed();
 // Runs the body with the script and returns the exit code (2 for a malformed command line or
 // script or a --log-text file that cannot be opened, with a message on stderr; 4 instead of 0
 // when an output file could not be written; the program's own code and 3 stand before 4).
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)());
+// --help (-h) prints the usage and --version "kelvanor-headless VERSION", both to stdout with 0.
+int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version = "");
