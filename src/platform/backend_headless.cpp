@@ -92,7 +92,8 @@ bool SnapshotBytes(const ScriptItem& item, std::string* bytes, std::string* erro
     case ItemKind::Png: {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
         const int height = RenderShownScreen(pixels.data());
-        return EncodePalettedPng(pixels.data(), ScreenWidth, height, PngStyle{}, bytes, error);
+        const PngStyle style{headless.options.pngScale, headless.options.paperPng};
+        return EncodePalettedPng(pixels.data(), ScreenWidth, height, style, bytes, error);
     }
     case ItemKind::Text:
         *bytes = ConsoleText();
@@ -240,7 +241,8 @@ int OpenTextLog(const std::string& path, std::string* error) {
 }
 
 constexpr char ShortUsage[] =
-    "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS\n"
+    "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N]\n"
+    "                         [--scale N] [--paper] KEYS\n"
     "       kelvanor-headless --help | --version\n";
 
 constexpr char LongUsage[] =
@@ -252,6 +254,9 @@ constexpr char LongUsage[] =
     "  --log-text FILE  write every text drawn on the graphics screen to FILE as\n"
     "                   x TAB y TAB colour TAB text\n"
     "  --max-seconds N  stop after N seconds of program time (default 600)\n"
+    "  --scale N        {png:} pictures N times the size (1 to 8), every pixel an N x N block\n"
+    "  --paper          {png:} pictures for print: white background, what is white drawn\n"
+    "                   black, the other colours kept\n"
     "\n"
     "KEYS: every character is one key, typed once the program has taken the last one and\n"
     "found no further key waiting; [...] types the keys inside as one burst; {enter} {esc}\n"
@@ -331,7 +336,7 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
     const char* keys = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool takesValue = arg == "--log-text" || arg == "--max-seconds";
+        const bool takesValue = arg == "--log-text" || arg == "--max-seconds" || arg == "--scale";
         if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "kelvanor-headless: %s needs a value (%s) after it\n%s", argv[i],
                          arg == "--log-text" ? "FILE" : "N", ShortUsage);
@@ -348,6 +353,17 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
             options.noGraphics = true;
         } else if (arg == "--log-text") {
             options.logTextFile = argv[++i];
+        } else if (arg == "--paper") {
+            options.paperPng = true;
+        } else if (arg == "--scale") {
+            std::int64_t scale = 0;
+            if (!ParseScriptNumber(argv[++i], HighestPngScale, &scale) || scale < 1) {
+                std::fprintf(stderr,
+                             "kelvanor-headless: --scale needs a whole number from 1 to %d\n%s",
+                             HighestPngScale, ShortUsage);
+                return 2;
+            }
+            options.pngScale = static_cast<int>(scale);
         } else if (arg == "--max-seconds") {
             std::string error;
             if (!ParseSeconds(argv[++i], &options.maxSeconds, &error)) {

@@ -25,6 +25,8 @@ struct HeadlessOptions {
     bool noGraphics = false;       // InitGraph fails as on a machine without a graphics screen
     std::string logTextFile;       // every OutTextXY as x<TAB>y<TAB>colour<TAB>text, if set
     std::int64_t maxSeconds = 600; // program-time limit
+    int pngScale = 1;              // {png:} files: every pixel a pngScale x pngScale block
+    bool paperPng = false;         // {png:} files for print: colours 0 and 15 swapped
 };
 
 // Installs the headless backend with an empty script and program time 0.
@@ -42,7 +44,8 @@ inline constexpr int HeadlessOutputExitCode = 4;
 // installed (each failure is reported on stderr as "kelvanor-headless: cannot write FILE: why").
 bool HeadlessOutputFailed();
 
-// The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS.
+// The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N]
+// [--scale N] [--paper] KEYS.
 // Runs the body with the script and returns the exit code (2 for a malformed command line or
 // script or a --log-text file that cannot be opened, with a message on stderr; 4 instead of 0
 // when an output file could not be written; the program's own code and 3 stand before 4).

@@ -100,7 +100,7 @@ TEST(CommandLine, HeadlessRunnerAnswersHelpAndVersion) {
         const Outcome outcome = RunCommand(KV_HEADLESS_EXE, args);
         EXPECT_EQ(outcome.code, 0);
         EXPECT_TRUE(outcome.out.starts_with("usage: kelvanor-headless [--no-graphics] [--log-text "
-                                            "FILE] [--max-seconds N] KEYS\n"))
+                                            "FILE] [--max-seconds N]\n"))
             << outcome.out;
         EXPECT_NE(outcome.out.find("{wait:MS}"), std::string::npos);
         EXPECT_EQ(outcome.err, "");
@@ -117,6 +117,7 @@ TEST(CommandLine, HeadlessRunnerNamesAMissingValue) {
     } cases[] = {
         {"--log-text", "kelvanor-headless: --log-text needs a value (FILE) after it\n"},
         {"x --max-seconds", "kelvanor-headless: --max-seconds needs a value (N) after it\n"},
+        {"x --scale", "kelvanor-headless: --scale needs a value (N) after it\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
