@@ -387,11 +387,14 @@ TEST_F(TerminalTest, ShowsTheConsoleAndRestoresTheTerminalAtTheEnd) {
 }
 
 // The terminal has no graphics screen: a demonstration reports the graphics error as on a
-// machine without one, and Enter ends the program.
+// machine without one, and Enter ends the program with exit code 0. Every key is typed once
+// the program has shown what the previous one led to.
 TEST_F(TerminalTest, DemonstrationReportsTheGraphicsErrorAndEnterEnds) {
     StartProgram();
     ReadOutput(std::chrono::seconds(10));
-    Type("11");
+    Type("1");
+    ExpectShowsHeadlessConsole("1", true);
+    Type("1");
     EXPECT_TRUE(WaitForText("Graphik-Fehler : -")) << Row(0);
     ExpectShowsHeadlessConsole("11", true);
     Type("\r");
