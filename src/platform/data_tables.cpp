@@ -84,7 +84,7 @@ bool WriteTables(const std::vector<std::string>& targets, std::vector<std::strin
     for (std::size_t i = 0; i < store.tables.size(); ++i) {
         std::string reason;
         if (!WriteFileAtomically(targets[i], DataTableCsv(store.tables[i]), &reason)) {
-            *error = "cannot write " + reason;
+            *error = reason;
             return false;
         }
         if (paths != nullptr) {
@@ -207,7 +207,7 @@ bool SaveDataTablesNumbered(const std::string& folder, std::vector<std::string>*
             if (errno == EEXIST) {
                 continue;
             }
-            *error = "cannot write " + first + ": " + std::strerror(errno);
+            *error = first + ": " + std::strerror(errno);
             return false;
         }
         ::close(fd);

@@ -42,8 +42,8 @@ std::string FormatDataNumber(Real value, int shownDecimals);
 // comma, a quote, CR or LF quoted (quotes doubled), '\n' after every row.
 std::string DataTableCsv(const DataTable& table);
 
-// Writes STEM-NAME.csv for every current table; the paths written go to *paths. false and a
-// message naming the file and the reason at the first file that cannot be written.
+// Writes STEM-NAME.csv for every current table; the paths written go to *paths. false and
+// "FILE: reason" at the first file that cannot be written.
 bool WriteDataTables(const std::string& stem, std::vector<std::string>* paths, std::string* error);
 
 // Saves the current tables as kelvanor-NNNN-NAME.csv in the folder (empty: the current one),

@@ -168,7 +168,7 @@ TEST(DataTables, KeyScriptCsvItemNeedsAStem) {
 }
 
 // The runner writes the tables the program holds when it waits for the key after the item,
-// and a file it cannot write makes the run end with the output exit code.
+// and a file it cannot write is reported as a failed output.
 TEST(DataTables, HeadlessCsvItemWritesTheCurrentTables) {
     const auto folder = FreshFolder("headless");
     InstallHeadlessBackend();
@@ -183,7 +183,8 @@ TEST(DataTables, HeadlessCsvItemWritesTheCurrentTables) {
             PublishDataTable("werte", {"key"}).rows.push_back({Text(std::string(1, key))});
         }
     });
-    EXPECT_EQ(code, HeadlessOutputExitCode);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(HeadlessOutputFailed());
     EXPECT_EQ(ReadAll(folder / "one-werte.csv"), "key\na\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
     ClearDataTables();
