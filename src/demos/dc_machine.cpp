@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "draw/lines.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
@@ -58,6 +60,9 @@ struct DcState {
     int outlinePosition = 1;
     bool outlineByMinus = false;
     int shownWaitSetting = 0;
+    // The position and wait setting of the data tables last handed over (0, -1: none yet).
+    int tablePosition = 0;
+    int tableWait = -1;
     // Colours chosen from MonoMode at start.
     int frameColor = White;
     int coilColor = Red;
@@ -221,10 +226,33 @@ void PaintSegment(int coil, int i, int color) {
          dc.CoilPath[i].y);
 }
 
+// Positions at which the dashes run against the path direction of their group.
+bool RunsBackwards(int p) {
+    return (p >= 8 && p <= 15) || (p >= 24 && p <= 31);
+}
+
+// The position, the wait setting and per coil the direction of its current (+1 along the coil
+// path, -1 against it, 0 for a coil without current) as data tables.
+void PublishDcTables(const std::array<int, CoilCount + 1>& direction,
+                     const std::array<int, CoilCount + 1>& group) {
+    dc.tablePosition = dc.DcPosition;
+    dc.tableWait = dc.WaitSetting;
+    DataTable& values = StartValueTable("werte");
+    AddValue(values, "Stellung", dc.DcPosition, "");
+    AddValue(values, "Warteschleife", dc.WaitSetting, "");
+    DataTable& coils = StartCurveTable("spulen", {{"Spule", ""}, {"Strom", ""}, {"Gruppe", ""}});
+    const Real none = std::numeric_limits<Real>::quiet_NaN();
+    for (int n = 1; n <= CoilCount; ++n) {
+        AddCurveRow(coils, {Real(n), Real(direction[n]), group[n] == 0 ? none : group[n]});
+    }
+}
+
 // One frame of the moving dashes: a quarter of the segments of every coil that carries current.
 void PaintFrame() {
     const int p = dc.DcPosition;
     const bool odd = p % 2 == 1;
+    std::array<int, CoilCount + 1> direction{};
+    std::array<int, CoilCount + 1> group{};
     for (int g = 0; g < 4; ++g) {
         const int base = (g % 2 == 0) ? 0 : 9;
         int s = std::abs(base - dc.FlowPhase) - 1;
@@ -249,6 +277,11 @@ void PaintFrame() {
         const int dash = dc.dashColors[k - 1];
         const int gap = dc.gapColor;
         const int coils = odd ? 4 : 3;
+        for (int c = first; c < first + coils; ++c) {
+            // Groups 0 and 2 run toward higher path indices as the phase grows.
+            direction[WrapCoil(c)] = (base == 0 ? 1 : -1) * (RunsBackwards(p) ? -1 : 1);
+            group[WrapCoil(c)] = g + 1;
+        }
 
         if (s <= 4) {
             PaintSegment(first, s, dash);
@@ -282,12 +315,13 @@ void PaintFrame() {
         }
     }
     SetLineStyle(SolidLn, 0, NormWidth);
+    if (p != dc.tablePosition || dc.WaitSetting != dc.tableWait) {
+        PublishDcTables(direction, group);
+    }
 }
 
 void AdvanceFlowPhase() {
-    const int p = dc.DcPosition;
-    const bool backwards = (p >= 8 && p <= 15) || (p >= 24 && p <= 31);
-    if (backwards) {
+    if (RunsBackwards(dc.DcPosition)) {
         dc.FlowPhase = dc.FlowPhase == 1 ? 8 : dc.FlowPhase - 1;
     } else {
         dc.FlowPhase = dc.FlowPhase == 8 ? 1 : dc.FlowPhase + 1;

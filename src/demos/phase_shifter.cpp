@@ -6,12 +6,17 @@
 #include "demos/phase_shifter.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <string>
+#include <string_view>
 
 #include "draw/lines.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
@@ -209,9 +214,34 @@ std::array<Pt, TipCount + 1> Tips(Case c, const Quantities& q) {
     return tips;
 }
 
+// The model value and unit of the quantity an arrow's label names first ("Iµ,B" names Iµ,
+// "Ush=Up=Us" Ush); none for a voltage drop or the short-circuit current.
+struct QuantityValue {
+    Real value = std::numeric_limits<Real>::quiet_NaN();
+    const char* unit = "";
+};
+QuantityValue ValueNamed(std::string_view label, const Quantities& q) {
+    const std::string_view name = label.substr(0, label.find_first_of(",= "));
+    const struct {
+        std::string_view name;
+        Real value;
+        const char* unit;
+    } known[] = {{"Iµ", q.Imu, "A"},   {"Is", q.Is, "A"},     {"I'f", q.If, "A"},
+                 {"Af", q.Af, "A/cm"}, {"Aµ", q.Amu, "A/cm"}, {"As", q.As, "A/cm"},
+                 {"Us", q.Us, "V"},    {"Ush", q.Ush, "V"},   {"Up", q.Up, "V"}};
+    for (const auto& entry : known) {
+        if (entry.name == name) {
+            return {entry.value, entry.unit};
+        }
+    }
+    return {};
+}
+
 struct Picture {
     Case c = CaseNoLoad;
     std::array<Pt, TipCount + 1> t{};
+    const Quantities* q = nullptr;
+    DataTable* phasors = nullptr; // every arrow drawn, as a row
 
     Pt o(int k) const { return Offsets[c][k - 1]; }
     int color(int k) const {
@@ -220,6 +250,16 @@ struct Picture {
     }
     void arrow(Pt from, Pt to, int k) const {
         DrawArrow(shifter.LineWidth, from.x, from.y, to.x, to.y, color(k));
+        // The arrow in pixels (y up) and the model value of the quantity it shows.
+        const int dx = to.x - from.x;
+        const int dy = from.y - to.y;
+        const QuantityValue v = ValueNamed(Labels[c][k - 1], *q);
+        const Real none = std::numeric_limits<Real>::quiet_NaN();
+        AddRow(*phasors,
+               {NumberField(k), TextField(Labels[c][k - 1]), NumberField(v.value),
+                TextField(v.unit), NumberField(std::hypot(dx, dy)),
+                NumberField(dx == 0 && dy == 0 ? none
+                                               : std::atan2(dy, dx) * 180.0 / std::numbers::pi)});
     }
 };
 
@@ -381,6 +421,26 @@ void Redraw() {
     Picture pic;
     pic.c = CurrentCase();
     pic.t = Tips(pic.c, q);
+    pic.q = &q;
+    pic.phasors = &StartCurveTable("zeiger", {{"Nr", ""},
+                                              {"Name", ""},
+                                              {"Betrag", ""},
+                                              {"Einheit", ""},
+                                              {"Länge", "Pixel"},
+                                              {"Winkel", "°"}});
+    const char* caseNames[] = {"Leerlauf", "Kurzschluß", "untererregt", "übererregt"};
+    DataTable& values = StartValueTable("werte");
+    AddTextValue(values, "Fall", caseNames[pic.c]);
+    AddValue(values, "ΔI", shifter.ExcitationOffset, "A");
+    AddValue(values, "Iµ", q.Imu, "A");
+    AddValue(values, "Is", q.Is, "A");
+    AddValue(values, "I'f", q.If, "A");
+    AddValue(values, "Af", q.Af, "A/cm");
+    AddValue(values, "Aµ", q.Amu, "A/cm");
+    AddValue(values, "As", q.As, "A/cm");
+    AddValue(values, "Us", q.Us, "V");
+    AddValue(values, "Ush", q.Ush, "V");
+    AddValue(values, "Up", q.Up, "V");
     DrawArrows(pic);
     if (shifter.LabelsShown) {
         DrawLabels(pic, q);

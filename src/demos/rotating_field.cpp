@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
@@ -70,6 +71,7 @@ struct FieldState {
     bool redraw = true;
     std::array<int, 3> phaseColors{LightRed, LightGreen, Yellow};
     std::array<int, PositionCount + 1> barEnds{}; // 340 + Trunc(100 cos(2 pi k / 48))
+    std::array<Real, 8> beltCurrents{}; // signed slot currents of the symbols shown, per belt
 
     void reset() {
         *this = FieldState{};
@@ -136,6 +138,9 @@ void DrawSlotSymbols(int p, bool erase) {
     for (int b = 0; b < static_cast<int>(Belts.size()); ++b) {
         const Real current = PhaseCurrent(p, Belts[b].phase);
         const Real beltCurrent = Belts[b].sign * current;
+        if (!erase) {
+            field.beltCurrents[static_cast<std::size_t>(b)] = beltCurrent;
+        }
         int n = std::abs(Round(8.0 * current));
         if (n == 0) {
             if (!erase) {
@@ -235,12 +240,22 @@ void DrawStaticScreen() {
 }
 
 void DrawBars(int p) {
+    // Per slot its phase, its current (positive towards the viewer) and the current loading
+    // of its belt as drawn (bar height in units of 100 pixels, upwards).
+    DataTable& slots =
+        StartCurveTable("nuten", {{"Nut", ""}, {"Phase", ""}, {"Strom", ""}, {"Strombelag", ""}});
     for (int b = 0; b < static_cast<int>(Belts.size()); ++b) {
         int k = p - 8 * b;
         while (k <= 0) {
             k += PositionCount;
         }
         const int top = field.barEnds[k];
+        for (int slot = 3 * b + 1; slot <= 3 * b + 3; ++slot) {
+            const char name[] = {Belts[b].sign > 0 ? '+' : '-', "UVW"[Belts[b].phase], '\0'};
+            AddRow(slots, {NumberField(slot), TextField(name),
+                           NumberField(field.beltCurrents[static_cast<std::size_t>(b)]),
+                           NumberField((340 - top) / 100.0)});
+        }
         const int left = 22 + 72 * b;
         const int right = 94 + 72 * b;
         SetFillStyle(InterleaveFill, PhaseColor(Belts[b].phase));
@@ -322,9 +337,13 @@ void DrawFundamentalWave(int p) {
     SetLineStyle(SolidLn, 0, ThickWidth);
     SetColor(Magenta);
     const Real phase = 2.0 * Pi * (19.0 * Pi / 144.0 + static_cast<Real>(q) / PositionCount);
+    DataTable& wave = ContinueCurveTable("grundwelle", {});
     for (int i = 0; i <= 72; ++i) {
         const int x = 22 + 8 * i;
-        const int y = 340 + Trunc(100.0 * std::sin(2.0 * Pi * 8.0 * i / 432.0 - phase));
+        const Real value = std::sin(2.0 * Pi * 8.0 * i / 432.0 - phase);
+        const int y = 340 + Trunc(100.0 * value);
+        // Upwards positive: the screen's y grows downwards.
+        AddCurveRow(wave, {360.0 * 8.0 * i / 432.0, -value, Real(340 - y)});
         if (i == 0) {
             MoveTo(x, y);
         } else {
@@ -349,6 +368,7 @@ void Redraw() {
     Line(238, 445, 238, 220);
     DrawBars(p);
     DrawTopDiagrams(p);
+    StartCurveTable("grundwelle", {{"α", "°"}, {"Grundwelle", ""}, {"Höhe", "Pixel"}});
     if (!(field.Running && field.WaitSetting == 0)) {
         DrawFundamentalWave(p);
     }
@@ -359,7 +379,17 @@ void Redraw() {
         OutTextXY(485, 450, FormatInt(field.WaitSetting, 2));
     }
     SetColor(LightGray);
-    OutTextXY(501, 450, "  Winkel " + FormatReal(AngleDegrees(p), 5, 1) + "°");
+    const Real angle = AngleDegrees(p);
+    OutTextXY(501, 450, "  Winkel " + FormatReal(angle, 5, 1) + "°");
+    DataTable& values = StartValueTable("werte");
+    AddValue(values, "Stellung", p, "");
+    AddValue(values, "Winkel", angle, "°", 1);
+    // The belts +U, +V and +W carry the phase currents themselves.
+    AddValue(values, "iU", field.beltCurrents[1], "");
+    AddValue(values, "iV", field.beltCurrents[3], "");
+    AddValue(values, "iW", field.beltCurrents[5], "");
+    AddTextValue(values, "Laufen", field.Running ? "an" : "aus");
+    AddValue(values, "Warteschleife", field.WaitSetting, "");
 }
 
 void StepPosition(int step) {
