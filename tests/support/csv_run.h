@@ -114,22 +114,24 @@ inline std::string CsvUnit(const CsvRows& rows, const std::string& name) {
 }
 
 // Runs the script (which writes its tables with {csv:NAME}, NAME a bare stem) in the winding
-// data folder; the files land in a fresh folder of the run.
+// data folder; the files land in a fresh folder of the run. stderr goes to run.folder/stderr.
 inline CsvRun RunHeadlessCsv(const std::string& name, std::string script) {
     CsvRun run;
     run.folder = std::filesystem::temp_directory_path() /
                  ("kv-csv-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(run.folder);
     std::filesystem::create_directories(run.folder);
-    // Bare stems become paths in the run's folder.
+    // Bare stems become paths in the run's folder; absolute ones stay.
     for (std::size_t at = script.find("{csv:"); at != std::string::npos;
          at = script.find("{csv:", at + 5)) {
-        script.insert(at + 5, run.folder.string() + "/");
+        if (script.compare(at + 5, 1, "/") != 0) {
+            script.insert(at + 5, run.folder.string() + "/");
+        }
     }
     const auto log = run.folder / "texts.log";
-    const std::string command = "cd '" KV_SOURCE_DIR "/data' && '" KV_HEADLESS_EXE
-                                "' --log-text '" +
-                                log.string() + "' '" + script + "'";
+    const std::string command =
+        "cd '" KV_SOURCE_DIR "/data' && '" KV_HEADLESS_EXE "' --log-text '" + log.string() + "' '" +
+        script + "' 2>'" + (run.folder / "stderr").string() + "'";
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log, std::ios::binary);
