@@ -105,10 +105,11 @@ DataTable& PublishDataTable(std::string_view name, std::vector<std::string> head
         if (table.name == name) {
             table.header = std::move(header);
             table.rows.clear();
+            table.numbers.clear();
             return table;
         }
     }
-    store.tables.push_back(DataTable{std::string(name), std::move(header), {}});
+    store.tables.push_back(DataTable{std::string(name), std::move(header), {}, {}});
     return store.tables.back();
 }
 
@@ -142,7 +143,7 @@ std::string FormatDataNumber(Real value, int shownDecimals) {
 
 std::string DataTableCsv(const DataTable& table) {
     std::string out;
-    out.reserve(64 + table.rows.size() * 16 * (table.header.size() + 1));
+    out.reserve(64 + (table.rows.size() * (table.header.size() + 1) + table.numbers.size()) * 16);
     for (std::size_t i = 0; i < table.header.size(); ++i) {
         if (i > 0) {
             out += ',';
@@ -163,6 +164,11 @@ std::string DataTableCsv(const DataTable& table) {
             }
         }
         out += '\n';
+    }
+    const std::size_t width = std::max<std::size_t>(table.header.size(), 1);
+    for (std::size_t i = 0; i < table.numbers.size(); ++i) {
+        out += FormatDataNumber(table.numbers[i], 0);
+        out += (i + 1) % width == 0 ? '\n' : ',';
     }
     return out;
 }

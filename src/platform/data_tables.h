@@ -23,6 +23,9 @@ struct DataTable {
     std::string name;                // file suffix: STEM-name.csv
     std::vector<std::string> header; // UTF-8
     std::vector<std::vector<DataField>> rows;
+    // Rows of numbers only, header.size() a row, after the rows above: the compact form of a
+    // long trajectory (NaN an empty field).
+    std::vector<Real> numbers;
 };
 
 // Removes every table (a screen starts or ends).

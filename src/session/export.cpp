@@ -67,6 +67,10 @@ void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shown
     }
 }
 
+void AppendNumberRow(DataTable& table, std::initializer_list<Real> values) {
+    table.numbers.insert(table.numbers.end(), values.begin(), values.end());
+}
+
 void AddRow(DataTable& table, std::initializer_list<DataField> fields) {
     table.rows.emplace_back(fields);
 }

@@ -34,6 +34,10 @@ DataTable& ContinueCurveTable(std::string_view table, std::initializer_list<Curv
 // One row of numbers, in the order of the columns.
 void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shownDecimals = 0);
 
+// One row of numbers in the compact store of long tables (a trajectory): the row must have
+// one number per column.
+void AppendNumberRow(DataTable& table, std::initializer_list<Real> values);
+
 // Fields for rows that mix texts and numbers.
 DataField TextField(std::string_view text);
 DataField NumberField(Real value, int shownDecimals = 0);

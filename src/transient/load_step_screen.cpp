@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/types.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "transient/rkf78.h"
 #include "transient/transient_model.h"
@@ -61,7 +62,10 @@ struct LoadStepState {
     PixelPoint rotorTo{};
     bool firstRun = true;
     bool labelsShown = false;
-    MachineState shownState{}; // the state whose values the labels show
+    MachineState shownState{};       // the state whose values the labels show
+    ActiveReactiveCurrents grid{};   // the grid currents of x, as the trajectory point shows them
+    int runs = 0;                    // runs finished
+    DataTable* trajectory = nullptr; // every run's steps, while a run goes on
     void reset() { *this = LoadStepState{}; }
 } screen;
 
@@ -71,6 +75,7 @@ int Pixel(std::int64_t wide) {
 
 PixelPoint CurrentPoint(const MachineState& x) {
     const ActiveReactiveCurrents grid = ActiveReactive(x);
+    screen.grid = grid;
     return PixelPoint{ChartX(-grid.ib), ChartY(grid.iw)};
 }
 
@@ -163,7 +168,13 @@ void DrawStartScreen() {
 void DrawStep() {
     const PixelPoint previous = screen.P;
     const Real tOld = screen.t;
+    const MachineState before = screen.x;
+    const ActiveReactiveCurrents gridBefore = screen.grid;
     const Rkf78Torques torques = Rkf78Step(screen.t, screen.x, screen.h);
+    // One row per step: the state the step starts from and its electrical torque.
+    AppendNumberRow(*screen.trajectory,
+                    {Real(screen.runs + 1), tOld, before[0], before[1], before[2], before[3],
+                     RadiansToDegrees * before[4], gridBefore.iw, gridBefore.ib, torques.MelFirst});
 
     SetWriteMode(XorPut);
     SetColor(Yellow);
@@ -181,9 +192,40 @@ void DrawStep() {
     SetLineStyle(SolidLn, 0, ThickWidth);
 }
 
+// The model's parameters as the first rows of the value table.
+DataTable& PublishParameters() {
+    const TransientModel& m = Transient;
+    DataTable& values = StartValueTable("werte");
+    AddValue(values, "Läufe", screen.runs, "");
+    AddValue(values, "tetm", m.tetm, "kgm²");
+    AddValue(values, "Mw", m.Mw0, "Nm");
+    AddValue(values, "Ua", m.Ua, "V");
+    AddValue(values, "uf", m.uf, "V");
+    AddValue(values, "Lf", m.Lf, "");
+    AddValue(values, "Ld", m.Ld, "");
+    AddValue(values, "Lq", m.Lq, "");
+    AddValue(values, "M", m.M, "");
+    AddValue(values, "Rf", m.Rf, "");
+    AddValue(values, "Rs", m.Rs, "");
+    AddValue(values, "ws", m.ws, "1/s");
+    AddValue(values, "T1", m.T1, "s");
+    AddValue(values, "h", screen.h, "s");
+    return values;
+}
+
 void DrawValues(const MachineState& x) {
     const TransientModel& m = Transient;
     const ActiveReactiveCurrents grid = ActiveReactive(x);
+    // The labels show at most four decimals.
+    DataTable& values = PublishParameters();
+    AddValue(values, "teta", RadiansToDegrees * x[4], "°", 4);
+    AddValue(values, "omm", x[3], "1/s", 4);
+    AddValue(values, "iw", grid.iw, "A", 4);
+    AddValue(values, "ib", grid.ib, "A", 4);
+    AddValue(values, "Up", m.M * x[3] * x[0], "V", 4);
+    AddValue(values, "if", x[0], "", 4);
+    AddValue(values, "id", x[1], "", 4);
+    AddValue(values, "iq", x[2], "", 4);
     ValueLabel(5, -13, "tetm = ", m.tetm, " kgm²");
     ValueLabel(5, -8, "Mw   = ", m.Mw0, " Nm");
     ValueLabel(5, -9, "Ua   = ", m.Ua, " V");
@@ -207,6 +249,16 @@ void Run() {
         OutTextXY(20, 465, blot);
         SetColor(White);
     }
+    screen.trajectory = &ContinueCurveTable("verlauf", {{"Lauf", ""},
+                                                        {"t", "s"},
+                                                        {"if", ""},
+                                                        {"id", ""},
+                                                        {"iq", ""},
+                                                        {"omm", "1/s"},
+                                                        {"teta", "°"},
+                                                        {"iw", "A"},
+                                                        {"ib", "A"},
+                                                        {"Mel", "Nm"}});
     for (int n = 1; n <= StepsPerRun; ++n) {
         DrawStep();
         if (n % StepsPerFrame == 0) {
@@ -226,6 +278,7 @@ void Run() {
     }
     screen.labelsShown = true;
     screen.shownState = screen.x;
+    ++screen.runs;
     DrawValues(screen.x);
     OutTextXY(20, 455, "[SPACE] zurück zum Hauptmenue ");
     WaitKey();
@@ -247,6 +300,7 @@ void RunLoadStep(LoadStepVariant variant) {
         return;
     }
     DrawStartScreen();
+    PublishParameters();
     while (screen.LoadStepKey != ' ') {
         screen.LoadStepKey = ReadKey();
         if (screen.LoadStepKey == '+') {

@@ -76,7 +76,7 @@ TEST(DataTables, NumbersHaveTenSignificantDigitsOrTheDecimalsShown) {
 }
 
 TEST(DataTables, CsvQuotesFieldsWithCommaQuoteOrLineBreak) {
-    DataTable table{"werte", {"name", "value", "unit"}, {}};
+    DataTable table{"werte", {"name", "value", "unit"}, {}, {}};
     table.rows.push_back({Text("Is"), Number(114.25, 2), Text("A")});
     table.rows.push_back({Text("cos(Phi), ind."), Number(0.5), Text("")});
     table.rows.push_back({Text("say \"x\""), DataField{}, Text("a\nb")});
@@ -86,6 +86,9 @@ TEST(DataTables, CsvQuotesFieldsWithCommaQuoteOrLineBreak) {
                                    "\"cos(Phi), ind.\",0.5,\n"
                                    "\"say \"\"x\"\"\",,\"a\nb\"\n"
                                    "Iµ,-66,\"°\r\"\n");
+    // Compact rows of numbers follow, NaN as an empty field.
+    table.numbers = {1.0, std::nan(""), 0.25, -2.0, 3.0, 4.5};
+    EXPECT_TRUE(DataTableCsv(table).ends_with("Iµ,-66,\"°\r\"\n1,,0.25\n-2,3,4.5\n"));
 }
 
 TEST(DataTables, PublishingAgainReplacesTheTableInItsPlace) {
