@@ -4,12 +4,14 @@
 // patterns, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
 #include "winding/winding_screen.h"
 
+#include <limits>
 #include <string>
 
 #include "draw/chart.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
+#include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 #include "winding/winding_curves.h"
@@ -28,9 +30,11 @@ constexpr const char* MessageBlank = "██████████████
 struct WindingScreenState {
     int stepIndex = 1;
     bool tableShown = false;
+    std::string fileName; // of the data set, for the data tables
     void reset() {
         stepIndex = 1;
         tableShown = false;
+        fileName.clear();
     }
 } screen;
 
@@ -58,6 +62,13 @@ void DrawSlotStrip() {
         FloodFill(x, 12, White);
         SetPattern(CheckerPattern, Winding.FillColorB[i]);
         FloodFill(x, 35, White);
+    }
+
+    DataTable& codes =
+        StartCurveTable("nuten", {{"Nut", ""}, {"Oberschicht", ""}, {"Unterschicht", ""}});
+    for (int i = 1; i <= SlotCount; ++i) {
+        AddCurveRow(codes, {Real(i), Winding.LayerA[i] == 0.0 ? 0.0 : Winding.LayerA[i],
+                            Winding.LayerB[i] == 0.0 ? 0.0 : Winding.LayerB[i]});
     }
 
     SetFillStyle(EmptyFill, Black);
@@ -128,10 +139,17 @@ void WriteFourierTable() {
     ComputeFourierCoefficients();
     Write("    nu      anu       bnu      Stromb.    Feld    Jochfl.");
     Writeln();
+    DataTable& table = StartCurveTable("fourier", {{"ν", ""},
+                                                   {"aν", ""},
+                                                   {"bν", ""},
+                                                   {"cν", ""},
+                                                   {"Feld cν/ν", ""},
+                                                   {"Jochfluss cν/ν²", ""}});
     for (int nu = 1; nu <= FourierOrders; ++nu) {
         const Real c = Curves.c[nu];
         if (c > 0.000001) {
             const Real n = nu;
+            AddCurveRow(table, {n, Curves.a[nu], Curves.b[nu], c, c / n, c / (n * n)}, 3);
             Writeln();
             WriteInt(nu, 6);
             WriteReal(Curves.a[nu], 10, 3);
@@ -140,6 +158,25 @@ void WriteFourierTable() {
             WriteReal(c / n, 10, 3);
             WriteReal(c / (n * n), 10, 3);
         }
+    }
+}
+
+// The current angle and the curves of the step computed last, per slot pitch: the slot
+// current (current loading) over slot i, field and yoke flux at its left edge (25: the right
+// edge of slot 24).
+void PublishCurves() {
+    DataTable& values = StartValueTable("werte");
+    AddTextValue(values, "Datensatz", screen.fileName);
+    AddTextValue(values, "Titel", Cp437TextToUtf8(Winding.DataSetTitle));
+    AddValue(values, "Schritt", screen.stepIndex, "");
+    AddValue(values, "Winkel", screen.stepIndex - 1, "°");
+    DataTable& curves = StartCurveTable(
+        "kurven", {{"Nut", ""}, {"Strombelag", ""}, {"Feld", ""}, {"Jochfluss", ""}});
+    for (int i = 1; i <= SlotPlaces; ++i) {
+        AddCurveRow(curves, {Real(i),
+                             i <= SlotCount ? Curves.SlotCurrent[i]
+                                            : std::numeric_limits<Real>::quiet_NaN(),
+                             Curves.FieldCurve[i], Curves.YokeFlux[i]});
     }
 }
 
@@ -177,6 +214,7 @@ void HandleKey() {
 void RunSteps() {
     while (true) {
         ComputeWindingCurves(screen.stepIndex);
+        PublishCurves();
         DrawCurves();
         const bool standing = screen.stepIndex == 1 || screen.stepIndex == LastStep;
         if (screen.stepIndex == LastStep) {
@@ -208,6 +246,7 @@ void ReportFileProblem() {
 
 void ShowWindingAnalysis(std::string_view fileName) {
     screen.reset();
+    screen.fileName = Utf8ToCp437(fileName) ? fileName : std::string_view("?");
     Curves.reset();
     LastKey = NoKey;
     ClrScr();

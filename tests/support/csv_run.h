@@ -113,19 +113,23 @@ inline std::string CsvUnit(const CsvRows& rows, const std::string& name) {
     return {};
 }
 
-// Runs the script (which writes its tables with {csv:NAME}, NAME a bare stem) in the winding
-// data folder; the files land in a fresh folder of the run. stderr goes to run.folder/stderr.
+// Runs the script (which writes its tables with {csv:NAME}, NAME a bare stem, and other files
+// with bare names) in the winding data folder; the files land in a fresh folder of the run. stderr
+// goes to run.folder/stderr.
 inline CsvRun RunHeadlessCsv(const std::string& name, std::string script) {
     CsvRun run;
     run.folder = std::filesystem::temp_directory_path() /
                  ("kv-csv-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(run.folder);
     std::filesystem::create_directories(run.folder);
-    // Bare stems become paths in the run's folder; absolute ones stay.
-    for (std::size_t at = script.find("{csv:"); at != std::string::npos;
-         at = script.find("{csv:", at + 5)) {
-        if (script.compare(at + 5, 1, "/") != 0) {
-            script.insert(at + 5, run.folder.string() + "/");
+    // Bare file names and stems of the output items become paths in the run's folder;
+    // absolute ones stay.
+    for (const std::string item : {"{csv:", "{text:", "{png:", "{colors:"}) {
+        for (std::size_t at = script.find(item); at != std::string::npos;
+             at = script.find(item, at + item.size())) {
+            if (script.compare(at + item.size(), 1, "/") != 0) {
+                script.insert(at + item.size(), run.folder.string() + "/");
+            }
         }
     }
     const auto log = run.folder / "texts.log";

@@ -1,0 +1,117 @@
+// The data tables of the winding screen, saved by kelvanor-headless for the six shipped files:
+// the slot codes, the curves of the current angle and the Fourier table against winding theory
+// and against the table the console shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+#include "platform/text.h"
+#include "support/csv_run.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+double At(const CsvRows& rows, std::size_t row, std::size_t column) {
+    return std::strtod(rows.at(row).at(column).c_str(), nullptr);
+}
+
+// The winding factor of phase 1 for the harmonic of order nu from the exported slot codes: the
+// phasor sum of its coil sides at the slot centres over their number.
+double WindingFactor(const CsvRows& codes, int nu) {
+    std::complex<double> sum = 0.0;
+    int sides = 0;
+    for (std::size_t i = 1; i < codes.size(); ++i) {
+        for (const std::size_t layer : {std::size_t{1}, std::size_t{2}}) {
+            const int v = static_cast<int>(At(codes, i, layer));
+            if (std::abs(v) == 1) {
+                sum += (v > 0 ? 1.0 : -1.0) *
+                       std::polar(1.0, nu * (static_cast<double>(i) - 0.5) * pi / 12.0);
+                ++sides;
+            }
+        }
+    }
+    return std::abs(sum) / sides;
+}
+
+TEST(WindingExport, FourierTableFollowsTheWindingFactorsAndTheConsole) {
+    const char* files[] = {"DAHL1.DAT", "DAHL2.DAT",  "DAHL3.DAT",
+                           "DAHL4.DAT", "SPSZW2.DAT", "SPSZW3.DAT"};
+    const int polePairs[] = {4, 2, 4, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(files[f]);
+        const std::string key(1, static_cast<char>('1' + f));
+        CsvRun run = RunHeadlessCsv("winding" + key, "5" + key + "{csv:a}b{csv:b}{text:CONSOLE}");
+        ASSERT_EQ(run.exitCode, 0);
+        const CsvRows values = run.Table("a", "werte");
+        EXPECT_EQ(CsvValue(values, "Datensatz"), files[f]);
+        EXPECT_EQ(CsvValue(values, "Winkel"), "0");
+        const CsvRows codes = run.Table("a", "nuten");
+        ASSERT_EQ(codes.size(), 25u);
+        // Each code as the slot strip shows it.
+        for (std::size_t i = 1; i <= 24; ++i) {
+            const int x = 25 * static_cast<int>(i - 1) + 10;
+            EXPECT_EQ(run.LastTextAt(x, 10), ShownAs(codes[i][1], 2, 0)) << i;
+            EXPECT_EQ(run.LastTextAt(x, 31), ShownAs(codes[i][2], 2, 0)) << i;
+        }
+        // The field rises by the slot current over every slot.
+        const CsvRows curves = run.Table("a", "kurven");
+        ASSERT_EQ(curves.size(), 26u);
+        for (std::size_t i = 1; i <= 24; ++i) {
+            EXPECT_NEAR(At(curves, i + 1, 2) - At(curves, i, 2), At(curves, i, 1), 1e-9) << i;
+        }
+        EXPECT_EQ(curves[25][1], "");
+
+        // The table: only the orders the three phases carry (multiples of the pole pairs, not
+        // of three times them), c = winding factor times the staircase's |sin u / u|,
+        // u = nu pi / 24, and the console rows as the numbers rounded.
+        const int p = polePairs[f];
+        const auto expected = [&codes, p](int nu) {
+            const double u = nu * pi / 24.0;
+            const bool carried = nu % p == 0 && (nu / p) % 3 != 0;
+            return carried ? WindingFactor(codes, nu) * std::fabs(std::sin(u) / u) : 0.0;
+        };
+        std::ifstream in(run.folder / "CONSOLE");
+        ASSERT_TRUE(in) << "no console text";
+        std::stringstream console;
+        console << in.rdbuf();
+        const CsvRows fourier = run.Table("b", "fourier");
+        ASSERT_GT(fourier.size(), 3u);
+        EXPECT_EQ(fourier[0], (std::vector<std::string>{"ν", "aν", "bν", "cν", "Feld cν/ν",
+                                                        "Jochfluss cν/ν²"}));
+        int previous = 0;
+        for (std::size_t r = 1; r < fourier.size(); ++r) {
+            const int nu = std::atoi(fourier[r][0].c_str());
+            SCOPED_TRACE(nu);
+            EXPECT_GT(nu, previous);
+            previous = nu;
+            const double c = At(fourier, r, 3);
+            EXPECT_NEAR(c, expected(nu), 1e-8);
+            EXPECT_NEAR(c, std::hypot(At(fourier, r, 1), At(fourier, r, 2)), 1e-8);
+            EXPECT_NEAR(At(fourier, r, 4), c / nu, 1e-9);
+            EXPECT_NEAR(At(fourier, r, 5), c / (nu * nu), 1e-9);
+            std::string line = FormatInt(nu, 6);
+            for (std::size_t k = 1; k <= 5; ++k) {
+                line += ShownAs(fourier[r][k], 10, 3);
+            }
+            EXPECT_NE(console.str().find(line), std::string::npos) << line;
+        }
+        // No order with a visible amplitude is missing.
+        for (int nu = 1; nu <= 50; ++nu) {
+            if (expected(nu) > 1e-3) {
+                bool listed = false;
+                for (std::size_t r = 1; r < fourier.size(); ++r) {
+                    listed = listed || std::atoi(fourier[r][0].c_str()) == nu;
+                }
+                EXPECT_TRUE(listed) << nu;
+            }
+        }
+    }
+}
+
+} // namespace
