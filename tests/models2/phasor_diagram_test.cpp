@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "model_run.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
+#include "support/screen_run.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void SetLine(Real x0, Real x1, int count) {
 }
 
 TEST(PlaceLabels, LabelAtTenthIsDroppedAtItsFirstCollision) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.5, 0.95, 1);
     // Axis label 1 "d,Re" ends at x 420 and sits just above the horizontal axis: box x
     // 384..416, y 229..237. The label at 0.1 is anchored at (384, 233).
@@ -52,7 +52,7 @@ TEST(PlaceLabels, LabelAtTenthIsDroppedAtItsFirstCollision) {
 }
 
 TEST(PlaceLabels, LabelAtSevenTenthsWalksTowardsTheTail) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     // Both anchored at x 127: the second collides (same anchor) and moves to 0.75, x 106.
     PhasorTable[1].LabelPos = 0.7;
@@ -72,7 +72,7 @@ TEST(PlaceLabels, LabelAtSevenTenthsWalksTowardsTheTail) {
 }
 
 TEST(PlaceLabels, SecondLabelOnTheSameSegmentWalksTowardsTheTip) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     PlaceLabels(1);
     EXPECT_DOUBLE_EQ(PhasorTable[1].LabelPos, 0.5);
@@ -82,7 +82,7 @@ TEST(PlaceLabels, SecondLabelOnTheSameSegmentWalksTowardsTheTip) {
 }
 
 TEST(PlaceLabels, InvisibleEntryIsEmptiedAndTakesNoRoom) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     PhasorTable[1].Visible = false;
     PlaceLabels(1);
@@ -93,7 +93,7 @@ TEST(PlaceLabels, InvisibleEntryIsEmptiedAndTakesNoRoom) {
 }
 
 TEST(DrawDiagramView, AutomaticLabelsAreWrittenFromTheirBoxes) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     PhasorTable[1].LabelPos = 0.7;
     PhasorTable[2].LabelPos = 0.7;
@@ -112,7 +112,7 @@ TEST(DrawDiagramView, AutomaticLabelsAreWrittenFromTheirBoxes) {
 }
 
 TEST(DrawDiagramView, FixedLabelsSitAtTheirOffsets) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 1);
     PhasorEntry& e = PhasorTable[1];
     e.LabelAbove = "^";
@@ -132,7 +132,7 @@ TEST(DrawDiagramView, FixedLabelsSitAtTheirOffsets) {
 }
 
 TEST(DrawDiagramView, LeftPointingAxisAndLeftAxisLabel) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.2, 0.8, 0);
     HorizontalAxisRight = false;
     AxisTable[3].AxisText = "y,Im";
@@ -149,7 +149,7 @@ TEST(DrawDiagramView, LeftPointingAxisAndLeftAxisLabel) {
 }
 
 TEST(DrawDiagramView, SmallViewsCarryNoLabels) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.2, 0.8, 1);
     AxisTable[1].AxisText = "d,Re";
     AxisTable[2].AxisText = "q,Im";
@@ -165,7 +165,7 @@ TEST(DrawDiagramView, SmallViewsCarryNoLabels) {
 }
 
 TEST(DrawDiagramView, HeadsAreDrawnOverEveryShaft) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     // Entry 1's head tip lies on entry 2's shaft; entry 2 is drawn first yet its shaft must
     // not cover entry 1's head.
     DiagramOrigin = DiagramPoint{0.05, 0.05};
