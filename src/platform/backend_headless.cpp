@@ -108,7 +108,54 @@ bool SnapshotBytes(const ScriptItem& item, std::string* bytes, std::string* erro
     }
 }
 
-// Writes a screen file whole (a failed write leaves what stood at the path) or reports it.
+// Writes bytes to a path that names a device or a pipe (/dev/null, /dev/stdout into a pipe):
+// opened without creating, truncating or ever removing it, and without waiting for a reader.
+bool WriteToStream(const std::string& path, bool fifo, std::string_view bytes, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        *error = path + ": " +
+                 (openError == ENXIO && fifo ? std::string("a FIFO that nobody reads")
+                                             : std::string(std::strerror(openError)));
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    int failure = 0;
+    while (!bytes.empty() && failure == 0) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            failure = written < 0 ? errno : ENOSPC;
+        } else {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        *error = path + ": " + std::strerror(failure);
+        return false;
+    }
+    return true;
+}
+
+// Writes a screen file: a new or regular file whole, through a temporary file and rename (a
+// failed write leaves what stood at the path); a device or a pipe as a stream; a folder not.
+bool WriteScreenFile(const std::string& path, std::string_view bytes, std::string* error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        return WriteToStream(path, S_ISFIFO(info.st_mode), bytes, error);
+    }
+    return WriteFileAtomically(path, bytes, error);
+}
+
+// Writes a screen file or reports that it could not be written.
 void Snapshot(const ScriptItem& item) {
     std::string bytes;
     std::string error;
@@ -121,7 +168,7 @@ void Snapshot(const ScriptItem& item) {
     }
     if (!SnapshotBytes(item, &bytes, &error)) {
         ReportOutputFailure(item.file + ": " + error);
-    } else if (!WriteFileAtomically(item.file, bytes, &error)) {
+    } else if (!WriteScreenFile(item.file, bytes, &error)) {
         ReportOutputFailure(error);
     }
 }

@@ -14,8 +14,8 @@
 // The program ends with code 0 when the script is used up (every wait elapsed, every file
 // saved) and the program finds no key waiting or waits for a key; after maxSeconds of program
 // time it ends with code 3 and a message on stderr. Screen files are written whole or not at
-// all; one that cannot be written is reported on stderr, the run goes on, and the command line
-// then ends with 4 instead of 0.
+// all (a device or a pipe as a stream); one that cannot be written is reported on stderr, the
+// run goes on, and the command line then ends with 4 instead of 0.
 #pragma once
 
 #include <cstdint>

@@ -185,8 +185,12 @@ TEST_F(HeadlessRunner, FailedScreenFilesAreReportedLeaveTheOldFileAndEndWithFour
          "kelvanor-headless: cannot write /nonexistent/x: No such file or directory"},
         {"colours, missing folder", "'{colors:/nonexistent/x}'",
          "kelvanor-headless: cannot write /nonexistent/x: No such file or directory"},
-        {"a device", "'{png:/dev/full}'", "kelvanor-headless: cannot write /dev/full: not a"},
+        {"a full device", "'{png:/dev/full}'",
+         "kelvanor-headless: cannot write /dev/full: No space left on device"},
+        {"a FIFO that nobody reads", "'{text:fifo}'",
+         "kelvanor-headless: cannot write fifo: a FIFO that nobody reads"},
     };
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Run(c.args), HeadlessOutputExitCode);
@@ -196,6 +200,25 @@ TEST_F(HeadlessRunner, FailedScreenFilesAreReportedLeaveTheOldFileAndEndWithFour
     struct stat info {};
     ASSERT_EQ(::stat("/dev/full", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+    ASSERT_EQ(::stat((dir / "fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A device or a pipe is written as a stream, never replaced: /dev/null takes the file, and
+// /dev/stdout into a pipe passes it on.
+TEST_F(HeadlessRunner, DevicesAndPipesAreWrittenAsStreams) {
+    EXPECT_EQ(Run("'{text:/dev/null}{png:/dev/null}{colors:/dev/null}'"), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    const std::string command = "cd '" + dir.string() +
+                                "' && '" KV_HEADLESS_EXE
+                                "' '0{text:/dev/stdout}{text:t.txt}' | cat > piped.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadAll(dir / "t.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+    EXPECT_EQ(ReadAll(dir / "piped.txt"), text);
 }
 
 // A full disk, stood in for by a file-size limit of 512 bytes (with SIGXFSZ ignored, so that a

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -53,11 +52,13 @@ Outcome RunCommand(const char* program, const std::string& args) {
 // The version in the project() line of the top CMakeLists.txt.
 std::string PackageVersion() {
     const std::string lists = ReadAll(fs::path(KV_SOURCE_DIR) / "CMakeLists.txt");
-    std::smatch match;
-    if (!std::regex_search(lists, match, std::regex(R"(project\(kelvanor VERSION ([0-9.]+))"))) {
+    const std::string opening = "project(kelvanor VERSION ";
+    const std::size_t at = lists.find(opening);
+    if (at == std::string::npos) {
         return "no version in CMakeLists.txt";
     }
-    return match[1].str();
+    const std::size_t start = at + opening.size();
+    return lists.substr(start, lists.find_first_not_of("0123456789.", start) - start);
 }
 
 TEST(CommandLine, WindowProgramAnswersHelpAndVersion) {
