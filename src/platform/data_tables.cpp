@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -137,8 +138,9 @@ std::string FormatDataNumber(Real value, int shownDecimals) {
         digits = std::max(digits, std::min(before + shownDecimals, 17));
     }
     char text[64] = {};
-    std::snprintf(text, sizeof text, "%.*g", digits, value == 0.0 ? 0.0 : value);
-    return text;
+    const auto result = std::to_chars(text, text + sizeof text, value == 0.0 ? 0.0 : value,
+                                      std::chars_format::general, digits);
+    return std::string(text, result.ptr);
 }
 
 std::string DataTableCsv(const DataTable& table) {
