@@ -1,13 +1,15 @@
 // The window backend: one SDL2 window that shows the console (640 x 400 pixels, stretched to
 // 4:3 as on a VGA monitor) or the graphics screen (640 x 480) in the same letterboxed 4:3 area,
 // scaled by the largest integer factor; typed text as code page 437 keys, Alt+Enter for
-// fullscreen, F12 or Ctrl+F5 for a screenshot, closing the window ends the program.
+// fullscreen, F12 or Ctrl+F5 for a screenshot, F11 or Ctrl+F6 for the data tables, closing the
+// window ends the program.
 // Relies on backend.h (PushKey, ExitProgram), graph.h, console.h, text.h and png_writer.h.
 // After shutdown the window and SDL are closed again.
 #include "platform/backend_sdl.h"
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/data_tables.h"
 #include "platform/graph.h"
 #include "platform/png_writer.h"
 #include "platform/text.h"
@@ -214,6 +216,61 @@ void TakeScreenshot() {
     }
 }
 
+// ---- Data tables ---------------------------------------------------------------------------
+
+// F11 or Ctrl+F6: saves the shown screen's tables as kelvanor-NNNN-NAME.csv beside the
+// screenshots and tells the outcome in the window title for a few seconds (a timer event wakes
+// the event wait to put the title back).
+struct TableSaveState {
+    std::uint32_t titleRestoreAt = 0; // SDL ticks; 0: the normal title
+    void reset() { *this = TableSaveState{}; }
+} tableSave;
+
+constexpr std::uint32_t TableTitleMilliseconds = 4000;
+
+std::uint32_t WakeForTitle(std::uint32_t, void*) {
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+void ShowTableTitle(const std::string& message) {
+    SDL_SetWindowTitle(sdl.window, message.c_str());
+    tableSave.titleRestoreAt = SDL_GetTicks() + TableTitleMilliseconds;
+    if (SDL_WasInit(SDL_INIT_TIMER) != 0 || SDL_InitSubSystem(SDL_INIT_TIMER) == 0) {
+        SDL_AddTimer(TableTitleMilliseconds, WakeForTitle, nullptr);
+    }
+}
+
+void RestoreTableTitle() {
+    if (tableSave.titleRestoreAt != 0 &&
+        SDL_TICKS_PASSED(SDL_GetTicks(), tableSave.titleRestoreAt)) {
+        SDL_SetWindowTitle(sdl.window, "Kelvanor");
+        tableSave.titleRestoreAt = 0;
+    }
+}
+
+void SaveTables() {
+    if (CurrentDataTables().empty()) {
+        ShowTableTitle("Keine Daten zum Speichern");
+        return;
+    }
+    std::vector<std::string> paths;
+    std::string error;
+    if (SaveDataTablesNumbered(ScreenshotFolder(), &paths, &error)) {
+        std::string names;
+        for (const std::string& path : paths) {
+            names += names.empty() ? "" : ", ";
+            names += path.substr(path.find_last_of('/') + 1);
+        }
+        ShowTableTitle(names + " gespeichert");
+    } else {
+        std::fprintf(stderr, "kelvanor: no data tables saved: %s\n", error.c_str());
+        ShowTableTitle("Daten nicht gespeichert: " + error);
+    }
+}
+
 // ---- Keys and window events --------------------------------------------------------------
 
 // Typed text: every UTF-8 character that code page 437 holds becomes one key; others are
@@ -270,6 +327,12 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
         }
         return;
     }
+    if (code == SDLK_F11 || (code == SDLK_F6 && ctrl)) {
+        if (key.repeat == 0) {
+            SaveTables();
+        }
+        return;
+    }
     if (code == SDLK_F12 || (code == SDLK_F5 && ctrl)) {
         if (key.repeat == 0) {
             TakeScreenshot();
@@ -288,6 +351,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void HandleEvent(const SDL_Event& event) {
+    RestoreTableTitle();
     switch (event.type) {
     case SDL_QUIT:
         ExitProgram(0);
@@ -442,6 +506,7 @@ void SetWindowIcon() {
 
 bool InstallSdlBackend() {
     sdl.reset();
+    tableSave.reset();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // A menu program waits for keys most of the time; it must not keep the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

@@ -277,4 +277,42 @@ TEST_F(WindowTest, F12SavesTheShownPictureUnderTheNextFreeNumber) {
     }
 }
 
+// F11 and Ctrl+F6 save the shown screen's data tables under the next free numbers, the same
+// files as the headless runner's {csv:} for the same keys; in a menu there is nothing to save.
+TEST_F(WindowTest, F11SavesTheScreensDataTables) {
+    ASSERT_EQ(
+        RunToEnd({KV_HEADLESS_EXE, "11{csv:" + (folder / "reference").string() + "}"}, folder), 0);
+    StartProgram();
+    Type("key:F11");
+    Type("type:1");
+    Type("key:ctrl+F6");
+    Type("type:1");
+    Type("key:F11");
+    Type("key:ctrl+F6");
+    const auto end = Clock::now() + WindowTimeout;
+    while (Clock::now() < end && !fs::exists(folder / "kelvanor-0002-spulen.csv")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ExpectClosingEndsWithZero();
+    const auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const char* table : {"werte", "spulen"}) {
+        SCOPED_TRACE(table);
+        const std::string reference = read(folder / ("reference-" + std::string(table) + ".csv"));
+        ASSERT_FALSE(reference.empty());
+        EXPECT_EQ(read(folder / ("kelvanor-0001-" + std::string(table) + ".csv")), reference);
+        EXPECT_EQ(read(folder / ("kelvanor-0002-" + std::string(table) + ".csv")), reference);
+    }
+    // The menus saved nothing: only the two screen saves and the reference are there.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files += entry.path().extension() == ".csv" ? 1 : 0;
+    }
+    EXPECT_EQ(files, 6);
+}
+
 } // namespace
