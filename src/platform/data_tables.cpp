@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -20,11 +21,85 @@ namespace {
 
 constexpr int HighestNumber = 9999;
 constexpr int SignificantDigits = 10;
+// 10^0 .. 10^13 for scaling a number to its ten digits.
+constexpr double PowerOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
+                                 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
 
 struct DataTableStore {
     std::deque<DataTable> tables;
     void reset() { *this = DataTableStore{}; }
 } store;
+
+// Writes the number into text (64 bytes) and returns the end: at most 10 significant digits,
+// more when the decimals shown need them, without trailing zeros; nothing for NaN or infinity.
+char* NumberText(Real value, int shownDecimals, char* text) {
+    if (!std::isfinite(value)) {
+        return text;
+    }
+    if (value == 0.0) {
+        *text = '0';
+        return text + 1;
+    }
+    const Real magnitude = std::fabs(value);
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    // The common case, done in integers: 10 digits of a number from 0.0001 to below 10^9 whose
+    // shown decimals fit in them (one digit to spare for a log10 rounded down).
+    if (magnitude >= 1e-4 && magnitude < 1e9 && shownDecimals <= SignificantDigits - 2 - exponent) {
+        double scaled =
+            magnitude * PowerOfTen[static_cast<std::size_t>(SignificantDigits - 1 - exponent)];
+        std::uint64_t digits = static_cast<std::uint64_t>(scaled + 0.5);
+        if (digits >= 10'000'000'000ULL) { // log10 rounded up, or rounding carried
+            ++exponent;
+            scaled =
+                magnitude * PowerOfTen[static_cast<std::size_t>(SignificantDigits - 1 - exponent)];
+            digits = static_cast<std::uint64_t>(scaled + 0.5);
+        } else if (digits < 1'000'000'000ULL) { // log10 rounded down
+            --exponent;
+            scaled =
+                magnitude * PowerOfTen[static_cast<std::size_t>(SignificantDigits - 1 - exponent)];
+            digits = static_cast<std::uint64_t>(scaled + 0.5);
+        }
+        if (digits >= 1'000'000'000ULL && digits < 10'000'000'000ULL) {
+            char d[SignificantDigits];
+            for (int i = SignificantDigits - 1; i >= 0; --i) {
+                d[i] = static_cast<char>('0' + digits % 10);
+                digits /= 10;
+            }
+            int last = SignificantDigits - 1; // the last digit that is not a trailing zero
+            while (last > 0 && d[last] == '0' && last > exponent) {
+                --last;
+            }
+            char* out = text;
+            if (value < 0.0) {
+                *out++ = '-';
+            }
+            if (exponent < 0) {
+                *out++ = '0';
+                *out++ = '.';
+                for (int i = -1; i > exponent; --i) {
+                    *out++ = '0';
+                }
+                for (int i = 0; i <= last; ++i) {
+                    *out++ = d[i];
+                }
+            } else {
+                for (int i = 0; i <= std::max(last, exponent); ++i) {
+                    if (i == exponent + 1) {
+                        *out++ = '.';
+                    }
+                    *out++ = d[i];
+                }
+            }
+            return out;
+        }
+    }
+    // Digits before the point plus the decimals shown, when that is more than the default.
+    int digits = SignificantDigits;
+    if (shownDecimals > 0) {
+        digits = std::max(digits, std::min(exponent + 1 + shownDecimals, 17));
+    }
+    return std::to_chars(text, text + 63, value, std::chars_format::general, digits).ptr;
+}
 
 void AppendField(std::string* out, std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -128,19 +203,8 @@ const std::deque<DataTable>& CurrentDataTables() {
 }
 
 std::string FormatDataNumber(Real value, int shownDecimals) {
-    if (!std::isfinite(value)) {
-        return {};
-    }
-    // Digits before the point plus the decimals shown, when that is more than the default.
-    int digits = SignificantDigits;
-    if (value != 0.0 && shownDecimals > 0) {
-        const int before = static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1;
-        digits = std::max(digits, std::min(before + shownDecimals, 17));
-    }
     char text[64] = {};
-    const auto result = std::to_chars(text, text + sizeof text, value == 0.0 ? 0.0 : value,
-                                      std::chars_format::general, digits);
-    return std::string(text, result.ptr);
+    return std::string(text, NumberText(value, shownDecimals, text));
 }
 
 std::string DataTableCsv(const DataTable& table) {
@@ -162,14 +226,16 @@ std::string DataTableCsv(const DataTable& table) {
             if (field.kind == DataField::Kind::Text) {
                 AppendField(&out, field.text);
             } else if (field.kind == DataField::Kind::Number) {
-                out += FormatDataNumber(field.number, field.shownDecimals);
+                char text[64] = {};
+                out.append(text, NumberText(field.number, field.shownDecimals, text));
             }
         }
         out += '\n';
     }
     const std::size_t width = std::max<std::size_t>(table.header.size(), 1);
     for (std::size_t i = 0; i < table.numbers.size(); ++i) {
-        out += FormatDataNumber(table.numbers[i], 0);
+        char text[64] = {};
+        out.append(text, NumberText(table.numbers[i], 0, text));
         out += (i + 1) % width == 0 ? '\n' : ',';
     }
     return out;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +74,36 @@ TEST(DataTables, NumbersHaveTenSignificantDigitsOrTheDecimalsShown) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormatDataNumber(c.value, c.decimals), c.text);
+    }
+}
+
+// The fast integer path agrees with the C library's %.10g wherever it is taken.
+TEST(DataTables, NumbersAgreeWithPrintfTenDigits) {
+    std::uint64_t state = 12345;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / static_cast<double>(1ULL << 53);
+    };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double magnitude = std::pow(10.0, -6.0 + 17.0 * next());
+        const double value = (next() < 0.5 ? -1.0 : 1.0) * magnitude;
+        char expected[64] = {};
+        std::snprintf(expected, sizeof expected, "%.10g", value);
+        const std::string got = FormatDataNumber(value, 0);
+        if (got != expected) {
+            ADD_FAILURE() << got << " != " << expected;
+            break;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 200000);
+    // Round and edge values.
+    for (const double value : {1e-4, 9.9999999995e-5, 999999999.5, 999999999.4, 0.5, 12.0, 1e8,
+                               123456.789, 2.5e-3, 100.0, 0.1 + 0.2}) {
+        char expected[64] = {};
+        std::snprintf(expected, sizeof expected, "%.10g", value);
+        EXPECT_EQ(FormatDataNumber(value, 0), expected);
     }
 }
 
