@@ -18,8 +18,8 @@ struct FrameworkState {
     WorkbenchState bench;
     const WorkbenchScreen* screen = nullptr;
     void reset() {
-        bench.reset();
-        screen = nullptr;
+        *this = FrameworkState{};
+        bench.reset(); // the empty cross slots
     }
 } framework;
 

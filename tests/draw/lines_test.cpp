@@ -9,6 +9,7 @@
 #include "draw/lines.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
+#include "support/test_screen.h"
 
 namespace {
 
@@ -16,14 +17,7 @@ constexpr int C = 14; // drawing colour of the tests
 
 class LinesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        InstallHeadlessBackend();
-        ResetGraphics();
-        int driver = DetectDriver;
-        int mode = 0;
-        InitGraph(driver, mode, "");
-        ASSERT_EQ(GraphResult(), GrOk);
-    }
+    void SetUp() override { OpenTestScreen(); }
 
     static bool Lit(int x, int y) { return GetPixel(x, y) != 0; }
 

@@ -8,24 +8,16 @@
 #include "draw/title_badge.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
+#include "support/test_screen.h"
 
 namespace {
 
 constexpr int W = 104; // outline width in pixels (x .. x + 103)
 constexpr int H = 13;  // outline height (y .. y + 12)
 
-void OpenScreen() {
-    InstallHeadlessBackend();
-    ResetGraphics();
-    int driver = DetectDriver;
-    int mode = 0;
-    InitGraph(driver, mode, "");
-    ASSERT_EQ(GraphResult(), GrOk);
-}
-
 // The name's pixels as OutTextXY alone draws them on a black screen, relative to (x + 5, y + 3).
 std::array<std::array<bool, W>, H> NamePixels(const std::string& name) {
-    OpenScreen();
+    OpenTestScreen();
     SetColor(White);
     OutTextXY(5, 3, name);
     std::array<std::array<bool, W>, H> lit{};
@@ -51,7 +43,7 @@ TEST(TitleBadgeTest, BarOutlineAndNameAtTheirPlaces) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y) + " " + r.name);
         const auto name = NamePixels(r.name);
-        OpenScreen();
+        OpenTestScreen();
         SetColor(LightGreen);
         SetLineStyle(SolidLn, 0, ThickWidth);
         DrawTitleBadge(r.x, r.y, r.name, r.fill, r.text);

@@ -9,7 +9,7 @@
 #include "models2/model_state.h"
 #include "platform/graph.h"
 #include "session/screen.h"
-#include "support/screen_run.h"
+#include "support/test_screen.h"
 
 namespace {
 

@@ -6,9 +6,13 @@
 
 #include "models2/model_state.h"
 #include "platform/graph.h"
-#include "support/screen_run.h"
+#include "support/test_screen.h"
 
 namespace {
+
+// Labels are assigned as std::string values: assigning a literal to a freshly reset entry's
+// string makes GCC 12 at -O3 warn falsely about overlapping copies (-Wrestrict).
+using namespace std::string_literals;
 
 // A diagram of two points on a horizontal line through the middle of view 1 (y pixel 233),
 // no axis texts, and `count` entries from point 0 to point 1 labelled "I" over "-s".
@@ -26,7 +30,7 @@ void SetLine(Real x0, Real x1, int count) {
         e.ToPoint = 1;
         e.Width = 3;
         e.Colour = 12;
-        e.LabelText = "I";
+        e.LabelText = "I"s;
         e.LabelBelow = "-s";
     }
 }
@@ -115,7 +119,7 @@ TEST(DrawDiagramView, FixedLabelsSitAtTheirOffsets) {
     OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 1);
     PhasorEntry& e = PhasorTable[1];
-    e.LabelAbove = "^";
+    e.LabelAbove = "^"s;
     e.LabelShiftX = 10;
     e.LabelShiftY = 4;
     e.ShiftX = 2;

@@ -139,20 +139,3 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     ApplyColorScheme();
     return run;
 }
-
-// A fresh colour-mode graphics screen for drawing primitives directly, outside a program run,
-// with no texts logged yet; reset (if given) then writes the start values the drawing relies on.
-inline void OpenTestScreen(void (*reset)() = nullptr) {
-    InstallHeadlessBackend();
-    ResetGraphics();
-    SetTextLogging(true);
-    MonoMode = false;
-    ApplyColorScheme();
-    int driver = 0;
-    int mode = 0;
-    InitGraph(driver, mode, "");
-    if (reset != nullptr) {
-        reset();
-    }
-    ClearDrawnTexts();
-}

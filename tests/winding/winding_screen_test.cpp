@@ -26,6 +26,14 @@ ScreenRun RunWinding(const char* fileName, const std::string& script,
                      {.openGraphics = false, .lastKey = 'q', .headless = options});
 }
 
+// A slot code as the strip shows it: its sign ("-" or a blank) and its magnitude. Built by
+// appending (GCC 12 at -O3 warns falsely about a literal + std::string).
+std::string SignedCode(int code) {
+    std::string text = code < 0 ? "-" : " ";
+    text += std::to_string(std::abs(code));
+    return text;
+}
+
 std::string ConsoleLine(int row) {
     std::string line;
     for (int col = 0; col < ConsoleColumns; ++col) {
@@ -58,8 +66,8 @@ TEST_F(ShippedScreenTest, SlotStripAndLayout) {
         const int x = 25 * (i - 1);
         const int a = spszw2Upper[i - 1];
         const int b = spszw2Lower[i - 1];
-        EXPECT_TRUE(run.Drawn(x + 10, 10, (a < 0 ? "-" : " ") + std::to_string(std::abs(a))));
-        EXPECT_TRUE(run.Drawn(x + 10, 31, (b < 0 ? "-" : " ") + std::to_string(std::abs(b))));
+        EXPECT_TRUE(run.Drawn(x + 10, 10, SignedCode(a)));
+        EXPECT_TRUE(run.Drawn(x + 10, 31, SignedCode(b)));
         const std::string number = std::to_string(i);
         EXPECT_TRUE(run.Drawn(x + 3, 52, std::string(3 - number.size(), ' ') + number));
         // Checkerboard anchored to the screen: pixels with an even x + y carry the phase
