@@ -16,8 +16,9 @@ set(KV_FONT_PSF16_EXTRA "/usr/share/consolefonts/FullGreek-VGA16.psf.gz" CACHE F
 # The 8-pixel console-setup fonts draw most Greek letters with wrong bitmaps (sigma as a
 # less-or-equal sign, alpha as a sharp s): the 8 x 8 Greek letters come from the ISO 8859-7 font
 # of console-data. Its code page 865 font (437 but for three bytes; no Unicode table, glyphs by
-# byte) gives the few 8 x 8 signs that no font with a Unicode table holds (the peseta sign, the
-# reversed not sign, infinity, intersection, identical to).
+# byte) gives the 8 x 8 box-drawing pieces (the console-setup ones mix two line designs that do
+# not meet) and the few 8 x 8 signs that no font with a Unicode table holds (the peseta sign,
+# the reversed not sign, infinity, intersection, identical to).
 set(KV_FONT_PSF8_GREEK "/usr/share/consolefonts/iso07.f08.psf.gz" CACHE FILEPATH
     "8 x 8 ISO 8859-7 console font for the Greek letters (Debian package console-data)")
 set(KV_FONT_PSF8_CP865 "/usr/share/consolefonts/cp865-8x8.psf.gz" CACHE FILEPATH

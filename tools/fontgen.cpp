@@ -256,17 +256,26 @@ bool SameInCodePage865(int code) {
     return code != 0x9B && code != 0x9D && code != 0xAF;
 }
 
+// Box-drawing pieces (U+2500..U+257F). The 8-pixel console-setup fonts draw them in two
+// designs that do not meet: the pieces joining single and double lines with 1-pixel lines (a
+// single line in column 3, a double one in columns 3 and 5), the others with 2-pixel lines
+// (columns 3-4; 2-3 and 5-6). The code page 865 font draws all of them in the second design.
+bool IsBoxDrawing(char32_t point) {
+    return point >= 0x2500 && point <= 0x257F;
+}
+
 // Where the glyphs of one height come from, in order of preference.
 struct GlyphSources {
     std::vector<FontSource> fonts;           // by Unicode table, the first one preferred
     const FontSource* greek = nullptr;       // by Unicode table, for every Greek letter
-    const FontSource* codePage865 = nullptr; // by byte, for what no font above has
+    const FontSource* codePage865 = nullptr; // by byte: box drawing, and what no font above has
     const FontSource* otherHeight = nullptr; // by Unicode table, rescaled, as the last resort
 };
 
-// The glyph rows of every code page 437 byte at one height: a Greek letter from the Greek font;
-// otherwise first a dedicated glyph of any of the fonts, then a shared one of the first, then
-// the glyph of the code page 865 font at that byte, then a glyph of the first font of the other
+// The glyph rows of every code page 437 byte at one height: a Greek letter from the Greek font,
+// a box-drawing piece from the code page 865 font at that byte; otherwise first a dedicated
+// glyph of any of the fonts, then a shared one of the first, then the glyph of the code page
+// 865 font at that byte, then a glyph of the first font of the other
 // height, rescaled (8 rows to 16 by doubling each row, 16 to 8 by merging row pairs). A
 // character no font holds fails. `origins` receives the source of each byte's glyph.
 std::vector<std::uint8_t> Cp437Glyphs(const GlyphSources& sources,
@@ -289,6 +298,11 @@ std::vector<std::uint8_t> Cp437Glyphs(const GlyphSources& sources,
             }
             origin = sources.greek->path;
         }
+        const bool byByte = sources.codePage865 != nullptr && SameInCodePage865(code);
+        if (byByte && IsBoxDrawing(point)) {
+            glyph = sources.codePage865->font.glyphs.data() + code * height;
+            origin = sources.codePage865->path + " by byte";
+        }
         for (std::size_t i = 0; glyph == nullptr && i < sources.fonts.size(); ++i) {
             glyph = FindGlyph(sources.fonts[i], point, true);
             origin = sources.fonts[i].path;
@@ -297,8 +311,7 @@ std::vector<std::uint8_t> Cp437Glyphs(const GlyphSources& sources,
             glyph = FindGlyph(first, point, false);
             origin = first.path;
         }
-        if (glyph == nullptr && sources.codePage865 != nullptr && SameInCodePage865(code) &&
-            sources.codePage865->font.height == height) {
+        if (glyph == nullptr && byByte) {
             glyph = sources.codePage865->font.glyphs.data() + code * height;
             origin = sources.codePage865->path + " by byte";
         }
@@ -791,7 +804,7 @@ int main(int argc, char** argv) {
         }
     }
     if (cp865.font.glyphs.size() < 256 * 8) {
-        Fail(cp865.path + " has fewer than 256 glyphs");
+        Fail(cp865.path + " has fewer than 256 glyphs"); // glyphs by byte need all of them
     }
     for (const FontSource& source : sources16.fonts) {
         if (source.font.height != 16) {

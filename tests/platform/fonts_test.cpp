@@ -326,15 +326,15 @@ std::vector<char32_t> Cp437CodePoints() {
 }
 
 // The font file each byte's glyph comes from, 16 bytes a line: U the Uni2 font, F the FullGreek
-// font (double-line box pieces and some symbols, which Uni2 shows with single-line glyphs or
-// shares with another character), G the ISO 8859-7 font (Greek letters: the 8-pixel Uni2 font
-// draws them wrongly), C the code page 865 font at the same byte (signs no 8 x 8 font with a
-// Unicode table holds), 0 a blank.
+// font (the 8 x 16 double-line box pieces and some symbols, which Uni2 shows with single-line
+// glyphs or shares with another character), G the ISO 8859-7 font (Greek letters: the 8-pixel
+// Uni2 font draws them wrongly), C the code page 865 font at the same byte (the 8 x 8 box
+// pieces, all in one design, and signs no 8 x 8 font with a Unicode table holds), 0 a blank.
 const char* const Sources8x8[16] = {
     "0UUUUUUUUUUUUUUU", "FFUUUUUUFFUUUUFF", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU",
     "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU",
-    "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUCU", "UUUUUUUUUCUUUUUU", "UUUFFFFFFFFFFFFF",
-    "FFFFFFFFFFFFFFFF", "FFFFFFFFFFFUUUUU", "GUGGGGUGGGGGCGGC", "CUUUUUUUUUUUUUUU",
+    "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUCU", "UUUUUUUUUCUUUUUU", "UUUCCCCCCCCCCCCC",
+    "CCCCCCCCCCCCCCCC", "CCCCCCCCCCCUUUUU", "GUGGGGUGGGGGCGGC", "CUUUUUUUUUUUUUUU",
 };
 const char* const Sources8x16[16] = {
     "0FFFUFFUFFFFFFFF", "FFFUUUFFFFUUFFFF", "UUUUUUUUUUUUUUUU", "UUUUUUUUUUUUUUUU",
@@ -393,13 +393,102 @@ TEST(FontsTest, EveryBitmapGlyphIsTheFontFilesGlyphOfItsCharacter) {
 
 // Hershey glyph numbers: printable ASCII in the roman simplex font's order.
 const int AsciiHershey[95] = {
-    699, 714, 717, 733, 719, 2271, 734, 731, 721, 722, 2219, 725,  711,  724,  710,  720, // '
-                                                                                          // '..'/'
-    700, 701, 702, 703, 704, 705,  706, 707, 708, 709, 712,  713,  2241, 726,  2242, 715, 2273,
-    501, 502, 503, 504, 505, 506,  507, 508, 509, 510, 511,  512,  513,  514,  515, // '@'..'O'
-    516, 517, 518, 519, 520, 521,  522, 523, 524, 525, 526,  2223, 804,  2224, 2262, 999, 730,
-    601, 602, 603, 604, 605, 606,  607, 608, 609, 610, 611,  612,  613,  614,  615, // '`'..'o'
-    616, 617, 618, 619, 620, 621,  622, 623, 624, 625, 626,  2225, 723,  2226, 2246,
+    699,
+    714,
+    717,
+    733,
+    719,
+    2271,
+    734,
+    731,
+    721,
+    722,
+    2219,
+    725,
+    711,
+    724,
+    710,
+    720, // '
+         // '..'/'
+    700,
+    701,
+    702,
+    703,
+    704,
+    705,
+    706,
+    707,
+    708,
+    709,
+    712,
+    713,
+    2241,
+    726,
+    2242,
+    715,
+    2273,
+    501,
+    502,
+    503,
+    504,
+    505,
+    506,
+    507,
+    508,
+    509,
+    510,
+    511,
+    512,
+    513,
+    514,
+    515, // '@'..'O'
+    516,
+    517,
+    518,
+    519,
+    520,
+    521,
+    522,
+    523,
+    524,
+    525,
+    526,
+    2223,
+    804,
+    2224,
+    2262,
+    999,
+    730,
+    601,
+    602,
+    603,
+    604,
+    605,
+    606,
+    607,
+    608,
+    609,
+    610,
+    611,
+    612,
+    613,
+    614,
+    615, // '`'..'o'
+    616,
+    617,
+    618,
+    619,
+    620,
+    621,
+    622,
+    623,
+    624,
+    625,
+    626,
+    2225,
+    723,
+    2226,
+    2246,
 };
 
 // The Hershey glyph each byte above 0x7E is drawn from: the base letter of an accented one, the
