@@ -7,8 +7,8 @@ set(KV_FONT_PSF8 "/usr/share/consolefonts/Uni2-VGA8.psf.gz" CACHE FILEPATH
     "8 x 8 VGA console font (Debian package console-setup-linux)")
 set(KV_FONT_PSF16 "/usr/share/consolefonts/Uni2-VGA16.psf.gz" CACHE FILEPATH
     "8 x 16 VGA console font (Debian package console-setup-linux)")
-# The Uni2 fonts show the double-line box characters (and a few arrows) with single-line
-# glyphs; the FullGreek VGA fonts of the same package have the real ones.
+# The Uni2 fonts show the double-line box characters (and a few arrows and triangles) with
+# single-line or shared glyphs; the FullGreek VGA fonts of the same package have the real ones.
 set(KV_FONT_PSF8_EXTRA "/usr/share/consolefonts/FullGreek-VGA8.psf.gz" CACHE FILEPATH
     "8 x 8 VGA console font for the glyphs the first one lacks (console-setup-linux)")
 set(KV_FONT_PSF16_EXTRA "/usr/share/consolefonts/FullGreek-VGA16.psf.gz" CACHE FILEPATH

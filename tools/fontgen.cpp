@@ -1,10 +1,13 @@
 // Build-time converter of Debian's font files into the tables compiled into the program: the
 // 8 x 8 and 8 x 16 bitmap glyphs of VGA console fonts (PSF1 or PSF2, gzip-compressed, looked up
 // through their Unicode tables; a second font of each height supplies what the first lacks or
-// only approximates) and the small stroked font from Hershey simplex fonts (.jhf), all indexed
-// by code page 437 byte. Letters the Hershey font lacks are composed from its own
-// glyphs (base letter plus diacritic, Greek letters from the Greek simplex font).
-// Writes one .cpp and one .h; any missing or malformed input ends it with a message and exit 1.
+// only approximates; the 8 x 8 Greek letters come from a Greek font, the 8 x 8 box pieces and
+// the signs no 8 x 8 font with a Unicode table holds from a code page 865 font, by byte) and the
+// small stroked font from Hershey simplex fonts (.jhf), all indexed by code page 437 byte.
+// Letters the Hershey font lacks are composed from its own glyphs (base letter plus diacritic,
+// Greek letters from the Greek simplex font). The header of the generated files names the
+// source of every range of glyphs. Writes one .cpp and one .h; any missing or malformed input
+// ends it with a message and exit 1.
 #include <zlib.h>
 
 #include "platform/cp437.h"
