@@ -1,10 +1,15 @@
 # Installing like a native program: the desktop entry (share/applications), the icon in the
 # hicolor theme sizes (share/icons/hicolor/NxN/apps/kelvanor.png, drawn at build time by
-# tools/icongen.cpp) and a Debian package made with cpack. The executables and the winding
-# files are installed by the root CMakeLists.txt. The program finds the winding files through
-# KV_DATA_DIR, the absolute data folder of CMAKE_INSTALL_PREFIX compiled in; the package
-# therefore installs under that same prefix (configure with -DCMAKE_INSTALL_PREFIX=/usr for a
-# package that installs into /usr, as tools/make-deb.sh does).
+# tools/icongen.cpp), the manual pages, the licence files and a Debian package made with cpack.
+# The executables and the winding files are installed by the root CMakeLists.txt.
+#
+# The program looks for a winding file in the current folder, then in the data folder beside its
+# own executable (KV_DATA_DIR seen from the installed bin folder, ../share/kelvanor by default),
+# then in KV_DATA_DIR itself, the absolute data folder compiled in. A staged (DESTDIR) install,
+# a moved prefix or an unpacked package thus finds its data.
+
+file(RELATIVE_PATH KV_DATA_DIR_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${KV_DATA_DIR})
+target_compile_definitions(kv_winding PRIVATE KV_DATA_DIR_FROM_BIN="${KV_DATA_DIR_FROM_BIN}")
 
 add_executable(kv_icongen ${PROJECT_SOURCE_DIR}/tools/icongen.cpp)
 target_link_libraries(kv_icongen PRIVATE PNG::PNG)

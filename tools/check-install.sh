@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Install check: configures and builds the program in WORK/build with CMAKE_INSTALL_PREFIX
-# WORK/prefix (tests and benchmarks off), runs `cmake --install` twice, once into the prefix and
-# once staged with DESTDIR, and checks that each holds the executables, the six winding files,
-# the desktop entry and the icons. Then it starts the installed kelvanor-headless from a folder
-# without winding files, keys "51": the winding screen must show its data set, read from the
-# installed data folder (the absolute path compiled in, here WORK/prefix/share/kelvanor).
+# WORK/prefix (tests and benchmarks off). First it installs staged with DESTDIR, moves the staged
+# prefix elsewhere and starts the moved kelvanor-headless from a folder without winding files,
+# keys "51": while nothing lies at the prefix compiled in, the winding screen must find its data
+# beside the executable (bin/../share/kelvanor). Then it runs `cmake --install` into the prefix,
+# checks that both installs hold the executables, the six winding files, the desktop entry, the
+# icons, the manual pages and the licence files, and starts the installed kelvanor-headless the
+# same way.
 # Usage: tools/check-install.sh [SOURCE [WORK [CXX [GENERATOR]]]]
 set -euo pipefail
 source_dir="$(cd "${1:-$(dirname "$0")/..}" && pwd)"
@@ -29,12 +31,40 @@ cmake -S "$source_dir" -B "$work/build" -G "$generator" -DCMAKE_CXX_COMPILER="$c
     cat "$work/configure.log"
     fail "configure failed"
 }
-cmake --build "$work/build" -j "$(nproc)" >"$work/build.log" 2>&1 || {
+jobs=$(nproc)
+((jobs <= 8)) || jobs=8
+cmake --build "$work/build" -j "$jobs" >"$work/build.log" 2>&1 || {
     tail -30 "$work/build.log"
     fail "build failed"
 }
-cmake --install "$work/build" >"$work/install.log"
+# Staged, then moved: the prefix compiled in does not exist yet.
 DESTDIR="$stage" cmake --install "$work/build" >"$work/install-staged.log"
+moved="$work/moved"
+rm -rf "$moved"
+mv "$stage$prefix" "$moved"
+[ ! -e "$prefix" ] || fail "$prefix exists before the install into it"
+mkdir -p "$work/run"
+(cd "$work/run" && "$moved/bin/kelvanor-headless" --log-text "$work/moved.txt" --max-seconds 60 '51') ||
+    fail "moved kelvanor-headless ended with code $?"
+grep -q 'Datensatz:' "$work/moved.txt" || fail "moved install: no winding screen from $work/run"
+grep -q 'DAHL1.DAT' "$work/moved.txt" || fail "moved install: winding screen does not name DAHL1.DAT"
+# Without its data folder the moved program reports every folder it searched, that beside the
+# executable among them.
+mv "$moved/share/kelvanor" "$moved/share/kelvanor.away"
+(cd "$work/run" && "$moved/bin/kelvanor-headless" --max-seconds 60 \
+    '51{text:'"$work/moved-missing.txt"'}x ') || fail "moved kelvanor-headless ended with code $?"
+mv "$moved/share/kelvanor.away" "$moved/share/kelvanor"
+grep -q "DAHL1.DAT: Datei nicht gefunden" "$work/moved-missing.txt" ||
+    fail "moved install without data: no message"
+tr -d '\n ' <"$work/moved-missing.txt" | grep -qF "$(echo "$moved/share/kelvanor" | tr -d ' ')" ||
+    fail "moved install without data: the message does not name $moved/share/kelvanor"
+rm -rf "$work/run"
+echo "check-install: a staged install moved to $moved finds its winding files beside bin/"
+mkdir -p "$stage$prefix"
+rmdir "$stage$prefix"
+mv "$moved" "$stage$prefix"
+
+cmake --install "$work/build" >"$work/install.log"
 
 expected=(
     bin/kelvanor
