@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package: configures BUILD (default build-deb) for the prefix /usr, where the
-# package installs (the program looks for its winding files in /usr/share/kelvanor), builds the
-# program without tests and benchmarks, and runs cpack. Prints the path of the .deb.
+# package installs (the program looks for its winding files beside its executable, in
+# /usr/share/kelvanor), builds the program without tests and benchmarks, and runs cpack. The
+# maintainer field comes from the CMake cache variable KV_PACKAGE_MAINTAINER (configure BUILD
+# with -DKV_PACKAGE_MAINTAINER="Name <address>" first to set it). Prints the path of the .deb.
 # Install it with `sudo apt-get install ./kelvanor_VERSION_ARCH.deb` (or dpkg -i).
 # Usage: tools/make-deb.sh [BUILD]
 set -euo pipefail
@@ -9,6 +11,9 @@ cd "$(dirname "$0")/.."
 build="$(realpath -m "${1:-build-deb}")"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
     -DBUILD_TESTING=OFF -DKV_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+jobs=$(nproc)
+((jobs <= 8)) || jobs=8
+cmake --build "$build" -j "$jobs"
+rm -f "$build"/kelvanor_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/kelvanor_*.deb
