@@ -14,8 +14,16 @@ maintainer=()
 if [ -n "${KV_PACKAGE_MAINTAINER:-}" ]; then
     maintainer=(-DKV_PACKAGE_MAINTAINER="$KV_PACKAGE_MAINTAINER")
 fi
+# Debian's hardening flags (stack protector, fortified functions, read-only relocations bound
+# at start) where dpkg-buildflags is at hand.
+flags=()
+if command -v dpkg-buildflags >/dev/null; then
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    flags=(-DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+        -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)")
+fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DKV_BENCH=OFF "${maintainer[@]}" >/dev/null
+    -DBUILD_TESTING=OFF -DKV_BENCH=OFF "${flags[@]}" "${maintainer[@]}" >/dev/null
 jobs=$(nproc)
 ((jobs <= 8)) || jobs=8
 cmake --build "$build" -j "$jobs"

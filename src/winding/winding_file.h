@@ -1,8 +1,8 @@
 // The winding data file: a two-layer three-phase winding over 25 slot places (slot 25 repeats
 // slot 1), one coil-side code per slot and layer, and a title line. Owns the data set read last
 // and its derived direction factors, phase angles and fill colours; relies on the platform's
-// text conversions only. A failed read leaves a German message that names the file and the
-// place of the fault, for the screen to show in text mode.
+// small-file input and text conversions only. A failed read leaves a German message that names
+// the file and the place of the fault, for the screen to show in text mode.
 #pragma once
 
 #include <array>
