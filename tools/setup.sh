@@ -11,6 +11,7 @@ packages=(
     googletest libgtest-dev libbenchmark-dev libboost-dev
     console-setup-linux console-data hershey-fonts-data
     xvfb xdotool valgrind desktop-file-utils
+    lintian
 )
 
 missing=()
