@@ -2,15 +2,21 @@
 // program finds no key waiting. Also the kelvanor-headless command line.
 #include "platform/backend_headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
-#include <fstream>
-#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/file_output.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
@@ -29,62 +35,154 @@ struct HeadlessState {
     bool sawEmpty = false;    // the program found no key waiting since the last delivery
     bool waitStarted = false; // the wait at the head of the script is running
     std::int64_t waitDue = 0;
-    std::unique_ptr<std::ofstream> textLog;
+    int textLog = -1;          // the --log-text file, open while it takes output
+    bool textLogging = false;  // drawn texts are collected for the log
+    bool outputFailed = false; // an output file could not be written
 
     void reset() {
-        options = HeadlessOptions{};
-        script.clear();
-        clock = 0;
-        sawEmpty = false;
-        waitStarted = false;
-        waitDue = 0;
-        textLog.reset();
+        if (textLog >= 0) {
+            ::close(textLog);
+        }
+        *this = HeadlessState{};
     }
 } headless;
 
+// Reports an output file that could not be written; the run goes on and ends with
+// HeadlessOutputExitCode instead of 0. detail is "FILE: reason".
+void ReportOutputFailure(const std::string& detail) {
+    std::fprintf(stderr, "kelvanor-headless: cannot write %s\n", detail.c_str());
+    headless.outputFailed = true;
+}
+
+void ReportTextLogFailure(int errorNumber) {
+    ReportOutputFailure(headless.options.logTextFile + ": " + std::strerror(errorNumber));
+    ::close(headless.textLog);
+    headless.textLog = -1;
+}
+
+// Appends the texts drawn since the last flush to the log, checking every write: a log that
+// cannot take them (a full disk) is reported once and written no further.
 void FlushTextLog() {
-    if (!headless.textLog) {
+    if (!headless.textLogging) {
         return;
     }
+    std::string lines;
     for (const DrawnText& text : DrawnTexts()) {
-        *headless.textLog << text.x << '\t' << text.y << '\t' << text.color << '\t' << text.text
-                          << '\n';
+        lines += std::to_string(text.x) + '\t' + std::to_string(text.y) + '\t' +
+                 std::to_string(text.color) + '\t' + text.text + '\n';
     }
-    headless.textLog->flush();
     ClearDrawnTexts();
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-    if (!out) {
-        std::fprintf(stderr, "kelvanor-headless: cannot write %s\n", path.c_str());
+    std::string_view rest = lines;
+    while (headless.textLog >= 0 && !rest.empty()) {
+        const ssize_t written = ::write(headless.textLog, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            ReportTextLogFailure(written < 0 ? errno : ENOSPC);
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-void Snapshot(const ScriptItem& item) {
-    if (item.kind == ItemKind::Png) {
-        std::vector<std::uint8_t> pixels(ScreenWidth * ScreenHeight);
+// The file's bytes of a screen file item: the picture as PNG, the console's text or colours.
+bool SnapshotBytes(const ScriptItem& item, std::string* bytes, std::string* error) {
+    switch (item.kind) {
+    case ItemKind::Png: {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight);
         const int height = RenderShownScreen(pixels.data());
-        std::string error;
-        if (!WritePalettedPng(item.file, pixels.data(), ScreenWidth, height, &error)) {
-            std::fprintf(stderr, "kelvanor-headless: %s\n", error.c_str());
+        const PngStyle style{headless.options.pngScale, headless.options.paperPng};
+        return EncodePalettedPng(pixels.data(), ScreenWidth, height, style, bytes, error);
+    }
+    case ItemKind::Text:
+        *bytes = ConsoleText();
+        return true;
+    case ItemKind::Colors:
+        *bytes = ConsoleColors();
+        return true;
+    default:
+        *error = "not a screen file";
+        return false;
+    }
+}
+
+// Writes bytes to a path that names a device or a pipe (/dev/null, /dev/stdout into a pipe):
+// opened without creating, truncating or ever removing it, and without waiting for a reader.
+bool WriteToStream(const std::string& path, bool fifo, std::string_view bytes, std::string* error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int openError = errno;
+        *error = path + ": " +
+                 (openError == ENXIO && fifo ? std::string("a FIFO that nobody reads")
+                                             : std::string(std::strerror(openError)));
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    int failure = 0;
+    while (!bytes.empty() && failure == 0) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
-    } else if (item.kind == ItemKind::Text) {
-        WriteFile(item.file, ConsoleText());
-    } else {
-        WriteFile(item.file, ConsoleColors());
+        if (written <= 0) {
+            failure = written < 0 ? errno : ENOSPC;
+        } else {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        *error = path + ": " + std::strerror(failure);
+        return false;
+    }
+    return true;
+}
+
+// Writes a screen file: a new or regular file whole, through a temporary file and rename (a
+// failed write leaves what stood at the path); a device or a pipe as a stream; a folder not.
+bool WriteScreenFile(const std::string& path, std::string_view bytes, std::string* error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        return WriteToStream(path, S_ISFIFO(info.st_mode), bytes, error);
+    }
+    return WriteFileAtomically(path, bytes, error);
+}
+
+// Writes a screen file or reports that it could not be written.
+void Snapshot(const ScriptItem& item) {
+    std::string bytes;
+    std::string error;
+    if (!SnapshotBytes(item, &bytes, &error)) {
+        ReportOutputFailure(item.file + ": " + error);
+    } else if (!WriteScreenFile(item.file, bytes, &error)) {
+        ReportOutputFailure(error);
     }
 }
 
 void CheckTimeLimit() {
-    if (headless.clock > headless.options.maxSeconds * 1'000'000) {
+    if (headless.clock <= headless.options.maxSeconds * 1'000'000) {
+        return;
+    }
+    const auto seconds = static_cast<long long>(headless.options.maxSeconds);
+    if (headless.waitStarted && !headless.script.empty()) {
+        // The program kept coming back; the keys' own wait outlasts the limit.
+        std::fprintf(stderr,
+                     "kelvanor-headless: stopped after %lld seconds of program time "
+                     "({wait:%lld} in KEYS runs past --max-seconds %lld)\n",
+                     seconds, static_cast<long long>(headless.script.front().waitMs), seconds);
+    } else {
         std::fprintf(stderr,
                      "kelvanor-headless: stopped after %lld seconds of program time "
                      "(the program did not come back to wait for a key)\n",
-                     static_cast<long long>(headless.options.maxSeconds));
-        ExitProgram(HeadlessTimeoutExitCode);
+                     seconds);
     }
+    ExitProgram(HeadlessTimeoutExitCode);
 }
 
 void HeadlessPresent(ShownScreen) {}
@@ -153,12 +251,86 @@ void HeadlessPollKeys(bool block) {
 
 void HeadlessShutdown() {
     FlushTextLog();
+    if (headless.textLog >= 0) {
+        const int fd = headless.textLog;
+        headless.textLog = -1;
+        if (::close(fd) != 0) {
+            ReportOutputFailure(headless.options.logTextFile + ": " + std::strerror(errno));
+        }
+    }
 }
 
-std::int64_t ParseSeconds(const char* text, bool* ok) {
-    std::int64_t value = 0;
-    *ok = ParseScriptNumber(text, std::int64_t{1} << 30, &value) && value > 0;
-    return value;
+// Opens the --log-text file for writing at once, without waiting: a FIFO (which would block the
+// open until someone reads it, or the run when nobody does) and a folder are refused. Returns the
+// descriptor, or -1 and *error.
+int OpenTextLog(const std::string& path, std::string* error) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // ENXIO: a FIFO that nobody reads.
+        const int openError = errno;
+        *error =
+            path + ": " +
+            (openError == ENXIO ? std::string("a FIFO, not a file") : std::strerror(openError));
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
+        ::close(fd);
+        *error = path + ": a FIFO, not a file";
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return fd;
+}
+
+constexpr char ShortUsage[] =
+    "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N]\n"
+    "                         [--scale N] [--paper] KEYS\n"
+    "       kelvanor-headless --help | --version\n";
+
+constexpr char LongUsage[] =
+    "\n"
+    "Runs the teaching program Kelvanor without a display, typing KEYS into it, for tests\n"
+    "and scripted figures. Program time is virtual: waits pass at once.\n"
+    "\n"
+    "  --no-graphics    no graphics screen, as on a machine without one\n"
+    "  --log-text FILE  write every text drawn on the graphics screen to FILE as\n"
+    "                   x TAB y TAB colour TAB text\n"
+    "  --max-seconds N  stop after N seconds of program time (default 600)\n"
+    "  --scale N        {png:} pictures N times the size (1 to 8), every pixel an N x N block\n"
+    "  --paper          {png:} pictures for print: white background, what is white drawn\n"
+    "                   black, the other colours kept\n"
+    "\n"
+    "KEYS: every character is one key, typed once the program has taken the last one and\n"
+    "found no further key waiting; [...] types the keys inside as one burst; {enter} {esc}\n"
+    "{space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the key of code N (0 to 255);\n"
+    "{wait:MS} lets MS milliseconds of program time pass; {png:FILE}, {text:FILE} and\n"
+    "{colors:FILE} save the screen, the console's characters or its colours.\n"
+    "Example: kelvanor-headless '11+{wait:500}{png:dc.png}'\n"
+    "\n"
+    "Exit codes: 0 when the keys are used up; the program's own code when it ends first;\n"
+    "2 for a malformed command line or KEYS; 3 when the time limit is reached; 4 when an\n"
+    "output file could not be written (instead of 0).\n";
+
+// The longest program-time limit --max-seconds allows.
+constexpr std::int64_t MaxSeconds = std::int64_t{1} << 30;
+
+// --max-seconds N: a whole number of seconds from 1 to MaxSeconds; else false and *error.
+bool ParseSeconds(const char* text, std::int64_t* value, std::string* error) {
+    if (ParseScriptNumber(text, MaxSeconds, value) && *value > 0) {
+        return true;
+    }
+    if (IsDecimalDigits(text) &&
+        std::string_view(text).find_first_not_of('0') != std::string_view::npos) {
+        *error = "--max-seconds allows at most " + std::to_string(MaxSeconds) + " seconds";
+    } else {
+        *error = "--max-seconds needs a whole number of seconds above 0";
+    }
+    return false;
 }
 
 } // namespace
@@ -167,7 +339,12 @@ void InstallHeadlessBackend(const HeadlessOptions& options) {
     headless.reset();
     headless.options = options;
     if (!options.logTextFile.empty()) {
-        headless.textLog = std::make_unique<std::ofstream>(options.logTextFile, std::ios::binary);
+        std::string error;
+        headless.textLog = OpenTextLog(options.logTextFile, &error);
+        headless.textLogging = true;
+        if (headless.textLog < 0) {
+            ReportOutputFailure(error);
+        }
     }
     Backend backend;
     backend.name = "headless";
@@ -181,7 +358,11 @@ void InstallHeadlessBackend(const HeadlessOptions& options) {
     InstallBackend(backend);
     ResetConsole();
     ResetGraphics();
-    SetTextLogging(headless.textLog != nullptr);
+    SetTextLogging(headless.textLogging);
+}
+
+bool HeadlessOutputFailed() {
+    return headless.outputFailed;
 }
 
 bool AppendKeyScript(std::string_view script, std::string* error) {
@@ -197,37 +378,56 @@ bool AppendKeyScript(std::string_view script, std::string* error) {
     return true;
 }
 
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
-    static constexpr char Usage[] =
-        "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS\n";
+int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version) {
     HeadlessOptions options;
     const char* keys = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--no-graphics") {
+        const bool takesValue = arg == "--log-text" || arg == "--max-seconds" || arg == "--scale";
+        if (takesValue && i + 1 >= argc) {
+            std::fprintf(stderr, "kelvanor-headless: %s needs a value (%s) after it\n%s", argv[i],
+                         arg == "--log-text" ? "FILE" : "N", ShortUsage);
+            return 2;
+        }
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(ShortUsage, stdout);
+            std::fputs(LongUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("kelvanor-headless %s\n", version);
+            return 0;
+        } else if (arg == "--no-graphics") {
             options.noGraphics = true;
-        } else if (arg == "--log-text" && i + 1 < argc) {
+        } else if (arg == "--log-text") {
             options.logTextFile = argv[++i];
-        } else if (arg == "--max-seconds" && i + 1 < argc) {
-            bool ok = false;
-            options.maxSeconds = ParseSeconds(argv[++i], &ok);
-            if (!ok) {
+        } else if (arg == "--paper") {
+            options.paperPng = true;
+        } else if (arg == "--scale") {
+            std::int64_t scale = 0;
+            if (!ParseScriptNumber(argv[++i], HighestPngScale, &scale) || scale < 1) {
                 std::fprintf(stderr,
-                             "kelvanor-headless: --max-seconds needs a whole number "
-                             "of seconds above 0\n%s",
-                             Usage);
+                             "kelvanor-headless: --scale needs a whole number from 1 to %d\n%s",
+                             HighestPngScale, ShortUsage);
+                return 2;
+            }
+            options.pngScale = static_cast<int>(scale);
+        } else if (arg == "--max-seconds") {
+            std::string error;
+            if (!ParseSeconds(argv[++i], &options.maxSeconds, &error)) {
+                std::fprintf(stderr, "kelvanor-headless: %s\n%s", error.c_str(), ShortUsage);
                 return 2;
             }
         } else if (keys == nullptr &&
                    !(arg.size() > 2 && arg.starts_with("--") && arg[2] >= 'a' && arg[2] <= 'z')) {
             keys = argv[i];
         } else {
-            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s", argv[i], Usage);
+            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s", argv[i],
+                         ShortUsage);
             return 2;
         }
     }
     if (keys == nullptr) {
-        std::fprintf(stderr, "kelvanor-headless: no KEYS given\n%s", Usage);
+        std::fprintf(stderr, "kelvanor-headless: no KEYS given\n%s", ShortUsage);
         return 2;
     }
     std::vector<ScriptItem> items;
@@ -237,10 +437,10 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)()) {
         return 2;
     }
     InstallHeadlessBackend(options);
-    if (!options.logTextFile.empty() && !*headless.textLog) {
-        std::fprintf(stderr, "kelvanor-headless: cannot write %s\n", options.logTextFile.c_str());
-        return 2;
+    if (headless.outputFailed) {
+        return 2; // the --log-text file cannot be opened: nothing is run
     }
     headless.script.assign(items.begin(), items.end());
-    return RunProgram(body);
+    const int code = RunProgram(body);
+    return code == 0 && headless.outputFailed ? HeadlessOutputExitCode : code;
 }

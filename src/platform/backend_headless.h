@@ -12,7 +12,9 @@
 //
 // The program ends with code 0 when the script is used up (every wait elapsed, every file
 // saved) and the program finds no key waiting or waits for a key; after maxSeconds of program
-// time it ends with code 3 and a message on stderr.
+// time it ends with code 3 and a message on stderr. Screen files are written whole or not at
+// all (a device or a pipe as a stream); one that cannot be written is reported on stderr, the
+// run goes on, and the command line then ends with 4 instead of 0.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,8 @@ struct HeadlessOptions {
     bool noGraphics = false;       // InitGraph fails as on a machine without a graphics screen
     std::string logTextFile;       // every OutTextXY as x<TAB>y<TAB>colour<TAB>text, if set
     std::int64_t maxSeconds = 600; // program-time limit
+    int pngScale = 1;              // {png:} files: every pixel a pngScale x pngScale block
+    bool paperPng = false;         // {png:} files for print: colours 0 and 15 swapped
 };
 
 // Installs the headless backend with an empty script and program time 0.
@@ -33,8 +37,17 @@ bool AppendKeyScript(std::string_view script, std::string* error);
 
 // Exit code used when the program-time limit is reached.
 inline constexpr int HeadlessTimeoutExitCode = 3;
+// Exit code of a run that would have ended with 0 but could not write an output file.
+inline constexpr int HeadlessOutputExitCode = 4;
 
-// The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N] KEYS.
+// Whether a screen file or the --log-text file could not be written since the backend was
+// installed (each failure is reported on stderr as "kelvanor-headless: cannot write FILE: why").
+bool HeadlessOutputFailed();
+
+// The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N]
+// [--scale N] [--paper] KEYS.
 // Runs the body with the script and returns the exit code (2 for a malformed command line or
-// script, with a message on stderr).
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)());
+// script or a --log-text file that cannot be opened, with a message on stderr; 4 instead of 0
+// when an output file could not be written; the program's own code and 3 stand before 4).
+// --help (-h) prints the usage and --version "kelvanor-headless VERSION", both to stdout with 0.
+int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version = "");

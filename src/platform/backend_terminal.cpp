@@ -1,6 +1,7 @@
 // The terminal fallback: the 80 x 25 console drawn in the process's terminal with ANSI colours
 // on black and UTF-8 characters, keys read raw from standard input; there is no graphics
-// screen. Relies on backend.h (PushKey, ExitProgram), console.h (GetCell) and text.h.
+// screen; a terminal smaller than the console shows a one-line notice instead until it is
+// large enough. Relies on backend.h (PushKey, ExitProgram), console.h (GetCell) and text.h.
 // Leaves the terminal as it found it (mode, main screen, cursor) at shutdown, at exit and on
 // SIGINT, SIGTERM, SIGQUIT and SIGHUP.
 #include "platform/backend_terminal.h"
@@ -11,9 +12,11 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -29,6 +32,10 @@ namespace {
 constexpr std::string_view EnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0;40m\x1b[2J";
 constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
+// Shown alone, on the first line, while the terminal is smaller than the console: the menus
+// would lose their top rows and right columns without a word.
+constexpr std::string_view TooSmallNotice = "Terminal zu klein: mindestens 80 x 25 Zeichen";
+
 // How long the bytes after an ESC may lag behind it and still belong to one escape sequence.
 constexpr int EscapeSequenceGapMilliseconds = 30;
 
@@ -39,6 +46,9 @@ struct TerminalState {
     // The cells as the terminal shows them; valid when drawnOnce.
     std::array<ConsoleCell, ConsoleRows * ConsoleColumns> drawn{};
     bool drawnOnce = false;
+    // The terminal's size was looked at since it last changed; it was too small for the console.
+    bool sizeChecked = false;
+    bool tooSmall = false;
     // An incomplete UTF-8 character read so far.
     std::string pendingUtf8;
     // Set by the signal handlers: the terminal changed its size / was already restored.
@@ -51,6 +61,8 @@ struct TerminalState {
         start = std::chrono::steady_clock::now();
         drawn = {};
         drawnOnce = false;
+        sizeChecked = false;
+        tooSmall = false;
         pendingUtf8.clear();
         resized = 0;
         restored = 0;
@@ -136,13 +148,41 @@ bool SameCell(const ConsoleCell& a, const ConsoleCell& b) {
     return a.ch == b.ch && a.color == b.color;
 }
 
-// Draws the cells that differ from what the terminal shows (all of them after a resize).
+// Whether the terminal has room for the 80 x 25 console; a terminal that does not tell its
+// size is taken to have it.
+bool TerminalLargeEnough(int* columns) {
+    winsize size{};
+    *columns = ConsoleColumns;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return true;
+    }
+    *columns = size.ws_col;
+    return size.ws_row >= ConsoleRows && size.ws_col >= ConsoleColumns;
+}
+
+// Draws the cells that differ from what the terminal shows (all of them after a resize). While
+// the terminal is too small, it shows only the notice, cut to the terminal's width.
 void Present(ShownScreen) {
     std::string out;
     bool full = !terminal.drawnOnce || terminal.resized != 0;
-    if (full) {
+    if (terminal.resized != 0 || !terminal.sizeChecked) {
         terminal.resized = 0;
-        out += "\x1b[0;40m\x1b[2J";
+        terminal.sizeChecked = true;
+        int columns = ConsoleColumns;
+        const bool wasTooSmall = terminal.tooSmall;
+        terminal.tooSmall = !TerminalLargeEnough(&columns);
+        if (terminal.tooSmall) {
+            if (!wasTooSmall || full) {
+                out = "\x1b[0;40m\x1b[2J\x1b[1;1H\x1b[37;40m";
+                out += TooSmallNotice.substr(
+                    0, std::min(TooSmallNotice.size(), static_cast<std::size_t>(columns)));
+                WriteAll(out);
+            }
+            terminal.drawnOnce = false; // all cells anew once it is large enough
+            return;
+        }
+    } else if (terminal.tooSmall) {
+        return;
     }
     int sgr = -1;
     int cursorRow = -1;

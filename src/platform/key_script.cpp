@@ -3,6 +3,7 @@
 #include "platform/key_script.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "platform/text.h"
 
@@ -50,8 +51,13 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
             colon == std::string_view::npos ? std::string_view{} : body.substr(colon + 1);
         if (name == "wait") {
             item->kind = ItemKind::Wait;
-            if (!ParseScriptNumber(arg, std::int64_t{1} << 40, &item->waitMs)) {
-                *error = Join({"{wait:MS} needs a whole number of milliseconds, not {", body, "}"});
+            if (!ParseScriptNumber(arg, MaxScriptWaitMilliseconds, &item->waitMs)) {
+                *error = IsDecimalDigits(arg)
+                             ? Join({"{wait:MS} allows at most ",
+                                     std::to_string(MaxScriptWaitMilliseconds),
+                                     " milliseconds, not {", body, "}"})
+                             : Join({"{wait:MS} needs a whole number of milliseconds, not {", body,
+                                     "}"});
                 return false;
             }
         } else if (name == "png" || name == "text" || name == "colors") {
@@ -88,6 +94,18 @@ bool ParseScriptNumber(std::string_view text, std::int64_t limit, std::int64_t* 
         return false;
     }
     *value = v;
+    return true;
+}
+
+bool IsDecimalDigits(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (const char ch : text) {
+        if (ch < '0' || ch > '9') {
+            return false;
+        }
+    }
     return true;
 }
 

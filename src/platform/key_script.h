@@ -24,5 +24,12 @@ struct ScriptItem {
 // when the script is malformed (*items may then hold part of it).
 bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>* items, std::string* error);
 
+// The longest wait {wait:MS} allows, in milliseconds.
+inline constexpr std::int64_t MaxScriptWaitMilliseconds = std::int64_t{1} << 40;
+
 // A whole number of at most 12 decimal digits and at most limit.
 bool ParseScriptNumber(std::string_view text, std::int64_t limit, std::int64_t* value);
+
+// Whether text is a whole number in decimal digits, of any length (to tell a number that is too
+// large from one that is no number).
+bool IsDecimalDigits(std::string_view text);

@@ -1,20 +1,25 @@
 // PNG files of the shown screen: 8-bit paletted images whose 16-entry palette holds the exact
-// palette colours, written with libpng; the numbered screenshot files kelvanor-NNNN.png.
-// Relies on graph.h (FrameBuffer, PaletteRgb), console.h (RenderConsolePixels) and backend.h
-// (CurrentScreen). Leaves behind only the files it writes; it keeps no state between calls.
+// palette colours, encoded in memory with libpng and then written whole; the numbered
+// screenshot files kelvanor-NNNN.png. Relies on graph.h (FrameBuffer, PaletteRgb), console.h
+// (RenderConsolePixels), backend.h (CurrentScreen) and file_output.h (WriteFileAtomically).
+// Leaves behind only the files it writes; it keeps no state between calls.
 #include "platform/png_writer.h"
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/file_output.h"
 #include "platform/graph.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -41,10 +46,31 @@ void PngErrorHandler(png_structp png, png_const_charp message) {
 
 void PngWarningHandler(png_structp, png_const_charp) {}
 
-// Writes the image to an open file; false with the libpng message on failure. No object with
-// a destructor lives between the setjmp point and libpng, so the jump skips no cleanup.
-bool WritePngStream(std::FILE* file, const std::uint8_t* indices, int width, int height,
-                    std::string* message) {
+// The encoded bytes collect in memory; a file is written only once they are complete.
+struct MemorySink {
+    std::string* bytes = nullptr;
+    bool outOfMemory = false;
+};
+
+void WriteToMemory(png_structp png, png_bytep data, png_size_t count) {
+    auto* sink = static_cast<MemorySink*>(png_get_io_ptr(png));
+    try {
+        sink->bytes->append(reinterpret_cast<const char*>(data), count);
+    } catch (const std::bad_alloc&) {
+        sink->outOfMemory = true;
+    }
+    if (sink->outOfMemory) {
+        png_error(png, "out of memory");
+    }
+}
+
+void FlushMemory(png_structp) {}
+
+// Encodes the image; *row holds width * scale bytes. False with the libpng message on failure.
+// No object with a destructor lives between the setjmp point and libpng, so the jump skips no
+// cleanup.
+bool EncodeStream(MemorySink* sink, const std::uint8_t* indices, int width, int height,
+                  const PngStyle& style, std::uint8_t* row, std::string* message) {
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, message, PngErrorHandler, PngWarningHandler);
     if (png == nullptr) {
@@ -61,50 +87,72 @@ bool WritePngStream(std::FILE* file, const std::uint8_t* indices, int width, int
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_write_fn(png, sink, WriteToMemory, FlushMemory);
+    const int scale = style.scale;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width * scale),
+                 static_cast<png_uint_32>(height * scale), 8, PNG_COLOR_TYPE_PALETTE,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16] = {};
     for (int i = 0; i < 16; ++i) {
-        palette[i].red = static_cast<png_byte>((PaletteRgb[i] >> 16) & 0xFFu);
-        palette[i].green = static_cast<png_byte>((PaletteRgb[i] >> 8) & 0xFFu);
-        palette[i].blue = static_cast<png_byte>(PaletteRgb[i] & 0xFFu);
+        // For paper, black (0) and white (15) trade places; every other colour stays.
+        const int source = !style.paper ? i : i == 0 ? 15 : i == 15 ? 0 : i;
+        palette[i].red = static_cast<png_byte>((PaletteRgb[source] >> 16) & 0xFFu);
+        palette[i].green = static_cast<png_byte>((PaletteRgb[source] >> 8) & 0xFFu);
+        palette[i].blue = static_cast<png_byte>(PaletteRgb[source] & 0xFFu);
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        png_write_row(png, indices + static_cast<std::ptrdiff_t>(y) * width);
+        const std::uint8_t* source = indices + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            std::memset(row + static_cast<std::ptrdiff_t>(x) * scale, source[x],
+                        static_cast<std::size_t>(scale));
+        }
+        for (int copy = 0; copy < scale; ++copy) {
+            png_write_row(png, row);
+        }
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
 }
 
-// Writes to a file opened with the given mode ("wb", or "wbx" to never replace a file);
-// *nameTaken tells whether the failure was a file of that name existing already.
-bool WritePngFile(const std::string& path, const char* mode, const std::uint8_t* indices, int width,
-                  int height, std::string* error, bool* nameTaken) {
-    std::FILE* file = std::fopen(path.c_str(), mode);
-    if (file == nullptr) {
+bool WriteAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Creates path anew (never replacing a file) and writes the bytes; a file it created and could
+// not complete is removed again. *nameTaken tells whether a file of that name existed already.
+bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* error,
+                  bool* nameTaken) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
         const int openError = errno;
         *nameTaken = openError == EEXIST;
         SetError(error, "cannot create " + path + ": " + std::strerror(openError));
         return false;
     }
     *nameTaken = false;
-    std::string message;
-    bool written = WritePngStream(file, indices, width, height, &message);
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        message = std::strerror(errno);
+    const bool written = WriteAllTo(fd, bytes);
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        const int cause = !written ? writeError : errno;
+        ::unlink(path.c_str());
+        SetError(error, "cannot write " + path + ": " + std::strerror(cause));
+        return false;
     }
-    if (!written) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-        SetError(error, "cannot write " + path + ": " + message);
-    }
-    return written;
+    return true;
 }
 
 // The number NNNN of a name kelvanor-NNNN.png (exactly four digits), or 0.
@@ -136,10 +184,43 @@ std::string ScreenshotPath(const std::string& folder, int number) {
 
 } // namespace
 
+bool EncodePalettedPng(const std::uint8_t* indices, int width, int height, const PngStyle& style,
+                       std::string* png, std::string* error) {
+    if (style.scale < 1 || style.scale > HighestPngScale || width <= 0 || height <= 0) {
+        SetError(error, "no picture of that size");
+        return false;
+    }
+    png->clear();
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) *
+                                  static_cast<std::size_t>(style.scale));
+    MemorySink sink{png, false};
+    std::string message;
+    if (!EncodeStream(&sink, indices, width, height, style, row.data(), &message)) {
+        SetError(error, message);
+        return false;
+    }
+    return true;
+}
+
+bool WriteStyledPng(const std::string& path, const std::uint8_t* indices, int width, int height,
+                    const PngStyle& style, std::string* error) {
+    std::string png;
+    std::string message;
+    if (!EncodePalettedPng(indices, width, height, style, &png, &message)) {
+        SetError(error, "cannot write " + path + ": " + message);
+        return false;
+    }
+    // The message names the path already: "PATH: reason".
+    if (!WriteFileAtomically(path, png, &message)) {
+        SetError(error, "cannot write " + message);
+        return false;
+    }
+    return true;
+}
+
 bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
                       std::string* error) {
-    bool nameTaken = false;
-    return WritePngFile(path, "wb", indices, width, height, error, &nameTaken);
+    return WriteStyledPng(path, indices, width, height, PngStyle{}, error);
 }
 
 int RenderShownScreen(std::uint8_t* out640x480) {
@@ -155,6 +236,12 @@ int RenderShownScreen(std::uint8_t* out640x480) {
 bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
     const int height = RenderShownScreen(pixels.data());
+    std::string png;
+    std::string encodeError;
+    if (!EncodePalettedPng(pixels.data(), ScreenWidth, height, PngStyle{}, &png, &encodeError)) {
+        SetError(error, "cannot encode the screenshot: " + encodeError);
+        return false;
+    }
 
     // The highest number in use; the next one is tried first, then the gaps below it.
     std::error_code scanError;
@@ -176,8 +263,7 @@ bool SaveScreenshot(const std::string& folder, std::string* path, std::string* e
         std::string candidate = ScreenshotPath(folder, number);
         std::string attemptError;
         bool nameTaken = false;
-        if (WritePngFile(candidate, "wbx", pixels.data(), ScreenWidth, height, &attemptError,
-                         &nameTaken)) {
+        if (WriteNewFile(candidate, png, &attemptError, &nameTaken)) {
             if (path != nullptr) {
                 *path = candidate;
             }

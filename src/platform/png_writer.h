@@ -4,10 +4,27 @@
 #include <cstdint>
 #include <string>
 
-// Writes width x height palette indices (0..15) as an 8-bit paletted PNG; false and a message
-// when the file cannot be written.
+// How a figure is laid out in the file: every pixel a scale x scale block (1 to 8); paper
+// swaps palette colours 0 and 15 (white background, what is white drawn black) for print.
+struct PngStyle {
+    int scale = 1;
+    bool paper = false;
+};
+
+inline constexpr int HighestPngScale = 8;
+
+// Encodes width x height palette indices (0..15) as an 8-bit paletted PNG into *png; false and
+// libpng's message when it cannot.
+bool EncodePalettedPng(const std::uint8_t* indices, int width, int height, const PngStyle& style,
+                       std::string* png, std::string* error);
+
+// Writes width x height palette indices (0..15) as an 8-bit paletted PNG, whole or not at all
+// (through a temporary file and rename: a failed write leaves what stood at the path); false and
+// "cannot write PATH: reason" when the file cannot be written.
 bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
                       std::string* error);
+bool WriteStyledPng(const std::string& path, const std::uint8_t* indices, int width, int height,
+                    const PngStyle& style, std::string* error);
 
 // What the display shows now, as palette indices: the graphics screen (640 x 480) or the
 // console (640 x 400). Returns the height.

@@ -3,5 +3,5 @@
 #include "shell/menu.h"
 
 int main(int argc, char** argv) {
-    return RunHeadlessCommandLine(argc, argv, MainLoop);
+    return RunHeadlessCommandLine(argc, argv, MainLoop, KV_VERSION);
 }

@@ -1,12 +1,62 @@
 // kelvanor: the program in its window, or in the terminal when no window can be opened.
+// The program takes no options; --help (-h) and --version answer and end.
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/backend_terminal.h"
 #include "shell/menu.h"
 
 #include <cstdio>
+#include <string_view>
 
-int main() {
+namespace {
+
+// The keys of the window, one line each, as the usage lists them.
+constexpr const char* WindowKeys[] = {
+    "  Alt+Enter      full screen on and off\n",
+    "  F12, Ctrl+F5   save the screen as kelvanor-NNNN.png (the next free number) in the\n"
+    "                 current folder, or in your pictures folder when the current folder\n"
+    "                 is not writable\n",
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fputs("usage: kelvanor [--help | --version]\n"
+               "\n"
+               "Kelvanor, a teaching program on electrical machines: text menus in German and\n"
+               "twelve graphics demonstrations, driven by single keys. It opens a window, or\n"
+               "runs in the terminal when there is no display (without graphics screens).\n"
+               "\n"
+               "Keys everywhere:\n"
+               "  space bar      leave a demonstration, a menu, and in the main menu the program\n"
+               "  0              (main menu) switch between colour and black-and-white\n"
+               "In the window:\n",
+               out);
+    for (const char* line : WindowKeys) {
+        std::fputs(line, out);
+    }
+    std::fputs("\n"
+               "kelvanor-headless runs the same program without a display, typing a key script,\n"
+               "for tests and figures: see kelvanor-headless --help.\n",
+               out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        const std::string_view arg = argv[1];
+        if (argc == 2 && (arg == "--help" || arg == "-h")) {
+            PrintUsage(stdout);
+            return 0;
+        }
+        if (argc == 2 && arg == "--version") {
+            std::puts("kelvanor " KV_VERSION);
+            return 0;
+        }
+        const bool known = arg == "--help" || arg == "-h" || arg == "--version";
+        std::fprintf(stderr, "kelvanor: unexpected argument '%s'\n", argv[known ? 2 : 1]);
+        PrintUsage(stderr);
+        return 2;
+    }
     if (!InstallSdlBackend() && !InstallTerminalBackend()) {
         std::fputs("kelvanor: no window and no terminal to run in\n", stderr);
         return 1;

@@ -2,13 +2,16 @@
 // limit and the kelvanor-headless command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/backend.h"
@@ -165,6 +168,167 @@ TEST_F(HeadlessRunner, WritesConsoleFilesAndEndsWithZero) {
     const std::string png = ReadAll(dir / "p.png");
     ASSERT_GT(png.size(), 8u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+// A screen file that cannot be written is named on stderr with the reason, the run goes on and
+// ends with 4; what stood at the path before stays as it was.
+TEST_F(HeadlessRunner, FailedScreenFilesAreReportedLeaveTheOldFileAndEndWithFour) {
+    const struct {
+        const char* name;
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"missing folder", "'{png:/nonexistent/dir/x.png}'",
+         "kelvanor-headless: cannot write /nonexistent/dir/x.png: No such file or directory"},
+        {"a folder", "'{png:.}'", "kelvanor-headless: cannot write .: not a regular file"},
+        {"text, missing folder", "'{text:/nonexistent/x}'",
+         "kelvanor-headless: cannot write /nonexistent/x: No such file or directory"},
+        {"colours, missing folder", "'{colors:/nonexistent/x}'",
+         "kelvanor-headless: cannot write /nonexistent/x: No such file or directory"},
+        {"a full device", "'{png:/dev/full}'",
+         "kelvanor-headless: cannot write /dev/full: No space left on device"},
+        {"a FIFO that nobody reads", "'{text:fifo}'",
+         "kelvanor-headless: cannot write fifo: a FIFO that nobody reads"},
+    };
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(c.args), HeadlessOutputExitCode);
+        EXPECT_NE(ReadAll(dir / "stderr.txt").find(c.message), std::string::npos)
+            << ReadAll(dir / "stderr.txt");
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    ASSERT_EQ(::stat((dir / "fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A device or a pipe is written as a stream, never replaced: /dev/null takes the file, and
+// /dev/stdout into a pipe passes it on.
+TEST_F(HeadlessRunner, DevicesAndPipesAreWrittenAsStreams) {
+    EXPECT_EQ(Run("'{text:/dev/null}{png:/dev/null}{colors:/dev/null}'"), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    const std::string command = "cd '" + dir.string() +
+                                "' && '" KV_HEADLESS_EXE
+                                "' '0{text:/dev/stdout}{text:t.txt}' | cat > piped.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string text = ReadAll(dir / "t.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+    EXPECT_EQ(ReadAll(dir / "piped.txt"), text);
+}
+
+// A full disk, stood in for by a file-size limit of 512 bytes (with SIGXFSZ ignored, so that a
+// write fails with EFBIG instead of killing the runner): each file is reported, the old one kept.
+TEST_F(HeadlessRunner, FilesOnAFullDiskKeepTheirOldContent) {
+    for (const char* item : {"png", "text", "colors"}) {
+        SCOPED_TRACE(item);
+        std::ofstream(dir / "figure") << "old figure";
+        const std::string args = std::string("'{") + item + ":figure}{text:after.txt}'";
+        const std::string command = "cd '" + dir.string() +
+                                    "' && (trap '' XFSZ; ulimit -f 1; exec '" KV_HEADLESS_EXE "' " +
+                                    args + ") >stdout.txt 2>stderr.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), HeadlessOutputExitCode);
+        EXPECT_EQ(ReadAll(dir / "figure"), "old figure");
+        const std::string errors = ReadAll(dir / "stderr.txt");
+        EXPECT_NE(errors.find("kelvanor-headless: cannot write figure: File too large"),
+                  std::string::npos)
+            << errors;
+        // The run went on to the next file, which fails as well, and nothing else is left.
+        EXPECT_NE(errors.find("cannot write after.txt"), std::string::npos) << errors;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"figure", "stderr.txt", "stdout.txt"}));
+    }
+}
+
+TEST_F(HeadlessRunner, TheRunGoesOnAfterAFailedFile) {
+    EXPECT_EQ(Run("'{png:/nonexistent/a.png}0{text:t.txt}'"), HeadlessOutputExitCode);
+    const std::string text = ReadAll(dir / "t.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 25);
+    // The time limit is the stronger reason to stop: 3, not 4.
+    EXPECT_EQ(Run("--max-seconds 1 '{png:/nonexistent/a.png}{wait:5000}'"),
+              HeadlessTimeoutExitCode);
+}
+
+// The text log is a stream: a device that takes no more (/dev/full) is reported with 4; a FIFO
+// is refused at once with 2 instead of blocking in open; a missing folder is refused with 2.
+TEST_F(HeadlessRunner, TextLogFailures) {
+    // '1' '1' opens the DC machine's screen, whose labels are drawn texts.
+    EXPECT_EQ(Run("--log-text /dev/full '11{wait:100}'"), HeadlessOutputExitCode);
+    EXPECT_NE(ReadAll(dir / "stderr.txt")
+                  .find("kelvanor-headless: cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << ReadAll(dir / "stderr.txt");
+
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    EXPECT_EQ(Run("--log-text fifo '11'"), 2);
+    EXPECT_NE(ReadAll(dir / "stderr.txt").find("cannot write fifo: a FIFO, not a file"),
+              std::string::npos)
+        << ReadAll(dir / "stderr.txt");
+
+    EXPECT_EQ(Run("--log-text /nonexistent/log.txt x"), 2);
+    EXPECT_NE(ReadAll(dir / "stderr.txt").find("cannot write /nonexistent/log.txt"),
+              std::string::npos);
+
+    EXPECT_EQ(Run("--log-text log.txt '11{wait:100}'"), 0);
+    EXPECT_NE(ReadAll(dir / "log.txt").find('\t'), std::string::npos);
+}
+
+// A log file on a full disk (a file-size limit) is reported once, with 4.
+TEST_F(HeadlessRunner, TextLogOnAFullDiskEndsWithFour) {
+    const std::string command = "cd '" + dir.string() +
+                                "' && (trap '' XFSZ; ulimit -f 1; exec '" KV_HEADLESS_EXE
+                                "' --log-text log.txt '11{wait:100}3{wait:100}') "
+                                ">stdout.txt 2>stderr.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), HeadlessOutputExitCode);
+    const std::string errors = ReadAll(dir / "stderr.txt");
+    const std::string message = "kelvanor-headless: cannot write log.txt: File too large\n";
+    EXPECT_NE(errors.find(message), std::string::npos) << errors;
+    EXPECT_EQ(errors.find(message), errors.rfind(message)) << errors;
+}
+
+// Numbers beyond the limits are named with the largest value allowed; the limit itself passes.
+TEST_F(HeadlessRunner, MessagesNameTheLargestValueAllowed) {
+    const struct {
+        std::string args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"'{wait:9999999999999}'", 2,
+         "{wait:MS} allows at most 1099511627776 milliseconds, not {wait:9999999999999}"},
+        {"'{wait:1099511627777}'", 2, "{wait:MS} allows at most 1099511627776 milliseconds"},
+        {"'{wait:x}'", 2, "{wait:MS} needs a whole number of milliseconds, not {wait:x}"},
+        {"--max-seconds 99999999999 x", 2,
+         "kelvanor-headless: --max-seconds allows at most 1073741824 seconds\n"},
+        {"--max-seconds 1073741825 x", 2, "--max-seconds allows at most 1073741824 seconds"},
+        {"--max-seconds 0 x", 2, "--max-seconds needs a whole number of seconds above 0"},
+        {"--max-seconds -5 x", 2, "--max-seconds needs a whole number of seconds above 0"},
+        {"--max-seconds 1073741824 x", 0, ""},
+        // The keys' own wait runs past the limit: said so, not that the program hung.
+        {"--max-seconds 2 'x{wait:5000}y'", HeadlessTimeoutExitCode,
+         "kelvanor-headless: stopped after 2 seconds of program time ({wait:5000} in KEYS runs "
+         "past --max-seconds 2)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Run(c.args), c.code);
+        const std::string errors = ReadAll(dir / "stderr.txt");
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        if (c.code == HeadlessTimeoutExitCode) {
+            EXPECT_EQ(errors.find("did not come back"), std::string::npos) << errors;
+        }
+    }
 }
 
 TEST_F(HeadlessRunner, CommandLineErrors) {

@@ -9,7 +9,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +125,147 @@ TEST(PngWriter, ReportsAFileThatCannotBeWritten) {
     std::string error;
     EXPECT_FALSE(WritePalettedPng("/nonexistent-folder/a.png", &pixel, 1, 1, &error));
     EXPECT_NE(error.find("/nonexistent-folder/a.png"), std::string::npos) << error;
+}
+
+// A write that fails (a full disk, stood in for by a file-size limit with SIGXFSZ ignored) leaves
+// the file that stood at the path, and no temporary file; a device is refused and stays.
+TEST(PngWriter, AFailedWriteKeepsWhatStoodAtThePath) {
+    const fs::path folder = FreshFolder("full-disk");
+    const fs::path path = folder / "figure.png";
+    std::ofstream(path) << "lecture figure";
+    std::vector<std::uint8_t> indices(64 * 64);
+    std::mt19937 random(1); // noise, which hardly compresses
+    for (std::uint8_t& index : indices) {
+        index = static_cast<std::uint8_t>(random() % 16);
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    const bool written = WritePalettedPng(path.string(), indices.data(), 64, 64, &error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "cannot write " + path.string() + ": File too large");
+    std::ifstream file(path);
+    std::string content;
+    std::getline(file, content);
+    EXPECT_EQ(content, "lecture figure");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::remove_all(folder);
+
+    EXPECT_FALSE(WritePalettedPng("/dev/full", indices.data(), 64, 64, &error));
+    EXPECT_EQ(error, "cannot write /dev/full: not a regular file");
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/full", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// The colour of every pixel, 0xRRGGBB, row by row.
+std::vector<std::uint32_t> Colours(const PalettedPng& png) {
+    std::vector<std::uint32_t> colours;
+    for (const std::uint8_t index : png.indices) {
+        colours.push_back(index < png.palette.size() ? png.palette[index] : 0xFF000000u);
+    }
+    return colours;
+}
+
+// Runs the headless runner in the folder; its exit code.
+int RunRunner(const fs::path& folder, const std::string& args) {
+    const std::string command =
+        "cd '" + folder.string() + "' && '" KV_HEADLESS_EXE "' " + args + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Figures for lectures: --scale N makes every pixel an N x N block of the same colour, --paper
+// gives black where the screen is white and white where it is black, every other colour kept;
+// the screen itself (the plain file of the same run) stays as it is.
+TEST(PngWriter, ScaledAndPaperFiguresMatchThePlainOnePixelByPixel) {
+    const fs::path folder = FreshFolder("figures");
+    // The DC machine's screen in colour, and in black-and-white.
+    for (const char* keys : {"11{wait:500}", "011{wait:500}"}) {
+        SCOPED_TRACE(keys);
+        const std::string shot = std::string(keys) + "{png:shot.png}";
+        ASSERT_EQ(RunRunner(folder, "'" + shot + "'"), 0);
+        const PalettedPng plain = ReadPaletted(folder / "shot.png");
+        const std::vector<std::uint32_t> plainColours = Colours(plain);
+        ASSERT_GT(plain.width, 0);
+
+        for (const int scale : {1, 3, 8}) {
+            SCOPED_TRACE(scale);
+            ASSERT_EQ(RunRunner(folder, "--scale " + std::to_string(scale) + " '" + shot + "'"), 0);
+            const PalettedPng scaled = ReadPaletted(folder / "shot.png");
+            ASSERT_EQ(scaled.width, plain.width * scale);
+            ASSERT_EQ(scaled.height, plain.height * scale);
+            const std::vector<std::uint32_t> colours = Colours(scaled);
+            std::size_t wrong = 0;
+            for (int y = 0; y < scaled.height; ++y) {
+                for (int x = 0; x < scaled.width; ++x) {
+                    wrong +=
+                        colours[static_cast<std::size_t>(y) * scaled.width + x] !=
+                        plainColours[static_cast<std::size_t>(y / scale) * plain.width + x / scale];
+                }
+            }
+            EXPECT_EQ(wrong, 0u);
+        }
+
+        ASSERT_EQ(RunRunner(folder, "--paper '" + shot + "'"), 0);
+        const PalettedPng paper = ReadPaletted(folder / "shot.png");
+        ASSERT_EQ(paper.width, plain.width);
+        ASSERT_EQ(paper.height, plain.height);
+        const std::vector<std::uint32_t> colours = Colours(paper);
+        std::size_t wrong = 0;
+        std::size_t black = 0;
+        std::size_t white = 0;
+        std::size_t other = 0; // neither black nor white nor grey
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            const std::uint32_t want = plainColours[i] == 0x000000   ? 0xFFFFFF
+                                       : plainColours[i] == 0xFFFFFF ? 0x000000
+                                                                     : plainColours[i];
+            wrong += colours[i] != want;
+            black += plainColours[i] == 0x000000;
+            white += plainColours[i] == 0xFFFFFF;
+            other += plainColours[i] != 0x000000 && plainColours[i] != 0xFFFFFF &&
+                     plainColours[i] != 0x555555 && plainColours[i] != 0xAAAAAA;
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_GT(black, 0u);
+        if (std::string(keys).starts_with('0')) {
+            // Black-and-white: black on white paper, with the greys of the screen.
+            EXPECT_GT(white, 0u);
+            EXPECT_EQ(other, 0u);
+            // The background, black on the screen, is the paper's white.
+            EXPECT_GT(black * 2, colours.size());
+        } else {
+            EXPECT_GT(other, 0u);
+        }
+
+        ASSERT_EQ(RunRunner(folder, "--paper --scale 2 '" + shot + "'"), 0);
+        const PalettedPng both = ReadPaletted(folder / "shot.png");
+        EXPECT_EQ(both.width, plain.width * 2);
+        EXPECT_EQ(Colours(both)[static_cast<std::size_t>(both.width) + 1], colours[0]);
+    }
+    fs::remove_all(folder);
+}
+
+TEST(PngWriter, ScaleOutsideOneToEightIsRefused) {
+    const fs::path folder = FreshFolder("bad-scale");
+    for (const char* scale : {"0", "9", "x", "-1", "1.5"}) {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(RunRunner(folder, std::string("--scale ") + scale + " '{png:a.png}'"), 2);
+        EXPECT_FALSE(fs::exists(folder / "a.png"));
+    }
+    const std::uint8_t pixel = 0;
+    std::string bytes;
+    std::string error;
+    EXPECT_FALSE(EncodePalettedPng(&pixel, 1, 1, PngStyle{9, false}, &bytes, &error));
+    EXPECT_FALSE(EncodePalettedPng(&pixel, 1, 1, PngStyle{0, false}, &bytes, &error));
+    EXPECT_TRUE(EncodePalettedPng(&pixel, 1, 1, PngStyle{8, true}, &bytes, &error)) << error;
+    fs::remove_all(folder);
 }
 
 TEST(PngWriter, ShownScreenIsTheConsoleOrTheGraphicsScreen) {

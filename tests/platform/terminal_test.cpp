@@ -171,16 +171,13 @@ class TerminalTest : public ::testing::Test {
 
     // Starts the program on a new pseudo-terminal as its controlling terminal, with no X or
     // Wayland display to open a window on.
-    void StartProgram() {
+    void StartProgram(unsigned short rows = 25, unsigned short columns = 80) {
         master = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master, 0);
         ASSERT_EQ(grantpt(master), 0);
         ASSERT_EQ(unlockpt(master), 0);
         const std::string slave = ptsname(master);
-        winsize size{};
-        size.ws_row = 25;
-        size.ws_col = 80;
-        ioctl(master, TIOCSWINSZ, &size);
+        Resize(rows, columns);
 
         std::vector<std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -211,6 +208,60 @@ class TerminalTest : public ::testing::Test {
                   0);
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attributes);
+    }
+
+    // Sets the terminal's size; the program, in the terminal's foreground, gets SIGWINCH.
+    void Resize(unsigned short rows, unsigned short columns) {
+        winsize size{};
+        size.ws_row = rows;
+        size.ws_col = columns;
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+    }
+
+    // The characters of one row of the terminal, trailing blanks removed.
+    std::string Row(int row) const {
+        std::string text;
+        for (const std::string& cell : terminal.cells[row]) {
+            text += cell;
+        }
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+
+    // Reads the program's output until the terminal shows the text somewhere (a generous
+    // time, to catch only a hang); true if it does.
+    bool WaitForText(const std::string& text) {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            for (int row = 0; row < 25; ++row) {
+                if (Row(row).find(text) != std::string::npos) {
+                    return true;
+                }
+            }
+            if (Clock::now() >= end) {
+                return false;
+            }
+            ReadOutput(std::chrono::milliseconds(100));
+        }
+    }
+
+    // Reads the program's output until the terminal shows exactly one row, this one (trailing
+    // blanks aside).
+    bool WaitForOnlyRow(std::string text) {
+        text.erase(text.find_last_not_of(' ') + 1);
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            bool only = Row(0) == text;
+            for (int row = 1; row < 25 && only; ++row) {
+                only = Row(row).empty();
+            }
+            if (only) {
+                return true;
+            }
+            if (Clock::now() >= end) {
+                return false;
+            }
+            ReadOutput(std::chrono::milliseconds(100));
+        }
     }
 
     // Reads the program's output into the terminal for up to the given time; true if more came.
@@ -336,15 +387,50 @@ TEST_F(TerminalTest, ShowsTheConsoleAndRestoresTheTerminalAtTheEnd) {
 }
 
 // The terminal has no graphics screen: a demonstration reports the graphics error as on a
-// machine without one, and Enter ends the program.
+// machine without one, and Enter ends the program with exit code 0. Every key is typed once
+// the program has shown what the previous one led to.
 TEST_F(TerminalTest, DemonstrationReportsTheGraphicsErrorAndEnterEnds) {
     StartProgram();
     ReadOutput(std::chrono::seconds(10));
-    Type("11");
+    Type("1");
+    ExpectShowsHeadlessConsole("1", true);
+    Type("1");
+    EXPECT_TRUE(WaitForText("Graphik-Fehler : -")) << Row(0);
     ExpectShowsHeadlessConsole("11", true);
     Type("\r");
     ExpectEndsWithZero();
     EXPECT_TRUE(terminal.leftAlternateScreen);
+}
+
+// A terminal smaller than 80 x 25 shows a notice instead of a console cut off at the top and
+// the right, until it is large enough; then the console as it stands (the keys typed meanwhile
+// taken as ever).
+TEST_F(TerminalTest, TooSmallATerminalShowsANoticeUntilItIsLargeEnough) {
+    const std::string notice = "Terminal zu klein: mindestens 80 x 25 Zeichen";
+    const struct {
+        unsigned short rows;
+        unsigned short columns;
+    } sizes[] = {{24, 80}, {25, 79}, {10, 30}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows));
+        TearDown();
+        program = -1;
+        master = -1;
+        terminal = Terminal{};
+        SetUp();
+        StartProgram(size.rows, size.columns);
+        EXPECT_TRUE(WaitForOnlyRow(notice.substr(0, size.columns))) << Row(0) << "\n" << Row(1);
+        Resize(25, 80);
+        ExpectShowsHeadlessConsole("");
+        // Smaller again, a key meanwhile, and large again.
+        Resize(size.rows, size.columns);
+        EXPECT_TRUE(WaitForOnlyRow(notice.substr(0, size.columns))) << Row(0);
+        Type("0");
+        Resize(25, 80);
+        ExpectShowsHeadlessConsole("0");
+        Type(" ");
+        ExpectEndsWithZero();
+    }
 }
 
 } // namespace
