@@ -1,10 +1,13 @@
 // Build-time converter of Debian's font files into the tables compiled into the program: the
 // 8 x 8 and 8 x 16 bitmap glyphs of VGA console fonts (PSF1 or PSF2, gzip-compressed, looked up
 // through their Unicode tables; a second font of each height supplies what the first lacks or
-// only approximates) and the small stroked font from Hershey simplex fonts (.jhf), all indexed
-// by code page 437 byte. Letters the Hershey font lacks are composed from its own
-// glyphs (base letter plus diacritic, Greek letters from the Greek simplex font).
-// Writes one .cpp and one .h; any missing or malformed input ends it with a message and exit 1.
+// only approximates; the 8 x 8 Greek letters come from a Greek font, the 8 x 8 box pieces and
+// the signs no 8 x 8 font with a Unicode table holds from a code page 865 font, by byte) and the
+// small stroked font from Hershey simplex fonts (.jhf), all indexed by code page 437 byte.
+// Letters the Hershey font lacks are composed from its own glyphs (base letter plus diacritic,
+// Greek letters from the Greek simplex font). The header of the generated files names the
+// source of every range of glyphs. Writes one .cpp and one .h; any missing or malformed input
+// ends it with a message and exit 1.
 #include <zlib.h>
 
 #include "platform/cp437.h"
@@ -99,7 +102,7 @@ bool DecodeUtf8(const std::vector<std::uint8_t>& data, std::size_t& at, std::siz
     return true;
 }
 
-BitmapFont ReadPsf(const std::string& path) {
+BitmapFont ReadPsf(const std::string& path, bool needTable) {
     const std::vector<std::uint8_t> data = ReadGzip(path);
     BitmapFont font;
     std::size_t glyphStart = 0;
@@ -133,13 +136,13 @@ BitmapFont ReadPsf(const std::string& path) {
     if (tableStart > data.size()) {
         Fail(path + " is truncated");
     }
-    if (!hasTable) {
+    if (!hasTable && needTable) {
         Fail(path + " has no Unicode table");
     }
     font.glyphs.assign(data.begin() + static_cast<std::ptrdiff_t>(glyphStart),
                        data.begin() + static_cast<std::ptrdiff_t>(tableStart));
     std::size_t at = tableStart;
-    for (std::size_t glyph = 0; glyph < glyphCount; ++glyph) {
+    for (std::size_t glyph = 0; hasTable && glyph < glyphCount; ++glyph) {
         bool inSequence = false; // code points after a sequence marker name a combination
         for (;;) {
             char32_t point = 0;
@@ -202,8 +205,8 @@ struct FontSource {
     std::map<int, std::vector<char32_t>> codePointsOfGlyph = {};
 };
 
-FontSource LoadSource(const std::string& path) {
-    FontSource source{path, ReadPsf(path)};
+FontSource LoadSource(const std::string& path, bool needTable = true) {
+    FontSource source{path, ReadPsf(path, needTable)};
     for (const char32_t point : Cp437Unicode) {
         if (point == 0) {
             continue; // NUL shows as a blank
@@ -243,39 +246,84 @@ const std::uint8_t* FindGlyph(const FontSource& source, char32_t point, bool ded
     return nullptr;
 }
 
-// The glyph rows of every code page 437 byte at one height, from the fonts of that height in
-// order of preference: first a dedicated glyph of any of them, then a shared one of the first,
-// then a glyph of the first font of the other height, rescaled (8 rows to 16 by doubling each
-// row, 16 to 8 by merging row pairs). A character no font holds fails. `notes` lists every
-// glyph not taken from the first font.
-std::vector<std::uint8_t> Cp437Glyphs(const std::vector<FontSource>& fonts, const FontSource& other,
-                                      std::vector<std::string>& notes) {
-    const FontSource& first = fonts.front();
+// Greek letters (U+0370..U+03FF). The 8-pixel VGA fonts of console-setup hold wrong bitmaps
+// for most of them (the glyph their Unicode table gives to sigma is drawn as a less-or-equal
+// sign, the one for alpha as a sharp s), so they come from a Greek font of their own.
+bool IsGreekLetter(char32_t point) {
+    return point >= 0x0370 && point <= 0x03FF;
+}
+
+// A font without a Unicode table whose glyphs are code page 865, by byte. That code page is 437
+// except at 0x9B, 0x9D and 0xAF (o and O with a stroke, the currency sign).
+bool SameInCodePage865(int code) {
+    return code != 0x9B && code != 0x9D && code != 0xAF;
+}
+
+// Box-drawing pieces (U+2500..U+257F). The 8-pixel console-setup fonts draw them in two
+// designs that do not meet: the pieces joining single and double lines with 1-pixel lines (a
+// single line in column 3, a double one in columns 3 and 5), the others with 2-pixel lines
+// (columns 3-4; 2-3 and 5-6). The code page 865 font draws all of them in the second design.
+bool IsBoxDrawing(char32_t point) {
+    return point >= 0x2500 && point <= 0x257F;
+}
+
+// Where the glyphs of one height come from, in order of preference.
+struct GlyphSources {
+    std::vector<FontSource> fonts;           // by Unicode table, the first one preferred
+    const FontSource* greek = nullptr;       // by Unicode table, for every Greek letter
+    const FontSource* codePage865 = nullptr; // by byte: box drawing, and what no font above has
+    const FontSource* otherHeight = nullptr; // by Unicode table, rescaled, as the last resort
+};
+
+// The glyph rows of every code page 437 byte at one height: a Greek letter from the Greek font,
+// a box-drawing piece from the code page 865 font at that byte; otherwise first a dedicated
+// glyph of any of the fonts, then a shared one of the first, then the glyph of the code page
+// 865 font at that byte, then a glyph of the first font of the other
+// height, rescaled (8 rows to 16 by doubling each row, 16 to 8 by merging row pairs). A
+// character no font holds fails. `origins` receives the source of each byte's glyph.
+std::vector<std::uint8_t> Cp437Glyphs(const GlyphSources& sources,
+                                      std::vector<std::string>& origins) {
+    const FontSource& first = sources.fonts.front();
     const int height = first.font.height;
     std::vector<std::uint8_t> out;
+    origins.assign(256, "");
     for (int code = 0; code < 256; ++code) {
         const char32_t point = code == 0 ? U' ' : Cp437Unicode[code];
+        std::string& origin = origins[static_cast<std::size_t>(code)];
         char text[200] = {};
         const std::uint8_t* glyph = nullptr;
-        for (const FontSource& source : fonts) {
-            glyph = FindGlyph(source, point, true);
-            if (glyph != nullptr) {
-                if (&source != &first) {
-                    std::snprintf(text, sizeof text, "%d: U+%04X from %s", code,
-                                  static_cast<unsigned>(point), source.path.c_str());
-                    notes.emplace_back(text);
-                }
-                break;
+        if (sources.greek != nullptr && IsGreekLetter(point)) {
+            glyph = FindGlyph(*sources.greek, point, false);
+            if (glyph == nullptr) {
+                std::snprintf(text, sizeof text, "%s has no glyph for U+%04X",
+                              sources.greek->path.c_str(), static_cast<unsigned>(point));
+                Fail(text);
             }
+            origin = sources.greek->path;
+        }
+        const bool byByte = sources.codePage865 != nullptr && SameInCodePage865(code);
+        if (byByte && IsBoxDrawing(point)) {
+            glyph = sources.codePage865->font.glyphs.data() + code * height;
+            origin = sources.codePage865->path + " by byte";
+        }
+        for (std::size_t i = 0; glyph == nullptr && i < sources.fonts.size(); ++i) {
+            glyph = FindGlyph(sources.fonts[i], point, true);
+            origin = sources.fonts[i].path;
         }
         if (glyph == nullptr) {
             glyph = FindGlyph(first, point, false);
+            origin = first.path;
+        }
+        if (glyph == nullptr && byByte) {
+            glyph = sources.codePage865->font.glyphs.data() + code * height;
+            origin = sources.codePage865->path + " by byte";
         }
         if (glyph != nullptr) {
             out.insert(out.end(), glyph, glyph + height);
             continue;
         }
-        const std::uint8_t* borrowed = FindGlyph(other, point, false);
+        const FontSource* other = sources.otherHeight;
+        const std::uint8_t* borrowed = other == nullptr ? nullptr : FindGlyph(*other, point, false);
         if (borrowed == nullptr) {
             std::snprintf(text, sizeof text,
                           "no font file has a glyph for U+%04X (code page 437 byte %d)",
@@ -283,17 +331,15 @@ std::vector<std::uint8_t> Cp437Glyphs(const std::vector<FontSource>& fonts, cons
             Fail(text);
         }
         for (int row = 0; row < height; ++row) {
-            if (other.font.height * 2 == height) {
+            if (other->font.height * 2 == height) {
                 out.push_back(borrowed[row / 2]);
-            } else if (other.font.height == height * 2) {
+            } else if (other->font.height == height * 2) {
                 out.push_back(static_cast<std::uint8_t>(borrowed[2 * row] | borrowed[2 * row + 1]));
             } else {
-                Fail("cannot rescale glyphs of " + other.path + " to the height of " + first.path);
+                Fail("cannot rescale glyphs of " + other->path + " to the height of " + first.path);
             }
         }
-        std::snprintf(text, sizeof text, "%d: U+%04X from %s, rescaled", code,
-                      static_cast<unsigned>(point), other.path.c_str());
-        notes.emplace_back(text);
+        origin = other->path + ", rescaled";
     }
     return out;
 }
@@ -313,6 +359,7 @@ struct HersheyGlyph {
     int right = 0; // right edge (the next glyph's left edge)
     std::vector<Stroke> strokes{};
     bool present = false;
+    int number = 0; // Hershey glyph number of the glyph it is drawn from, 0 for none
 };
 
 constexpr int BaselineY = 9;
@@ -358,6 +405,7 @@ HersheyFont ReadHershey(const std::string& path) {
         }
         HersheyGlyph glyph;
         glyph.present = true;
+        glyph.number = number;
         glyph.left = body[0] - 'R';
         glyph.right = body[1] - 'R';
         Stroke stroke;
@@ -639,25 +687,40 @@ struct Source {
     std::string package;
 };
 
-std::string Header(const std::vector<Source>& sources) {
+// Consecutive bytes of one origin as "first-last: origin" lines.
+std::string OriginRanges(const char* table, const std::vector<std::string>& origins) {
+    std::ostringstream out;
+    out << "// " << table << " glyphs by code page 437 byte:\n";
+    std::size_t begin = 0;
+    for (std::size_t code = 1; code <= origins.size(); ++code) {
+        if (code < origins.size() && origins[code] == origins[begin]) {
+            continue;
+        }
+        char range[32] = {};
+        if (code - 1 == begin) {
+            std::snprintf(range, sizeof range, "0x%02zX", begin);
+        } else {
+            std::snprintf(range, sizeof range, "0x%02zX-0x%02zX", begin, code - 1);
+        }
+        out << "//   " << range << ": " << origins[begin] << "\n";
+        begin = code;
+    }
+    return out.str();
+}
+
+std::string Header(const std::vector<Source>& sources, const std::string& ranges) {
     std::ostringstream out;
     out << "// generated by tools/fontgen.cpp from\n";
     for (std::size_t i = 0; i < sources.size(); ++i) {
         out << "//   " << sources[i].path << " of Debian package " << sources[i].package
             << (i + 1 == sources.size() ? ";\n" : ",\n");
     }
-    out << "// do not edit\n";
+    out << ranges << "// do not edit\n";
     return out.str();
 }
 
 void WriteBitmap(std::ostream& out, const char* name, const std::vector<std::uint8_t>& glyphs,
-                 int height, const std::vector<std::string>& notes) {
-    if (!notes.empty()) {
-        out << "// Glyphs not taken from the first font, by code page 437 byte:\n";
-        for (const std::string& note : notes) {
-            out << "//   " << note << "\n";
-        }
-    }
+                 int height) {
     out << "const std::uint8_t " << name << "[256][" << height << "] = {\n";
     for (int code = 0; code < 256; ++code) {
         out << "    {";
@@ -693,7 +756,7 @@ void WriteStrokes(std::ostream& out, const std::vector<HersheyGlyph>& glyphs) {
             }
         }
         table << "    {" << advance << ", " << stepIndex - first << ", StrokeSteps + " << first
-              << "}, // " << code << "\n";
+              << ", " << glyph.number << "}, // " << code << "\n";
     }
     out << "namespace {\n\nconst StrokeStep StrokeSteps[" << std::max(stepIndex, 1) << "] = {\n"
         << (stepIndex == 0 ? "    {},\n" : steps.str()) << "};\n\n} // namespace\n\n";
@@ -714,41 +777,63 @@ std::string Argument(int argc, char** argv, const std::string& name) {
 int main(int argc, char** argv) {
     const std::string psf8 = Argument(argc, argv, "--psf8");
     const std::string psf8Extra = Argument(argc, argv, "--psf8-extra");
+    const std::string psf8Greek = Argument(argc, argv, "--psf8-greek");
+    const std::string psf8Cp865 = Argument(argc, argv, "--psf8-cp865");
     const std::string psf16 = Argument(argc, argv, "--psf16");
     const std::string psf16Extra = Argument(argc, argv, "--psf16-extra");
     const std::string psfPackage = Argument(argc, argv, "--psf-package");
+    const std::string psf8Package = Argument(argc, argv, "--psf8-package");
     const std::string roman = Argument(argc, argv, "--roman");
     const std::string greek = Argument(argc, argv, "--greek");
     const std::string hersheyPackage = Argument(argc, argv, "--hershey-package");
     const std::string outCpp = Argument(argc, argv, "--out-cpp");
     const std::string outH = Argument(argc, argv, "--out-h");
 
-    const std::vector<FontSource> fonts8 = {LoadSource(psf8), LoadSource(psf8Extra)};
-    const std::vector<FontSource> fonts16 = {LoadSource(psf16), LoadSource(psf16Extra)};
-    for (const FontSource& source : fonts8) {
-        if (source.font.height != 8) {
-            Fail(source.path + " is not an 8 x 8 font");
+    GlyphSources sources8;
+    sources8.fonts = {LoadSource(psf8), LoadSource(psf8Extra)};
+    const FontSource greek8 = LoadSource(psf8Greek);
+    const FontSource cp865 = LoadSource(psf8Cp865, false);
+    GlyphSources sources16;
+    sources16.fonts = {LoadSource(psf16), LoadSource(psf16Extra)};
+    sources8.greek = &greek8;
+    sources8.codePage865 = &cp865;
+    sources8.otherHeight = &sources16.fonts.front();
+    sources16.otherHeight = &sources8.fonts.front();
+    const std::vector<const FontSource*> all8 = {&sources8.fonts[0], &sources8.fonts[1], &greek8,
+                                                 &cp865};
+    for (const FontSource* source : all8) {
+        if (source->font.height != 8) {
+            Fail(source->path + " is not an 8 x 8 font");
         }
     }
-    for (const FontSource& source : fonts16) {
+    if (cp865.font.glyphs.size() < 256 * 8) {
+        Fail(cp865.path + " has fewer than 256 glyphs"); // glyphs by byte need all of them
+    }
+    for (const FontSource& source : sources16.fonts) {
         if (source.font.height != 16) {
             Fail(source.path + " is not an 8 x 16 font");
         }
     }
-    std::vector<std::string> notes8;
-    std::vector<std::string> notes16;
-    const std::vector<std::uint8_t> glyphs8 = Cp437Glyphs(fonts8, fonts16.front(), notes8);
-    const std::vector<std::uint8_t> glyphs16 = Cp437Glyphs(fonts16, fonts8.front(), notes16);
+    std::vector<std::string> origins8;
+    std::vector<std::string> origins16;
+    const std::vector<std::uint8_t> glyphs8 = Cp437Glyphs(sources8, origins8);
+    const std::vector<std::uint8_t> glyphs16 = Cp437Glyphs(sources16, origins16);
     const HersheyFont romanFont = ReadHershey(roman);
     const HersheyFont greekFont = ReadHershey(greek);
     const std::vector<HersheyGlyph> strokes = Cp437Strokes(romanFont, greekFont, greek);
 
-    const std::string header = Header({{psf8, psfPackage},
-                                       {psf8Extra, psfPackage},
-                                       {psf16, psfPackage},
-                                       {psf16Extra, psfPackage},
-                                       {roman, hersheyPackage},
-                                       {greek, hersheyPackage}});
+    const std::string header = Header(
+        {{psf8, psfPackage},
+         {psf8Extra, psfPackage},
+         {psf8Greek, psf8Package},
+         {psf8Cp865, psf8Package},
+         {psf16, psfPackage},
+         {psf16Extra, psfPackage},
+         {roman, hersheyPackage},
+         {greek, hersheyPackage}},
+        OriginRanges("8 x 8", origins8) + OriginRanges("8 x 16", origins16) +
+            "// Stroked glyphs: printable ASCII from " + roman + ",\n//   Greek letters from " +
+            greek + ", the rest composed from their glyphs.\n");
     std::ofstream h(outH);
     h << header << "#pragma once\n\n#include <cstdint>\n\n#include \"platform/fonts.h\"\n\n"
       << "extern const std::uint8_t FontTable8x8[256][8];\n"
@@ -761,8 +846,8 @@ int main(int argc, char** argv) {
       << "inline constexpr int StrokeXHeightTopY = " << XHeightY - CellTopY << ";\n";
     std::ofstream cpp(outCpp);
     cpp << header << "#include \"font_tables.h\"\n\n";
-    WriteBitmap(cpp, "FontTable8x8", glyphs8, 8, notes8);
-    WriteBitmap(cpp, "FontTable8x16", glyphs16, 16, notes16);
+    WriteBitmap(cpp, "FontTable8x8", glyphs8, 8);
+    WriteBitmap(cpp, "FontTable8x16", glyphs16, 16);
     WriteStrokes(cpp, strokes);
     h.close();
     cpp.close();

@@ -7,16 +7,17 @@
 # `cmake --install` and the installed runner started from /tmp. Last, the Debian package made
 # there (tools/make-deb.sh) is installed with apt-get into a second clean root (a copy of the
 # first as debootstrap left it), run from /tmp and removed again. Needs root and Debian's
-# package mirror. Mounts /proc, /sys and /dev (with /dev/pts, /dev/shm) into the roots and
+# package mirror, which it takes from this machine's own apt sources (the first source of suite
+# bookworm in /etc/apt/sources.list or /etc/apt/sources.list.d/*.list or *.sources). Mounts /proc, /sys and /dev (with /dev/pts, /dev/shm) into the roots and
 # unmounts them on exit; the roots are deleted unless KV_FRESH_KEEP=1.
 # Environment: KV_FRESH_SOURCE (repository to clone, default this one), KV_FRESH_BASE (folder
-# for the roots, default a new /var/tmp/kv-fresh.*), KV_FRESH_MIRROR, KV_FRESH_CACHE (package
+# for the roots, default a new /var/tmp/kv-fresh.*), KV_FRESH_MIRROR (default the mirror of the
+# machine's apt sources), KV_FRESH_CACHE (package
 # cache folder for debootstrap), KV_FRESH_KEEP=1, KV_FRESH_SKIP_TEST=1 (skip setup.sh test).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 source_repo="${KV_FRESH_SOURCE:-$here}"
-mirror="${KV_FRESH_MIRROR:-http://deb.debian.org/debian}"
 keep="${KV_FRESH_KEEP:-0}"
 
 log() { printf '[fresh-machine] %s %s\n' "$(date +%H:%M:%S)" "$*"; }
@@ -24,6 +25,54 @@ fail() {
     log "FAIL: $*"
     exit 1
 }
+
+# The address of the first "deb" source of suite bookworm in this machine's apt sources: the
+# one-line form of sources.list and sources.list.d/*.list ("deb [options] URI suite
+# components"), then the deb822 form of sources.list.d/*.sources (paragraphs with Types, URIs,
+# Suites and perhaps "Enabled: no").
+apt_mirror() {
+    local file found=""
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        found="$(awk '
+            { sub(/#.*/, "") }
+            $1 == "deb" {
+                i = 2
+                if ($i ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
+                if ($(i + 1) == "bookworm") { print $i; exit }
+            }' "$file")"
+        [ -z "$found" ] || break
+    done
+    if [ -z "$found" ]; then
+        for file in /etc/apt/sources.list.d/*.sources; do
+            [ -f "$file" ] || continue
+            found="$(awk '
+                BEGIN { RS = ""; FS = "\n" }
+                {
+                    types = ""; uris = ""; suites = ""; enabled = "yes"
+                    for (l = 1; l <= NF; l++) {
+                        line = $l
+                        if (line ~ /^[ \t]*#/) continue
+                        key = tolower(line); sub(/:.*/, "", key)
+                        value = line; sub(/^[^:]*:[ \t]*/, "", value)
+                        if (key == "types") types = value
+                        else if (key == "uris") uris = value
+                        else if (key == "suites") suites = value
+                        else if (key == "enabled") enabled = tolower(value)
+                    }
+                    if (enabled != "no" && (" " types " ") ~ / deb / &&
+                        (" " suites " ") ~ / bookworm /) {
+                        split(uris, address, /[ \t]+/); print address[1]; exit
+                    }
+                }' "$file")"
+            [ -z "$found" ] || break
+        done
+    fi
+    printf '%s\n' "$found"
+}
+mirror="${KV_FRESH_MIRROR:-$(apt_mirror)}"
+[ -n "$mirror" ] ||
+    fail "no bookworm source in /etc/apt/sources.list{,.d}: name a mirror in KV_FRESH_MIRROR"
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, mount, chroot)"
 if ! command -v debootstrap >/dev/null; then

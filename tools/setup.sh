@@ -9,8 +9,9 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libpng-dev zlib1g-dev
     googletest libgtest-dev libbenchmark-dev libboost-dev
-    console-setup-linux hershey-fonts-data
+    console-setup-linux console-data hershey-fonts-data
     xvfb xdotool valgrind desktop-file-utils
+    lintian
 )
 
 missing=()

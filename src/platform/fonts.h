@@ -1,9 +1,11 @@
 // Font tables compiled into the program, generated at build time by tools/fontgen.cpp from
 // Debian's font files (the VGA console fonts Uni2-VGA8 and Uni2-VGA16 of console-setup-linux, with
 // the box-drawing characters and control-byte symbols of FullGreek-VGA8/16 where Uni2 lacks or
-// only approximates them; the Hershey simplex roman and Greek fonts of hershey-fonts-data),
-// indexed by code page 437 byte. Bytes 0x01..0x1F and 0x7F show the VGA symbols (smileys,
-// arrows, the house).
+// only approximates them; for the 8 x 8 glyphs the Greek letters of iso07.f08, and the box
+// pieces and the few signs no 8 x 8 font with a Unicode table holds from the code page 865 font
+// cp865-8x8, both of console-data; the Hershey simplex roman and Greek fonts of
+// hershey-fonts-data), indexed by code page 437 byte. Bytes 0x01..0x1F and 0x7F show the VGA
+// symbols (smileys, arrows, the house).
 #pragma once
 
 #include <cstdint>
@@ -47,6 +49,7 @@ struct StrokeGlyph {
     int advance = 0; // font units from this glyph's left edge to the next one's
     int stepCount = 0;
     const StrokeStep* steps = nullptr;
+    int hershey = 0; // number of the Hershey glyph it is drawn from; 0: a sign drawn without one
 };
 
 // The stroked glyph of a code page 437 byte: printable ASCII, the accented letters of code

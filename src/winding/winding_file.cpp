@@ -1,24 +1,29 @@
 // Reads a winding data file into Winding: line 1 skipped, 25 upper-layer codes, 25 lower-layer
 // codes, the title line. The file is read whole and closed at once; the data set stays in
-// Winding until the next read. Relies on the platform's code page 437 conversions for the
-// messages; leaves nothing open behind.
+// Winding until the next read. Relies on the platform's small-file input and its code page 437
+// conversions for the messages; leaves nothing open behind.
 #include "winding/winding_file.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <numbers>
 #include <system_error>
 #include <utility>
 
+#include "platform/file_input.h"
 #include "platform/text.h"
 
 #ifndef KV_DATA_DIR
 #define KV_DATA_DIR ""
+#endif
+// The installed data folder seen from the installed bin folder.
+#ifndef KV_DATA_DIR_FROM_BIN
+#define KV_DATA_DIR_FROM_BIN "../share/kelvanor"
 #endif
 
 WindingData Winding;
@@ -138,7 +143,7 @@ bool ParseReal(std::string_view token, Real* value) {
 // each end one line.
 struct TextReader {
     std::string_view text;
-    std::string_view fileName;
+    std::string_view shownName; // the file's name as messages show it
     std::size_t pos = 0;
     int line = 1;
     std::string problem = {};
@@ -176,17 +181,24 @@ struct TextReader {
     }
 
     std::string Place() const {
-        return Printable(fileName) + ", Zeile " + std::to_string(line) + ": ";
+        return std::string(shownName) + ", Zeile " + std::to_string(line) + ": ";
     }
 
-    // The token as the student wrote it, shortened and with control bytes shown as '?'.
+    // The token as the student wrote it, shortened; every byte outside printable ASCII (a
+    // control byte, a code page 437 letter, a byte of another encoding) is shown as \xHH, so
+    // that the message names exactly what stands in the file.
     static std::string ShownToken(std::string_view token) {
-        std::string cp437;
+        std::string shown;
         for (const char c : token.substr(0, ShownTokenLength)) {
             const auto byte = static_cast<unsigned char>(c);
-            cp437 += (byte < 0x20 || byte == 0x7F) ? '?' : c;
+            if (byte >= 0x20 && byte < 0x7F) {
+                shown += c;
+            } else {
+                char escape[5];
+                std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+                shown += escape;
+            }
         }
-        std::string shown = Cp437TextToUtf8(cp437);
         if (token.size() > ShownTokenLength) {
             shown += "...";
         }
@@ -204,7 +216,7 @@ struct TextReader {
             }
         }
         if (AtEnd()) {
-            problem = Printable(fileName) + ": Datei endet vor der " + std::to_string(index) +
+            problem = std::string(shownName) + ": Datei endet vor der " + std::to_string(index) +
                       ". Zahl (" + std::to_string(NumberCount) + " Zahlen erwartet)";
             return false;
         }
@@ -235,14 +247,55 @@ struct TextReader {
     }
 };
 
-// The whole file, or false when it cannot be opened or read.
-bool LoadBytes(const std::string& path, std::string* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+// Text of two bytes per character: a UTF-16 byte order mark, or a NUL in every other byte of
+// the file's start while the bytes between are not NUL.
+bool LooksLikeUtf16(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        return true;
+    }
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 256) & ~std::size_t{1};
+    if (n < 2) {
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::size_t evenNuls = 0;
+    std::size_t oddNuls = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (bytes[i] == '\0') {
+            ++(i % 2 == 0 ? evenNuls : oddNuls);
+        }
+    }
+    return (oddNuls == n / 2 && evenNuls == 0) || (evenNuls == n / 2 && oddNuls == 0);
+}
+
+// Why a path found in a search folder gave no winding data, after the shown name and ": ".
+std::string InputProblem(const FileInput& input) {
+    switch (input.status) {
+    case FileInputStatus::Read:
+    case FileInputStatus::Missing:
+        return "Datei nicht gefunden";
+    case FileInputStatus::BrokenLink:
+        return "ist ein Verweis auf eine fehlende Datei";
+    case FileInputStatus::NoPermission:
+        return "nicht lesbar (keine Leseberechtigung)";
+    case FileInputStatus::Directory:
+        return "ist ein Ordner, keine Datei";
+    case FileInputStatus::Fifo:
+        return "ist eine Pipe (FIFO), keine Datei";
+    case FileInputStatus::Device:
+        return "ist ein Gerät, keine Datei";
+    case FileInputStatus::Socket:
+        return "ist ein Socket, keine Datei";
+    case FileInputStatus::OtherKind:
+        return "ist keine gewöhnliche Datei";
+    case FileInputStatus::TooLarge:
+        return input.size > 0
+                   ? "zu groß (" + std::to_string(input.size) + " Bytes, höchstens " +
+                         std::to_string(WindingFileMaxBytes) + ")"
+                   : "zu groß (mehr als " + std::to_string(WindingFileMaxBytes) + " Bytes)";
+    case FileInputStatus::ReadError:
+        break;
+    }
+    return "nicht lesbar (Systemfehler " + std::to_string(input.errorNumber) + ")";
 }
 
 // Direction factor, phase angle and fill colour of every slot place.
@@ -285,30 +338,68 @@ int CodeFillColor(Real code) {
     return InvalidCodeColor;
 }
 
+std::vector<std::string> WindingDataFolders() {
+    std::vector<std::string> folders = {""};
+    const auto add = [&folders](const std::filesystem::path& folder) {
+        const std::string normal = folder.lexically_normal().string();
+        if (!normal.empty() && std::find(folders.begin(), folders.end(), normal) == folders.end()) {
+            folders.push_back(normal);
+        }
+    };
+    const std::string exeFolder = ExecutableFolder();
+    if (!exeFolder.empty()) {
+        add(std::filesystem::path(exeFolder) / KV_DATA_DIR_FROM_BIN);
+    }
+    add(KV_DATA_DIR);
+    return folders;
+}
+
 bool ReadWindingFile(std::string_view fileName) {
+    return ReadWindingFileFrom(fileName, WindingDataFolders());
+}
+
+bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::string>& folders) {
     Winding.reset();
     const std::string name(fileName);
-    const std::string dataDir = KV_DATA_DIR;
-    std::string bytes;
-    bool found = LoadBytes(name, &bytes);
     const bool plainName = name.find('/') == std::string::npos;
-    if (!found && plainName && !dataDir.empty()) {
-        found = LoadBytes(dataDir + "/" + name, &bytes);
+    std::vector<std::string> searched;
+    if (plainName) {
+        searched = folders;
+    } else {
+        searched = {""};
     }
-    if (!found) {
-        std::string where = "im aktuellen Verzeichnis";
-        if (plainName && !dataDir.empty()) {
-            where += " und in " + Printable(dataDir);
+    FileInput input;
+    std::string shownName = Printable(name);
+    for (const std::string& folder : searched) {
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        input = ReadSmallFile(path, WindingFileMaxBytes);
+        if (input.status != FileInputStatus::Missing) {
+            shownName = Printable(path);
+            break;
         }
-        return Fail(Printable(name) + ": Datei nicht gefunden oder nicht lesbar\n(gesucht " +
-                    where + ")");
+    }
+    if (input.status == FileInputStatus::Missing) {
+        std::string where;
+        for (std::size_t i = 0; i < searched.size(); ++i) {
+            where += i == 0 ? "" : (i + 1 == searched.size() ? " und " : ", ");
+            where +=
+                searched[i].empty() ? "im aktuellen Verzeichnis" : "in " + Printable(searched[i]);
+        }
+        return Fail(shownName + ": Datei nicht gefunden\n(gesucht " + where + ")");
+    }
+    if (input.status != FileInputStatus::Read) {
+        return Fail(shownName + ": " + InputProblem(input));
+    }
+    std::string& bytes = input.bytes;
+    if (LooksLikeUtf16(bytes)) {
+        return Fail(shownName + ": Text in UTF-16; erwartet ein Byte je Zeichen (Codepage 437)");
     }
     const std::size_t endMark = bytes.find(EndOfFileByte);
     if (endMark != std::string::npos) {
         bytes.resize(endMark);
     }
 
-    TextReader reader{bytes, fileName, 0, 1, {}};
+    TextReader reader{bytes, shownName, 0, 1, {}};
     reader.SkipLine();
     for (int n = 1; n <= NumberCount; ++n) {
         const int slot = (n - 1) % NumbersPerLayer + 1;

@@ -1,19 +1,23 @@
 // The winding data file: a two-layer three-phase winding over 25 slot places (slot 25 repeats
 // slot 1), one coil-side code per slot and layer, and a title line. Owns the data set read last
 // and its derived direction factors, phase angles and fill colours; relies on the platform's
-// text conversions only. A failed read leaves a German message that names the file and the
-// place of the fault, for the screen to show in text mode.
+// small-file input and text conversions only. A failed read leaves a German message that names
+// the file and the place of the fault, for the screen to show in text mode.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
 inline constexpr int SlotCount = 24;  // slots drawn
 inline constexpr int SlotPlaces = 25; // slots 1..24 and slot 25, which closes the curves
 inline constexpr int TitleMaxLength = 255;
+// A winding file holds a few hundred bytes; anything larger than this is refused unread.
+inline constexpr std::uintmax_t WindingFileMaxBytes = 1048576;
 // Fill colour of a code that is not a whole number in -3..3 (phase colours are 14, 12, 11).
 inline constexpr int InvalidCodeColor = 13;
 
@@ -34,9 +38,19 @@ struct WindingData {
 
 extern WindingData Winding;
 
-// Reads the named file from the current directory, or else from the installed data folder,
-// and fills Winding. Returns false, with Winding.Problem set, when the file is missing or
-// malformed; the arrays are then all zero.
+// The folders searched for a winding file named without a path, in order: "" (the current
+// folder), the data folder beside the executable (../share/kelvanor from its bin folder, where
+// the system tells the executable's place) and the data folder compiled in; no folder twice.
+std::vector<std::string> WindingDataFolders();
+
+// Reads the named file from the first of folders ("" is the current folder) that holds
+// anything of that name, and fills Winding. A name with a '/' is read at that path only. Only
+// a missing file lets the search go on: a folder, a FIFO, a device, a file too large, without
+// read permission or malformed is reported where it was found. Returns false, with
+// Winding.Problem set, when no file was read; the arrays are then all zero.
+bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::string>& folders);
+
+// ReadWindingFileFrom(fileName, WindingDataFolders()).
 bool ReadWindingFile(std::string_view fileName);
 
 // Fill colour of a coil-side code: 0 empty, 14 phase 1, 12 phase 2, 11 phase 3, else

@@ -12,6 +12,7 @@ if(KV_FUZZ)
         ${PROJECT_SOURCE_DIR}/tests/winding/fuzz/winding_reader_fuzz.cpp
         ${PROJECT_SOURCE_DIR}/src/winding/winding_file.cpp
         ${PROJECT_SOURCE_DIR}/src/winding/winding_curves.cpp
+        ${PROJECT_SOURCE_DIR}/src/platform/file_input.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/text.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/types.cpp)
     target_include_directories(winding_reader_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src)

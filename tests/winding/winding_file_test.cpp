@@ -1,11 +1,18 @@
 // The winding data file reader: layouts of the 50 codes, line ends, the end-of-file byte, the
-// title line, and the messages for missing and malformed files.
+// title line, the search folders, and the messages for missing, malformed and odd files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <numbers>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/text.h"
 #include "winding/winding_file.h"
 #include "winding_test_support.h"
 
@@ -215,6 +222,225 @@ TEST(WindingFileTest, ReportsMissingAndMalformedFiles) {
             << Winding.Problem;
         EXPECT_EQ(Winding.LayerA[1], 0.0);
         std::filesystem::remove(dir.path() / c.fileName);
+    }
+}
+
+// ---- Paths that are not a readable winding file --------------------------------------------
+
+namespace fs = std::filesystem;
+
+// A file that the test process can still open after chmod 000 means it runs with the rights
+// to read anything (root): permission bits cannot make a file unreadable then.
+bool PermissionBitsBind(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return !in.is_open();
+}
+
+// Under root, whom permission bits do not stop: the reader's message from a child process
+// that has given up root for the user nobody (65534); the fixture folders are world-readable.
+std::string ProblemAsNobody(const std::vector<std::string>& folders) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+        const bool ok = dropped && !ReadWindingFileFrom("DAHL1.DAT", folders);
+        const std::string text = !dropped ? "could not become nobody"
+                                 : ok     ? Winding.Problem
+                                          : "read as nobody: " + Winding.DataSetTitle;
+        const ssize_t written = write(channel[1], text.data(), text.size());
+        _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
+    }
+    close(channel[1]);
+    std::string text;
+    char chunk[256];
+    ssize_t got = 0;
+    while ((got = read(channel[0], chunk, sizeof chunk)) > 0) {
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return text;
+}
+
+std::string Utf16(const std::string& text, bool bigEndian) {
+    std::string out;
+    for (const char c : text) {
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+}
+
+struct PathCase {
+    const char* label;
+    std::function<void(const fs::path& file)> make; // makes DAHL1.DAT in the current folder
+    std::string problem;                            // the whole message
+};
+
+const std::string utf16Problem =
+    "DAHL1.DAT: Text in UTF-16; erwartet ein Byte je Zeichen (Codepage 437)";
+
+const PathCase pathCases[] = {
+    {"a directory", [](const fs::path& f) { fs::create_directory(f); },
+     "DAHL1.DAT: ist ein Ordner, keine Datei"},
+    {"a FIFO without a writer", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
+     "DAHL1.DAT: ist eine Pipe (FIFO), keine Datei"},
+    {"a symbolic link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+     "DAHL1.DAT: ist ein Ger\xC3\xA4t, keine Datei"},
+    {"a symbolic link to a missing file",
+     [](const fs::path& f) { fs::create_symlink("FEHLT.DAT", f); },
+     "DAHL1.DAT: ist ein Verweis auf eine fehlende Datei"},
+    {"a 2 GB sparse file",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "Kopf\r\n";
+         fs::resize_file(f, 2147483648u);
+     },
+     "DAHL1.DAT: zu gro\xC3\x9F (2147483648 Bytes, h\xC3\xB6"
+     "chstens 1048576)"},
+    {"one byte over the limit",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << Standard("\r\n") << std::string(1048577, ' ');
+     },
+     "DAHL1.DAT: zu gro\xC3\x9F (" + std::to_string(Standard("\r\n").size() + 1048577) +
+         " Bytes, h\xC3\xB6"
+         "chstens 1048576)"},
+    {"byte FF in a number",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "Kopf\r\n1 2 \xFF"
+                                               "3 4\r\n";
+     },
+     "DAHL1.DAT, Zeile 2: Zahl erwartet, gefunden \"\\xFF3\""},
+    {"code page 437 letter and control byte in a number",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "Kopf\r\n1\r\n2\x84\x01\x7F"
+                                               "5\r\n";
+     },
+     "DAHL1.DAT, Zeile 3: Zahl erwartet, gefunden \"2\\x84\\x01\\x7F"
+     "5\""},
+    {"UTF-16 little-endian with byte order mark",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "\xFF\xFE" + Utf16(Standard("\r\n"), false);
+     },
+     utf16Problem},
+    {"UTF-16 big-endian with byte order mark",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "\xFE\xFF" + Utf16(Standard("\r\n"), true);
+     },
+     utf16Problem},
+    {"UTF-16 little-endian without byte order mark",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << Utf16(Standard("\r\n"), false);
+     },
+     utf16Problem},
+    {"UTF-16 big-endian without byte order mark",
+     [](const fs::path& f) { std::ofstream(f, std::ios::binary) << Utf16(Standard("\r\n"), true); },
+     utf16Problem},
+    {"no read permission",
+     [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << Standard("\r\n", "Lokal");
+         fs::permissions(f, fs::perms::none);
+     },
+     "DAHL1.DAT: nicht lesbar (keine Leseberechtigung)"},
+};
+
+// Each odd DAHL1.DAT in the current folder is reported as it is, although a good file of that
+// name lies in the next search folder: the student sees why the file put there is not read,
+// never another data set.
+TEST(WindingFileTest, ReportsPathsThatAreNotReadableWindingFiles) {
+    const FixtureDir dir;
+    fs::create_directories(dir.path() / "work");
+    fs::create_directories(dir.path() / "installed");
+    dir.Write("installed/DAHL1.DAT", Standard("\r\n", "Installiert"));
+    const WorkingDirectory inDir(dir.path() / "work");
+    const std::vector<std::string> folders = {"", (dir.path() / "installed").string()};
+    for (const PathCase& c : pathCases) {
+        SCOPED_TRACE(c.label);
+        const fs::path file = dir.path() / "work" / "DAHL1.DAT";
+        c.make(file);
+        if (c.label == std::string("no read permission") && !PermissionBitsBind(file)) {
+            EXPECT_EQ(ProblemAsNobody(folders), c.problem);
+            fs::remove(file);
+            continue;
+        }
+        Winding.LayerA[1] = 5.0;
+        Winding.DataSetTitle = "alt";
+        EXPECT_FALSE(ReadWindingFileFrom("DAHL1.DAT", folders));
+        EXPECT_EQ(Winding.Problem, c.problem);
+        EXPECT_TRUE(Utf8ToCp437(Winding.Problem)) << "message outside code page 437";
+        EXPECT_EQ(Winding.LayerA[1], 0.0);
+        EXPECT_EQ(Winding.DataSetTitle, "");
+        // The path is left as it was.
+        EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
+        if (fs::is_regular_file(fs::symlink_status(file))) {
+            fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
+        }
+        fs::remove_all(file);
+    }
+}
+
+TEST(WindingFileTest, ReadsAFileOfExactlyTheLimit) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    const std::string content = Standard("\r\n", "Grenze");
+    dir.Write("DAHL1.DAT", content + std::string(WindingFileMaxBytes - content.size(), ' '));
+    ASSERT_EQ(fs::file_size(dir.path() / "DAHL1.DAT"), 1048576u);
+    ASSERT_TRUE(ReadWindingFileFrom("DAHL1.DAT", {""})) << Winding.Problem;
+    EXPECT_EQ(Winding.DataSetTitle, "Grenze");
+}
+
+// The current folder first; a name missing there is taken from the next folder that has it.
+TEST(WindingFileTest, SearchesTheFoldersInOrder) {
+    const FixtureDir dir;
+    for (const char* sub : {"work", "second", "third"}) {
+        fs::create_directories(dir.path() / sub);
+    }
+    dir.Write("work/A.DAT", Standard("\r\n", "aktuell"));
+    dir.Write("second/A.DAT", Standard("\r\n", "zweiter A"));
+    dir.Write("second/B.DAT", Standard("\r\n", "zweiter B"));
+    dir.Write("third/B.DAT", Standard("\r\n", "dritter B"));
+    dir.Write("third/C.DAT", Standard("\r\n", "dritter C"));
+    dir.Write("third/D.DAT", "Kopf\r\n1 x\r\n");
+    const WorkingDirectory inDir(dir.path() / "work");
+    const std::string second = (dir.path() / "second").string();
+    const std::string third = (dir.path() / "third").string();
+    const std::vector<std::string> folders = {"", second, third};
+    const struct {
+        const char* name;
+        const char* title;
+    } found[] = {{"A.DAT", "aktuell"}, {"B.DAT", "zweiter B"}, {"C.DAT", "dritter C"}};
+    for (const auto& f : found) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(ReadWindingFileFrom(f.name, folders)) << Winding.Problem;
+        EXPECT_EQ(Winding.DataSetTitle, f.title);
+        EXPECT_EQ(Winding.LayerB[25], lowerCodes[24]);
+    }
+    // A fault in a file found in a search folder names that file with its folder.
+    EXPECT_FALSE(ReadWindingFileFrom("D.DAT", folders));
+    EXPECT_EQ(Winding.Problem, third + "/D.DAT, Zeile 2: Zahl erwartet, gefunden \"x\"");
+    EXPECT_FALSE(ReadWindingFileFrom("E.DAT", folders));
+    EXPECT_EQ(Winding.Problem,
+              "E.DAT: Datei nicht gefunden\n(gesucht im aktuellen Verzeichnis, in " + second +
+                  " und in " + third + ")");
+    // A name with a path is read there only.
+    EXPECT_FALSE(ReadWindingFileFrom("./B.DAT", folders));
+    EXPECT_EQ(Winding.Problem, "./B.DAT: Datei nicht gefunden\n(gesucht im aktuellen Verzeichnis)");
+}
+
+// The installed program finds its data beside its own executable, wherever the prefix lies.
+TEST(WindingFileTest, DataFolderBesideTheExecutableComesSecond) {
+    const std::vector<std::string> folders = WindingDataFolders();
+    ASSERT_GE(folders.size(), 2u);
+    EXPECT_EQ(folders[0], "");
+    const fs::path exe = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(folders[1], (exe.parent_path().parent_path() / "share" / "kelvanor").string());
+    for (std::size_t i = 1; i < folders.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(folders[i], folders[j]) << "a folder searched twice";
+        }
     }
 }
 

@@ -229,7 +229,7 @@ TEST(WindingScreenTest, UnreadableFileIsReportedBeforeGraphics) {
         const char* message;
     } cases[] = {
         {"DAHL3.DAT", "DAHL3.DAT, Zeile 4: Zahl erwartet, gefunden \"x\""},
-        {"FEHLT.DAT", "FEHLT.DAT: Datei nicht gefunden oder nicht lesbar"},
+        {"FEHLT.DAT", "FEHLT.DAT: Datei nicht gefunden"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
