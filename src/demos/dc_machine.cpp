@@ -419,6 +419,7 @@ void ReadKeys() {
 
 void RunDcCoilCurrents() {
     dc.reset();
+    BeginScreenTables();
     DrawStaticScreen();
     do {
         if (dc.firstPass) {

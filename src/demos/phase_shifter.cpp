@@ -553,6 +553,7 @@ bool HandleKey(char key) {
 
 void RunPhaseShifter() {
     shifter.reset();
+    BeginScreenTables();
     DrawStaticScreen();
     do {
         if (shifter.redraw) {

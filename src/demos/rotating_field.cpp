@@ -462,6 +462,7 @@ void HandleKey(char key) {
 
 void RunCurrentLoading() {
     field.reset();
+    BeginScreenTables();
     DrawStaticScreen();
     do {
         if (field.Running) {

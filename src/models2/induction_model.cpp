@@ -490,6 +490,7 @@ void DrawInductionDiagram() {
 
 void RunInductionLoadingDiagram() {
     DrawModelScreen("KELVANOR 2.0       Asynchronmaschine - Zeigerdiagramm der Strombeläge");
+    BeginScreenTables();
     InitInductionModel();
     ShowSlipLabels();
     ShowSlipKeys();

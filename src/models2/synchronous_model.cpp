@@ -424,6 +424,7 @@ void DrawSynchronousDiagram() {
 
 void RunSynchronousDiagram() {
     DrawModelScreen("KELVANOR 2.0            Synchronmaschine - Zeigerdiagramm");
+    BeginScreenTables();
     InitSynchronousModel();
     ShowSynchronousKeys();
     SetColor(White);

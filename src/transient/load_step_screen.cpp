@@ -288,6 +288,7 @@ void Run() {
 
 void RunLoadStep(LoadStepVariant variant) {
     screen.reset();
+    BeginScreenTables();
     screen.variant = variant == LoadStepVariant::Smaller ? SmallerStep : LargerStep;
     screen.LoadStepKey = 127;
     ClrScr();

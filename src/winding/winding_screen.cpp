@@ -246,6 +246,7 @@ void ReportFileProblem() {
 
 void ShowWindingAnalysis(std::string_view fileName) {
     screen.reset();
+    BeginScreenTables();
     screen.fileName = Utf8ToCp437(fileName) ? fileName : std::string_view("?");
     Curves.reset();
     LastKey = NoKey;

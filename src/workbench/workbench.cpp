@@ -270,6 +270,7 @@ WorkbenchState& Workbench() {
 
 void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
     framework.reset();
+    BeginScreenTables();
     framework.screen = &screen;
     WorkbenchState& wb = framework.bench;
     wb.now.DataSet = start.dataSet;

@@ -2,12 +2,19 @@
 // kelvanor-headless: values against the rules of the pictures and the texts drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <sstream>
 #include <string>
 
+#include "demos/phase_shifter.h"
+#include "platform/backend.h"
+#include "platform/backend_headless.h"
+#include "platform/data_tables.h"
+#include "platform/graph.h"
 #include "support/csv_run.h"
 
 namespace {
@@ -127,6 +134,39 @@ TEST(DemosExport, UnwritableFileEndsTheRunWithTheOutputCode) {
     std::stringstream err;
     err << in.rdbuf();
     EXPECT_NE(err.str().find("/nonexistent-kv-folder/x-werte.csv"), std::string::npos) << err.str();
+}
+
+// A screen starts without the tables of whatever ran before it; a menu has none to save.
+TEST(DemosExport, TablesBelongToTheScreenShown) {
+    InstallHeadlessBackend();
+    PublishDataTable("alt", {"x"});
+    std::string error;
+    ASSERT_TRUE(AppendKeyScript("-", &error)) << error;
+    RunProgram([] {
+        int driver = 0;
+        int mode = 0;
+        InitGraph(driver, mode, "");
+        RunPhaseShifter();
+    });
+    std::vector<std::string> names;
+    for (const DataTable& table : CurrentDataTables()) {
+        names.push_back(table.name);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"werte", "zeiger"}));
+    ClearDataTables();
+
+    // In the DC machine's menu, and in the main menu after leaving the screen.
+    const CsvRun run = RunHeadlessCsv("menus", "1{csv:menu}1{csv:screen} {csv:back}");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.Exists("screen", "werte"));
+    EXPECT_FALSE(run.Exists("menu", "werte"));
+    EXPECT_FALSE(run.Exists("back", "werte"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(run.folder)) {
+        files += entry.path().extension() == ".csv" ? 1 : 0;
+    }
+    EXPECT_EQ(files, 2);
 }
 
 } // namespace
