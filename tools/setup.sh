@@ -39,6 +39,10 @@ test)
     cmake -S . -B build-test -G Ninja -DKV_WERROR=ON
     cmake --build build-test -j "$jobs"
     ctest --test-dir build-test --output-on-failure -j "$jobs"
+    # Built only, to keep the optimised build free of warnings too (GCC warns at -O3 where it
+    # does not at the default -O2).
+    cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON
+    cmake --build build-release -j "$jobs"
     cmake -S . -B build-sanitize -G Ninja -DKV_WERROR=ON -DKV_SANITIZE=ON -DKV_BENCH=OFF
     cmake --build build-sanitize -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "draw/lines.h"
+#include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
@@ -65,17 +66,7 @@ struct DcState {
     std::array<PointType, PathPointCount> CoilPath{};
 
     void reset() {
-        DcPosition = 1;
-        FlowPhase = 1;
-        WaitSetting = 0;
-        positionChanged = true;
-        reachedByMinus = false;
-        firstPass = true;
-        brushPosition = 1;
-        brushesShown = false;
-        outlinePosition = 1;
-        outlineByMinus = false;
-        shownWaitSetting = 0;
+        *this = DcState{};
         frameColor = MonoMode ? LightGray : White;
         coilColor = MonoMode ? DarkGray : Red;
         gapColor = MonoMode ? Black : Blue;
@@ -306,18 +297,8 @@ void AdvanceFlowPhase() {
 void DrawStaticScreen() {
     const bool mono = MonoMode;
     SetBkColor(Black);
-    SetFillStyle(SolidFill, mono ? DarkGray : Red);
-    Bar(1, 1, 102, 11);
-    SetLineStyle(SolidLn, 0, NormWidth);
-    SetColor(White);
-    MoveTo(0, 0);
-    LineTo(0, 12);
-    LineTo(103, 12);
-    LineTo(103, 0);
-    LineTo(0, 0);
     SetTextStyle(DefaultFont, HorizDir, 1);
-    SetColor(mono ? White : Yellow);
-    OutTextXY(5, 3, "KELVANOR 2.0");
+    DrawTitleBadge(0, 0, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
     OutTextXY(113, 25, "Stromfluß durch die Spulen einer Gleichstrommaschine");
     SetColor(White);
     OutTextXY(10, 445, "[SPACE] Ende  [+]/[-] Stellung wechseln  ");

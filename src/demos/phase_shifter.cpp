@@ -9,6 +9,7 @@
 #include <string>
 
 #include "draw/lines.h"
+#include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
@@ -120,13 +121,7 @@ struct ShifterState {
     int LineWidth = 5;
     bool redraw = true;
 
-    void reset() {
-        ExcitationOffset = 0;
-        ShortCircuit = false;
-        LabelsShown = true;
-        LineWidth = 5;
-        redraw = true;
-    }
+    void reset() { *this = ShifterState{}; }
 } shifter;
 
 Case CurrentCase() {
@@ -394,18 +389,8 @@ void Redraw() {
 
 void DrawStaticScreen() {
     const bool mono = MonoMode;
-    SetFillStyle(SolidFill, mono ? DarkGray : Red);
-    Bar(1, 8, 102, 18);
-    SetLineStyle(SolidLn, 0, NormWidth);
-    SetColor(White);
-    MoveTo(0, 7);
-    LineTo(0, 19);
-    LineTo(103, 19);
-    LineTo(103, 7);
-    LineTo(0, 7);
     SetTextStyle(DefaultFont, HorizDir, 1);
-    SetColor(mono ? White : Yellow);
-    OutTextXY(5, 10, "KELVANOR 2.0");
+    DrawTitleBadge(0, 7, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
     OutTextXY(120, 10, "Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb");
 
     SetColor(White);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "draw/lines.h"
+#include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/text.h"
@@ -71,11 +72,7 @@ struct FieldState {
     std::array<int, PositionCount + 1> barEnds{}; // 340 + Trunc(100 cos(2 pi k / 48))
 
     void reset() {
-        FieldPosition = 32;
-        PreviousFieldPosition = 32;
-        Running = false;
-        WaitSetting = 5;
-        redraw = true;
+        *this = FieldState{};
         phaseColors = MonoMode ? std::array<int, 3>{DarkGray, Magenta, White}
                                : std::array<int, 3>{LightRed, LightGreen, Yellow};
         for (int k = 1; k <= PositionCount; ++k) {
@@ -217,17 +214,7 @@ void DrawStaticScreen() {
         OutTextXY(terminal.x, 207, terminal.text);
     }
 
-    SetFillStyle(SolidFill, mono ? DarkGray : Red);
-    Bar(21, 16, 122, 26);
-    SetLineStyle(SolidLn, 0, NormWidth);
-    SetColor(White);
-    MoveTo(20, 15);
-    LineTo(20, 27);
-    LineTo(123, 27);
-    LineTo(123, 15);
-    LineTo(20, 15);
-    SetColor(mono ? White : Yellow);
-    OutTextXY(25, 18, "KELVANOR 2.0");
+    DrawTitleBadge(20, 15, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
     OutTextXY(20, 50, "Strombelagsverteilung");
     OutTextXY(20, 65, "einer Drehfeldmaschine");
 

@@ -47,6 +47,22 @@ int Pixel(std::int64_t value) {
     return ClipToPixel(value);
 }
 
+void DrawXGrid() {
+    for (int i = 0; i <= Chart.ChartNX; ++i) {
+        const int x = Pixel(ChartLeft + static_cast<std::int64_t>(i) * Chart.ChartDX);
+        Line(x, Chart.ChartYTop, x, ChartBottom + 3);
+        OutTextXY(x - 30, 410, FormatReal(Chart.ChartXMin + i * Chart.ChartXStep, 6, 1));
+    }
+}
+
+void DrawYGrid() {
+    for (int i = 0; i <= Chart.ChartNY; ++i) {
+        const int y = Pixel(ChartBottom - static_cast<std::int64_t>(i) * Chart.ChartDY);
+        Line(ChartLeft - 3, y, Chart.ChartXRight, y);
+        OutTextXY(10, y - 9, FormatReal(Chart.ChartYMin + i * Chart.ChartYStep, 6, 2));
+    }
+}
+
 } // namespace
 
 void ChartState::reset() {
@@ -78,22 +94,6 @@ int ChartX(Real value) {
 
 int ChartY(Real value) {
     return Pixel(ChartBottom - Round64((value - Chart.ChartYMin) * Chart.ChartYFactor));
-}
-
-void DrawXGrid() {
-    for (int i = 0; i <= Chart.ChartNX; ++i) {
-        const int x = Pixel(ChartLeft + static_cast<std::int64_t>(i) * Chart.ChartDX);
-        Line(x, Chart.ChartYTop, x, ChartBottom + 3);
-        OutTextXY(x - 30, 410, FormatReal(Chart.ChartXMin + i * Chart.ChartXStep, 6, 1));
-    }
-}
-
-void DrawYGrid() {
-    for (int i = 0; i <= Chart.ChartNY; ++i) {
-        const int y = Pixel(ChartBottom - static_cast<std::int64_t>(i) * Chart.ChartDY);
-        Line(ChartLeft - 3, y, Chart.ChartXRight, y);
-        OutTextXY(10, y - 9, FormatReal(Chart.ChartYMin + i * Chart.ChartYStep, 6, 2));
-    }
 }
 
 // Equal pixels per unit in x and y: the x grid takes the y grid's spacing and step and runs

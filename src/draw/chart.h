@@ -30,8 +30,6 @@ void ComputeYScale();
 // Pixel of a value; wide values are clipped to the 16-bit pixel range.
 int ChartX(Real value);
 int ChartY(Real value);
-void DrawXGrid();
-void DrawYGrid();
 void ScaleChartEqual();
 void DrawChartAxes();
 void RightArrowMark(int x, int y, Real length);

@@ -20,6 +20,7 @@
 #include "session/screen.h"
 #include "session/shared_state.h"
 #include "workbench/induction_circuit.h"
+#include "workbench/workbench.h"
 
 namespace {
 
@@ -58,23 +59,12 @@ struct InductionState {
     // Colour set C1..C5 (index 0 unused).
     std::array<int, 6> C = {0, 6, 4, 1, 5, 2};
     // The slip of the last drawing: a key that leaves it as it is redraws only when it toggles
-    // the operating line or ends the screen.
-    Real LastSlip = StartSlip;
+    // the operating line or ends the screen. It starts as the entry drawing's slip, so that the
+    // first key is judged against that and not against the slip a previous run left.
+    Real lastSlip = StartSlip;
 
     void reset() {
-        circuit = ModelCircuit;
-        solution = InductionSolution{};
-        s = StartSlip;
-        OperatingLineOn = false;
-        Is = Components{};
-        Imu = Components{};
-        phi = 0.0;
-        alpha = 0.0;
-        traceSlip = 0.0;
-        traceHeight = 0.0;
-        // The entry drawing is the last drawing, so that the first key is judged against it
-        // and not against the slip a previous run left.
-        LastSlip = s;
+        *this = InductionState{};
         C = MonoMode ? std::array<int, 6>{0, 8, 10, 4, 8, 10}
                      : std::array<int, 6>{0, 6, 4, 1, 5, 2};
     }
@@ -267,6 +257,76 @@ Real ShownSlip(Real s) {
     return std::abs(s) < 0.2 ? s + 0.02 : s;
 }
 
+void ShowSlipLabels() {
+    SetColor(White);
+    OutTextXY(429, 242, " Schlupf : ");
+    OutTextXY(429, 262, " cos(Phi): ");
+    OutTextXY(429, 282, " Phi     : ");
+    OutTextXY(429, 292, " α       : ");
+}
+
+void ShowSlipValues() {
+    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    Bar(507, 229, 627, 329);
+    SetColor(White);
+    OutTextXY(429, 242, std::string(12, ' ') + FormatReal(ShownSlip(ind.s), 4, 2));
+    OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
+    OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
+    OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
+}
+
+void ShowSlipKeys() {
+    SetColor(White);
+    OutTextXY(0, 449, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ");
+    OutTextXY(0, 459, "   [-] - Schlupf senken   ");
+    std::string last = " [SPACE] Ende";
+    last.resize(81, ' ');
+    OutTextXY(0, 469, last);
+}
+
+void DrawOperatingLine() {
+    // The sweep solves its own circuits; the current slip's solution stays as it is.
+    const int colour = ColorScheme.TitleTextColor;
+    const Real mirrorX = 2.0 * OriginX;
+    DiagramPoint previous;
+    // The sweep starts just below slip 0 and, on the offset grid, never meets it.
+    Real sl = -SlipOffset;
+    while (sl <= 80.0) {
+        const InductionSolution sol = SolveInductionCircuit(ind.circuit, sl);
+        if (sl < 0.0) {
+            // The locus starts at the tip of Âµ.
+            const Components imu = Split(sol.Imu, sol.DiagramAngle);
+            previous = Scaled(imu.a, imu.r);
+        } else {
+            const Components is = Split(sol.Is, sol.DiagramAngle);
+            const DiagramPoint p = Scaled(is.a, is.r);
+            ViewLine(1, 1, previous.x, previous.y, p.x, p.y, colour);
+            ViewLine(1, 1, mirrorX - previous.x, previous.y, mirrorX - p.x, p.y, colour);
+            previous = p;
+        }
+        sl = NextLineSlip(sl);
+    }
+}
+
+void PlotTorquePoint() {
+    // The earlier point stays in the trace colour.
+    if (ind.traceHeight != 0.0 && OnTorqueChart(ind.traceSlip)) {
+        TorqueMark(ind.traceSlip, ind.traceHeight, ColorScheme.TitleBarColor);
+    }
+    ind.traceSlip = ind.s;
+    if (!OnTorqueChart(ind.s)) {
+        return;
+    }
+    // -r(Iµ) a(Is) is proportional to the inner torque B̂ Âs cos φ; the offsets put the mirror
+    // slip on the horizontal axis.
+    Real height = (-ind.Imu.r * ind.Is.a + 5600.0) / 10500.0;
+    if (ind.s < MirrorSlip) {
+        height += 0.2;
+    }
+    ind.traceHeight = height;
+    TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
+}
+
 } // namespace
 
 Real SlipUp(Real s) {
@@ -368,56 +428,6 @@ void InitInductionModel() {
     AutoLabels = false;
 }
 
-void ShowSlipLabels() {
-    SetColor(White);
-    OutTextXY(429, 242, " Schlupf : ");
-    OutTextXY(429, 262, " cos(Phi): ");
-    OutTextXY(429, 282, " Phi     : ");
-    OutTextXY(429, 292, " α       : ");
-}
-
-void ShowSlipValues() {
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
-    Bar(507, 229, 627, 329);
-    SetColor(White);
-    OutTextXY(429, 242, std::string(12, ' ') + FormatReal(ShownSlip(ind.s), 4, 2));
-    OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
-    OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
-    OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
-}
-
-void ShowSlipKeys() {
-    SetColor(White);
-    OutTextXY(0, 449, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ");
-    OutTextXY(0, 459, "   [-] - Schlupf senken   ");
-    std::string last = " [SPACE] Ende";
-    last.resize(81, ' ');
-    OutTextXY(0, 469, last);
-}
-
-void DrawOperatingLine() {
-    // The sweep solves its own circuits; the current slip's solution stays as it is.
-    const int colour = ColorScheme.TitleTextColor;
-    const Real mirrorX = 2.0 * OriginX;
-    DiagramPoint previous;
-    Real sl = -0.00001;
-    while (sl <= 80.0) {
-        const InductionSolution sol = SolveInductionCircuit(ind.circuit, sl);
-        if (sl < 0.0) {
-            // The locus starts at the tip of Âµ.
-            const Components imu = Split(sol.Imu, sol.DiagramAngle);
-            previous = Scaled(imu.a, imu.r);
-        } else {
-            const Components is = Split(sol.Is, sol.DiagramAngle);
-            const DiagramPoint p = Scaled(is.a, is.r);
-            ViewLine(1, 1, previous.x, previous.y, p.x, p.y, colour);
-            ViewLine(1, 1, mirrorX - previous.x, previous.y, mirrorX - p.x, p.y, colour);
-            previous = p;
-        }
-        sl = NextLineSlip(sl);
-    }
-}
-
 void DrawTorquePanel() {
     const int colour = ColorScheme.DiagramColor;
     ViewArrowShaft(2, 1, 0.02, 0.49, 0.99, 0.49, 0.09, colour);
@@ -433,25 +443,6 @@ void DrawTorquePanel() {
     ViewText(2, 0.53, 0.81, colour, " _ s        ");
     ind.traceSlip = 0.0;
     ind.traceHeight = 0.0;
-}
-
-void PlotTorquePoint() {
-    // The earlier point stays in the trace colour.
-    if (ind.traceHeight != 0.0 && OnTorqueChart(ind.traceSlip)) {
-        TorqueMark(ind.traceSlip, ind.traceHeight, ColorScheme.TitleBarColor);
-    }
-    ind.traceSlip = ind.s;
-    if (!OnTorqueChart(ind.s)) {
-        return;
-    }
-    // -r(Iµ) a(Is) is proportional to the inner torque B̂ Âs cos φ; the offsets put the mirror
-    // slip on the horizontal axis.
-    Real height = (-ind.Imu.r * ind.Is.a + 5600.0) / 10500.0;
-    if (ind.s < MirrorSlip) {
-        height += 0.2;
-    }
-    ind.traceHeight = height;
-    TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
 }
 
 void DrawInductionDiagram() {
@@ -505,10 +496,10 @@ void RunInductionLoadingDiagram() {
                 continue;
             }
             const bool redrawKey = LastKey == ' ' || LastKey == 'b' || LastKey == 'B';
-            if (ind.s == ind.LastSlip && !redrawKey) {
+            if (ind.s == ind.lastSlip && !redrawKey) {
                 continue;
             }
-            ind.LastSlip = ind.s;
+            ind.lastSlip = ind.s;
             if (LastKey == ' ') {
                 LastKey = 0;
                 return;

@@ -18,11 +18,6 @@ Real SlipDown(Real s);
 // The steps of the screen, on its module state (exposed for the tests and the benchmark).
 // InitInductionModel writes the axes, the phasor table, the circuit values and the start slip.
 void InitInductionModel();
-void ShowSlipLabels();
-void ShowSlipValues();
-void ShowSlipKeys();
-void DrawOperatingLine();
 void DrawTorquePanel();
-void PlotTorquePoint();
 // Solving and points, then the redraw of panel 1, the torque point and the values.
 void DrawInductionDiagram();

@@ -201,8 +201,6 @@ void PlacePhasorLabel(int view, int i) {
     }
 }
 
-} // namespace
-
 void DrawAxisLabel(int view, int k, int colour) {
     const Pixel p = AxisLabelPosition(view, k);
     SetColor(colour);
@@ -229,6 +227,8 @@ void DrawPhasorLabel(int view, int i, int colour) {
     TextAt(x, y + 1, e.LabelText);
     TextAt(x, y + 6, e.LabelBelow);
 }
+
+} // namespace
 
 void PlaceLabels(int view) {
     PlaceAxisBoxes(view);

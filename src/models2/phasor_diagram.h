@@ -7,10 +7,6 @@
 
 // The whole view: axes, shafts, heads, labels (with PlaceLabels first when AutoLabels is set).
 void DrawDiagramView(int view);
-// Label k (1..4) of the axis table, in the colour.
-void DrawAxisLabel(int view, int k, int colour);
-// The three label lines of phasor entry i, if it is visible.
-void DrawPhasorLabel(int view, int i, int colour);
 // Fills AxisLabelBox and PhasorLabelBox, moves LabelPos of colliding labels and empties the
 // lines of labels that find no room.
 void PlaceLabels(int view);

@@ -44,31 +44,20 @@ struct PolarPoint {
 };
 
 struct SynchronousState {
-    Real Mi = 40.0;
-    Real If = 80.0;
+    Real Mi = 40.0; // 0.8 MiMax
+    Real If = 80.0; // 0.8 IfMax
     bool ShowLoadings = false;
     bool UshReference = false;
     bool RotateDiagram = false;
     SynchronousQuantities q;
     std::array<PolarPoint, PolarPointCount> polar = {};
     // The values of the last drawing: a key that leaves them as they are redraws only when it
-    // toggles a picture flag or ends the screen.
-    Real LastMi = 0.0;
-    Real LastIf = 0.0;
+    // toggles a picture flag or ends the screen. They start as the entry drawing's, so that the
+    // first key is judged against those and not against the values a previous run left.
+    Real lastMi = Mi;
+    Real lastIf = If;
 
-    void reset() {
-        Mi = static_cast<Real>(Round(0.8 * MiMax));
-        If = static_cast<Real>(Round(0.8 * IfMax));
-        ShowLoadings = false;
-        UshReference = false;
-        RotateDiagram = false;
-        q = SynchronousQuantities{};
-        polar = {};
-        // The entry drawing is the last drawing, so that the first key is judged against it
-        // and not against the values a previous run left.
-        LastMi = Mi;
-        LastIf = If;
-    }
+    void reset() { *this = SynchronousState{}; }
 } sync;
 
 // One row of the phasor table: points, width, colours in colour and black-and-white mode,
@@ -178,6 +167,54 @@ void ApplyKey(char key) {
     }
 }
 
+void SetUprightAxes() {
+    HorizontalAxisRight = true;
+    AxisTable[1].AxisText = ReText();
+    AxisTable[1].AxisLength = 0.99;
+    AxisTable[1].AxisLabelOffset = 0.03;
+    AxisTable[2].AxisText = ImText();
+    AxisTable[2].AxisLength = 1.0;
+    AxisTable[2].AxisLabelOffset = 0.02;
+    AxisTable[3].AxisText.clear();
+}
+
+void SetRotatedAxes() {
+    HorizontalAxisRight = false;
+    AxisTable[2].AxisText = ReText();
+    AxisTable[2].AxisLength = 1.0;
+    AxisTable[2].AxisLabelOffset = 0.02;
+    AxisTable[3].AxisText = ImText();
+    AxisTable[3].AxisLength = 1.0;
+    AxisTable[3].AxisLabelOffset = 0.03;
+    AxisTable[1].AxisText.clear();
+}
+
+void ShowSynchronousValues() {
+    const SynchronousQuantities& q = sync.q;
+    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    Bar(547, 239, 600, 301);
+    SetColor(White);
+    OutTextXY(469, 242, " Mi     : " + FormatReal(sync.Mi / MiMax * 100.0, 4, 0) + " %");
+    OutTextXY(469, 252, " I'f    : " + FormatReal(sync.If / IfMax * 100.0, 4, 0) + " %");
+    OutTextXY(469, 272, " Phi    : " + FormatReal(Degrees(q.Phi), 4, 0) + " °");
+    OutTextXY(469, 282, " Theta  : " + FormatReal(Degrees(q.Theta), 4, 0) + " °");
+    OutTextXY(469, 292, " Beta   : " + FormatReal(Degrees(q.Beta), 4, 0) + " °");
+    SetColor(White);
+    Line(426, 312, 666, 312);
+}
+
+void ShowSynchronousKeys() {
+    const int x = ModelLayout.ScreenLeft;
+    const int y = ModelLayout.StatusStripTop;
+    SetColor(White);
+    OutTextXY(x, y + 3,
+              " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen");
+    OutTextXY(x, y + 13,
+              " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln");
+    OutTextXY(x, y + 23,
+              " [SPACE] - Ende                               [D] - System um 90° drehen");
+}
+
 } // namespace
 
 SynchronousQuantities SynchronousQuantitiesFor(Real Mi, Real If) {
@@ -255,28 +292,6 @@ void ComputeSynchronousModel() {
     }};
 }
 
-void SetUprightAxes() {
-    HorizontalAxisRight = true;
-    AxisTable[1].AxisText = ReText();
-    AxisTable[1].AxisLength = 0.99;
-    AxisTable[1].AxisLabelOffset = 0.03;
-    AxisTable[2].AxisText = ImText();
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.02;
-    AxisTable[3].AxisText.clear();
-}
-
-void SetRotatedAxes() {
-    HorizontalAxisRight = false;
-    AxisTable[2].AxisText = ReText();
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.02;
-    AxisTable[3].AxisText = ImText();
-    AxisTable[3].AxisLength = 1.0;
-    AxisTable[3].AxisLabelOffset = 0.03;
-    AxisTable[1].AxisText.clear();
-}
-
 void ProjectSynchronousPoints(int view) {
     const Real twoPi = 2.0 * Pi;
     const bool rotated = view == 1 && sync.RotateDiagram;
@@ -347,32 +362,6 @@ void FillSynchronousTable() {
     }
 }
 
-void ShowSynchronousValues() {
-    const SynchronousQuantities& q = sync.q;
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
-    Bar(547, 239, 600, 301);
-    SetColor(White);
-    OutTextXY(469, 242, " Mi     : " + FormatReal(sync.Mi / MiMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 252, " I'f    : " + FormatReal(sync.If / IfMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 272, " Phi    : " + FormatReal(Degrees(q.Phi), 4, 0) + " °");
-    OutTextXY(469, 282, " Theta  : " + FormatReal(Degrees(q.Theta), 4, 0) + " °");
-    OutTextXY(469, 292, " Beta   : " + FormatReal(Degrees(q.Beta), 4, 0) + " °");
-    SetColor(White);
-    Line(426, 312, 666, 312);
-}
-
-void ShowSynchronousKeys() {
-    const int x = ModelLayout.ScreenLeft;
-    const int y = ModelLayout.StatusStripTop;
-    SetColor(White);
-    OutTextXY(x, y + 3,
-              " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen");
-    OutTextXY(x, y + 13,
-              " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln");
-    OutTextXY(x, y + 23,
-              " [SPACE] - Ende                               [D] - System um 90° drehen");
-}
-
 void DrawSynchronousDiagram() {
     SetEntriesVisible(FirstLoadingEntry, LastLoadingEntry, sync.ShowLoadings);
     ComputeSynchronousModel();
@@ -423,11 +412,11 @@ void RunSynchronousDiagram() {
             if (KeyPressed()) {
                 continue;
             }
-            if (sync.Mi == sync.LastMi && sync.If == sync.LastIf && !IsRedrawKey(LastKey)) {
+            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(LastKey)) {
                 continue;
             }
-            sync.LastMi = sync.Mi;
-            sync.LastIf = sync.If;
+            sync.lastMi = sync.Mi;
+            sync.lastIf = sync.If;
             if (LastKey == ' ') {
                 LastKey = 0;
                 return;

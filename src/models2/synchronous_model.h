@@ -33,9 +33,5 @@ void InitSynchronousModel();
 void ComputeSynchronousModel();
 void ProjectSynchronousPoints(int view);
 void FillSynchronousTable();
-void ShowSynchronousValues();
-void ShowSynchronousKeys();
-void SetUprightAxes();
-void SetRotatedAxes();
 // One full redraw of panels 1 and 2 and the numbers of panel 3.
 void DrawSynchronousDiagram();

@@ -19,10 +19,7 @@ namespace {
 struct ScreenState {
     int driver = DetectDriver;
     int mode = 0;
-    void reset() {
-        driver = DetectDriver;
-        mode = 0;
-    }
+    void reset() { *this = ScreenState{}; }
 } screen;
 
 // After InitGraph: whether the graphics screen is open, else the negative code to report.

@@ -60,6 +60,95 @@ void Lines(std::initializer_list<std::string_view> lines) {
     }
 }
 
+// The menu screens: each clears the console and draws its lines in the colours of MonoMode.
+void ShowMainMenu() {
+    DrawMenuScreen("                  Eingangsmenue                             ", [] {
+        Lines({"       [1]    Gleichstrommaschine ", "       [2]    Drehfeldmaschine    ",
+               "       [3]    Asynchronmaschine   ", "       [4]    Synchronmaschine    ",
+               "       [5]    Drehstromwicklung   "});
+        TextColor(LightGray);
+        Writeln(MonoMode ? "       [0]    Farbige    Darstellung           "
+                         : "       [0]    Schwarzweißdarstellung ");
+        Writeln();
+        Writeln();
+        TextColor(White);
+        Writeln("     [SPACE]  ENDE");
+    });
+}
+
+void ShowDcMachineMenu() {
+    DrawMenuScreen("                  Menue - Gleichstrommaschine               ", [] {
+        Lines({"       [1]    Stromfluß durch die Spulen ", "", "", "", "", SpaceToMainMenu});
+    });
+}
+
+void ShowRotatingFieldMenu() {
+    DrawMenuScreen("                  Menue - Drehfeldmaschinen                 ", [] {
+        Lines({"       [1]   Strombelagsverteilung ", "", "", SpaceToMainMenu});
+    });
+}
+
+void ShowInductionMachineMenu() {
+    DrawMenuScreen("                  Menue - Asynchronmaschinen                  ", [] {
+        Lines({"       [1]    einfachgespeiste Asynchronmaschine ",
+               "       [2]    doppeltgespeiste Asynchronmaschine ", "", "", SpaceToMainMenu});
+    });
+}
+
+void ShowSingleFedMenu() {
+    DrawMenuScreen("                  Menue: einfachgespeiste Asynchronmaschinen", [] {
+        Lines({"       [1]    Zeigerdiagramm der Ströme und Spannungen ",
+               "       [2]    Zeigerdiagramm der Strombeläge ", "", "", SpaceToMainMenu});
+    });
+}
+
+void ShowDoublyFedMenu() {
+    DrawMenuScreen("                  Menue: doppeltgespeiste Asynchronmaschinen", [] {
+        Lines({"       [1]    Zeigerdiagramm der Ströme und Spannungen ", "", "", SpaceToMainMenu});
+    });
+}
+
+void ShowSynchronousMachineMenu() {
+    DrawMenuScreen("                  Menue - Synchronmaschine                  ", [] {
+        Lines({"       [1]    Vollpolsynchronmaschine                       ",
+               "       [2]    Schenkelpolsynchronmaschine                   ", "", "",
+               SpaceToMainMenu});
+    });
+}
+
+void ShowCylindricalRotorMenu() {
+    DrawMenuScreen("                  Menue - Vollpolsynchronmaschine           ", [] {
+        Lines({"       [1]    Zeigerdiagramm im Phasenschieberbetrieb ",
+               "       [2]    Zeigerdiagramm der Ströme und Spannungen ",
+               "       [3]    Einschwingverhalten beim Lastsprung      ", "", "", SpaceToMainMenu});
+    });
+}
+
+void ShowLoadStepMenu() {
+    DrawMenuScreen("                  Menue - Vollpolsynchronmaschine           ", [] {
+        Lines({"       [1]    Lastsprung ist kleiner als die max. Belastbarkeit",
+               "       [2]    Lastsprung ist größer als die max. Belastbarkeit", "", "",
+               SpaceToMainMenu});
+    });
+}
+
+void ShowSalientPoleMenu() {
+    DrawMenuScreen("                  Menue - Schenkelpolsynchronmaschine       ", [] {
+        Lines({"       [1]    Zeigerdiagramm der Ströme               ",
+               "       [2]    Zeigerdiagramm der Ströme ( Sonderfall Xd = Xq )", "", "",
+               SpaceToMainMenu});
+    });
+}
+
+void ShowWindingMenu() {
+    DrawMenuScreen("                  Drehstromwicklung (Zweischichtwicklung)   ", [] {
+        Lines({"", "       Welchen Datensatz möchten Sie verwenden?  ", "",
+               "       [1]    DAHL1.DAT ", "       [2]    DAHL2.DAT ", "       [3]    DAHL3.DAT ",
+               "       [4]    DAHL4.DAT ", "       [5]    SPSZW2.DAT ", "       [6]    SPSZW3.DAT ",
+               "", "     [SPACE]  ENDE"});
+    });
+}
+
 // A submenu key: the wait of the main loop, with the text colour black as there.
 char ReadMenuKey() {
     WaitKey();
@@ -258,94 +347,6 @@ void WindingMenu() {
 }
 
 } // namespace
-
-void ShowMainMenu() {
-    DrawMenuScreen("                  Eingangsmenue                             ", [] {
-        Lines({"       [1]    Gleichstrommaschine ", "       [2]    Drehfeldmaschine    ",
-               "       [3]    Asynchronmaschine   ", "       [4]    Synchronmaschine    ",
-               "       [5]    Drehstromwicklung   "});
-        TextColor(LightGray);
-        Writeln(MonoMode ? "       [0]    Farbige    Darstellung           "
-                         : "       [0]    Schwarzweißdarstellung ");
-        Writeln();
-        Writeln();
-        TextColor(White);
-        Writeln("     [SPACE]  ENDE");
-    });
-}
-
-void ShowDcMachineMenu() {
-    DrawMenuScreen("                  Menue - Gleichstrommaschine               ", [] {
-        Lines({"       [1]    Stromfluß durch die Spulen ", "", "", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowRotatingFieldMenu() {
-    DrawMenuScreen("                  Menue - Drehfeldmaschinen                 ", [] {
-        Lines({"       [1]   Strombelagsverteilung ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowInductionMachineMenu() {
-    DrawMenuScreen("                  Menue - Asynchronmaschinen                  ", [] {
-        Lines({"       [1]    einfachgespeiste Asynchronmaschine ",
-               "       [2]    doppeltgespeiste Asynchronmaschine ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowSingleFedMenu() {
-    DrawMenuScreen("                  Menue: einfachgespeiste Asynchronmaschinen", [] {
-        Lines({"       [1]    Zeigerdiagramm der Ströme und Spannungen ",
-               "       [2]    Zeigerdiagramm der Strombeläge ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowDoublyFedMenu() {
-    DrawMenuScreen("                  Menue: doppeltgespeiste Asynchronmaschinen", [] {
-        Lines({"       [1]    Zeigerdiagramm der Ströme und Spannungen ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowSynchronousMachineMenu() {
-    DrawMenuScreen("                  Menue - Synchronmaschine                  ", [] {
-        Lines({"       [1]    Vollpolsynchronmaschine                       ",
-               "       [2]    Schenkelpolsynchronmaschine                   ", "", "",
-               SpaceToMainMenu});
-    });
-}
-
-void ShowCylindricalRotorMenu() {
-    DrawMenuScreen("                  Menue - Vollpolsynchronmaschine           ", [] {
-        Lines({"       [1]    Zeigerdiagramm im Phasenschieberbetrieb ",
-               "       [2]    Zeigerdiagramm der Ströme und Spannungen ",
-               "       [3]    Einschwingverhalten beim Lastsprung      ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowLoadStepMenu() {
-    DrawMenuScreen("                  Menue - Vollpolsynchronmaschine           ", [] {
-        Lines({"       [1]    Lastsprung ist kleiner als die max. Belastbarkeit",
-               "       [2]    Lastsprung ist größer als die max. Belastbarkeit", "", "",
-               SpaceToMainMenu});
-    });
-}
-
-void ShowSalientPoleMenu() {
-    DrawMenuScreen("                  Menue - Schenkelpolsynchronmaschine       ", [] {
-        Lines({"       [1]    Zeigerdiagramm der Ströme               ",
-               "       [2]    Zeigerdiagramm der Ströme ( Sonderfall Xd = Xq )", "", "",
-               SpaceToMainMenu});
-    });
-}
-
-void ShowWindingMenu() {
-    DrawMenuScreen("                  Drehstromwicklung (Zweischichtwicklung)   ", [] {
-        Lines({"", "       Welchen Datensatz möchten Sie verwenden?  ", "",
-               "       [1]    DAHL1.DAT ", "       [2]    DAHL2.DAT ", "       [3]    DAHL3.DAT ",
-               "       [4]    DAHL4.DAT ", "       [5]    SPSZW2.DAT ", "       [6]    SPSZW3.DAT ",
-               "", "     [SPACE]  ENDE"});
-    });
-}
 
 void MainLoop() {
     ResetSharedState();

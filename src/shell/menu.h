@@ -11,18 +11,5 @@ void ResetSharedState();
 // Runs the menus until the space bar in the main menu; then ends the program with exit code 0.
 void MainLoop();
 
-// The menu screens: each clears the console and draws its lines in the colours of MonoMode.
-void ShowMainMenu();
-void ShowDcMachineMenu();
-void ShowRotatingFieldMenu();
-void ShowInductionMachineMenu();
-void ShowSingleFedMenu();
-void ShowDoublyFedMenu();
-void ShowSynchronousMachineMenu();
-void ShowCylindricalRotorMenu();
-void ShowLoadStepMenu();
-void ShowSalientPoleMenu();
-void ShowWindingMenu();
-
 // The 13 characters of the credit line at the foot of every menu screen.
 inline constexpr char CreditText[] = "Kelvanor 2026";

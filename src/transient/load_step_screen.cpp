@@ -11,6 +11,7 @@
 
 #include "draw/chart.h"
 #include "draw/lines.h"
+#include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/types.h"
@@ -105,17 +106,7 @@ void DrawStartScreen() {
     DrawChartFrame();
     SetTextStyle(DefaultFont, HorizDir, 1);
 
-    // Title badge.
-    SetFillStyle(SolidFill, Red);
-    Bar(1, 1, 102, 11);
-    SetColor(White);
-    MoveTo(0, 0);
-    LineTo(0, 12);
-    LineTo(103, 12);
-    LineTo(103, 0);
-    LineTo(0, 0);
-    SetColor(Yellow);
-    OutTextXY(5, 3, "KELVANOR 2.1");
+    DrawTitleBadge(0, 0, "KELVANOR 2.1", Red, Yellow);
     SetColor(White);
     OutTextXY(20, 465, "[SPACE] zurück zum Hauptmenue ");
     OutTextXY(300, 465, "[+] Einschwingverhalten an ");

@@ -65,7 +65,7 @@ void FillTorqueTable() {
 
 void LoadDataSet() {
     WorkbenchState& wb = Workbench();
-    wb.now.OperatingValue = 0.00001;
+    wb.now.OperatingValue = SlipOffset;
     const char* labels[] = {"Iµ", "Ibr", "Iwr", "Is", "Ir"};
     for (int k = 1; k <= 5; ++k) {
         wb.LabelTexts[static_cast<std::size_t>(k)] = labels[k - 1];
@@ -98,24 +98,6 @@ void BuildPoints() {
     p[4] = DiagramToPixel(-isB, isW + 90.0, CurrentScale);
 }
 
-void ClearDiagram() {
-    const int view = Now().ViewMode;
-    SetFillStyle(SolidFill, Black);
-    Bar(0, 30 - 10 * view, 360, 425);
-    Bar(349, 155 - 20 * view, 448, 425);
-    if (view == 1) {
-        Bar(349, 20, 640, 425);
-    }
-}
-
-void Arrow(PixelPoint from, PixelPoint to, int color) {
-    DrawArrow(Now().ArrowWidth, from.x, from.y, to.x, to.y, color);
-}
-
-PixelPoint Midpoint(PixelPoint a, PixelPoint b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
 void DrawDiagram() {
     WorkbenchState& wb = Workbench();
     const int view = wb.now.ViewMode;
@@ -131,11 +113,11 @@ void DrawDiagram() {
 
     // The rotor current and its components run from the tip of Is to the tip of Iµ.
     const int c = ModeColor(DarkGray, Red);
-    Arrow(p[1], p[2], c);
-    Arrow(p[3], p[2], c);
-    Arrow(p[4], p[3], c);
-    Arrow(p[4], p[2], c);
-    Arrow(p[1], p[4], ModeColor(White, LightRed));
+    PhasorArrow(p[1], p[2], c);
+    PhasorArrow(p[3], p[2], c);
+    PhasorArrow(p[4], p[3], c);
+    PhasorArrow(p[4], p[2], c);
+    PhasorArrow(p[1], p[4], ModeColor(White, LightRed));
 
     if (!wb.now.LabelsOn) {
         return;
@@ -310,7 +292,7 @@ constexpr WorkbenchScreen DoublyFedScreen{
     .DrawFrame = DrawFrame,
     .ComputeModel = ComputeModel,
     .BuildPoints = BuildPoints,
-    .ClearDiagram = ClearDiagram,
+    .ClearDiagram = ClearDiagramArea,
     .DrawDiagram = DrawDiagram,
     .DrawValues = DrawValues,
     .DrawNormalPanel = DrawNormalPanel,
@@ -362,6 +344,7 @@ int DoublyFedSlotIndex(Real s) {
 
 Real DoublyFedLargestTableTorque(Real B1, Real W1) {
     Real result = 0.0;
+    // A magnitude counts as rising only once its square exceeds this floor.
     Real previousSquare = 0.00001;
     for (int k = 0; k < TablePointCount; ++k) {
         const Real m = DoublyFedTableTorque(DoublyFedTableSlip(k), B1, W1);
@@ -375,14 +358,5 @@ Real DoublyFedLargestTableTorque(Real B1, Real W1) {
 
 void DoublyFedPhasorScreen() {
     st.reset();
-    WorkbenchState& wb = ResetWorkbench();
-    wb.now.DataSet = 0;
-    wb.now.OperatingValue = 0.00001;
-    wb.previous = wb.now;
-    wb.previous.ViewMode = 1;
-    wb.previous.DataSet = -1;
-    wb.previous.CrossesOn = true;
-    wb.previous.ArrowWidth = 0;
-    wb.previous.OperatingValue = 0.0;
-    RunWorkbench(DoublyFedScreen);
+    RunWorkbench(DoublyFedScreen, {.dataSet = 0, .operatingValue = SlipOffset});
 }

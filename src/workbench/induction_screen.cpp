@@ -170,10 +170,6 @@ void DrawAxes() {
     OutTextXY(30 + 40 * view, p1.y - 3, "Im");
 }
 
-void Arrow(PixelPoint from, PixelPoint to, int color) {
-    DrawArrow(Now().ArrowWidth, from.x, from.y, to.x, to.y, color);
-}
-
 void DrawArrows() {
     const auto& p = Workbench().PhasorPoints;
     const WorkbenchSettings& now = Now();
@@ -182,15 +178,15 @@ void DrawArrows() {
     const int cU = ModeColor(LightGray, Blue);
     if (now.CurrentDisplayOn) {
         if (!RealData()) {
-            Arrow(p[1], p[2], cI);
-            Arrow(p[2], p[3], cI);
+            PhasorArrow(p[1], p[2], cI);
+            PhasorArrow(p[2], p[3], cI);
             if (s >= 0.01) {
-                Arrow(p[1], p[3], cI);
-                Arrow(p[4], p[3], cI);
+                PhasorArrow(p[1], p[3], cI);
+                PhasorArrow(p[4], p[3], cI);
             }
-            Arrow(p[1], p[4], ModeColor(White, LightRed));
+            PhasorArrow(p[1], p[4], ModeColor(White, LightRed));
         } else if (s > 0.45) {
-            Arrow(p[1], p[4], ModeColor(DarkGray, LightRed));
+            PhasorArrow(p[1], p[4], ModeColor(DarkGray, LightRed));
         }
     }
     if (now.VoltageDisplayOn) {
@@ -199,20 +195,20 @@ void DrawArrows() {
             const int d = now.ViewMode + (s < 0.01 ? 6 : 3);
             const PixelPoint p6 = {p[6].x - d, p[6].y};
             const PixelPoint p7 = {p[7].x - d, p[7].y};
-            Arrow(p[1], p7, cU);
-            Arrow(p[5], p6, cU);
-            Arrow(p6, p7, cU);
+            PhasorArrow(p[1], p7, cU);
+            PhasorArrow(p[5], p6, cU);
+            PhasorArrow(p6, p7, cU);
             if (s >= 0.01) {
-                Arrow(p[8], p[1], cU);
-                Arrow(p[5], p[8], cU);
+                PhasorArrow(p[8], p[1], cU);
+                PhasorArrow(p[5], p[8], cU);
             }
         } else {
-            Arrow(p[1], p[7], cU);
+            PhasorArrow(p[1], p[7], cU);
         }
-        Arrow(p[1], p[5], ModeColor(White, LightBlue));
+        PhasorArrow(p[1], p[5], ModeColor(White, LightBlue));
     }
     if (RealData() && now.CurrentDisplayOn && s < 0.45) {
-        Arrow(p[1], p[4], ModeColor(DarkGray, LightRed));
+        PhasorArrow(p[1], p[4], ModeColor(DarkGray, LightRed));
     }
 }
 
@@ -356,7 +352,7 @@ void SwitchDataSet(int set, std::string_view erase) {
         SetColor(Black);
         OutTextXY(0, 448, erase);
         ClearCrosses();
-        wb.KeyLinesDirty = true;
+        wb.keyLinesDirty = true;
     }
 }
 
@@ -436,19 +432,12 @@ int InductionSlotIndex(Real s) {
 }
 
 Real InductionTableSlip(int k) {
-    return k <= 17 ? 1.0 - 0.05 * k + 0.00001 : 0.12 - 0.02 * (k - 18) + 0.00001;
+    return k <= 17 ? 1.0 - 0.05 * k + SlipOffset : 0.12 - 0.02 * (k - 18) + SlipOffset;
 }
 
 void InductionPhasorScreen() {
     st.reset();
-    WorkbenchState& wb = ResetWorkbench();
-    wb.now.DataSet = ModelSet;
-    wb.now.OperatingValue = ModelInductionDataSet.StartSlip;
-    wb.previous = wb.now;
-    wb.previous.ViewMode = 1;
-    wb.previous.DataSet = -1;
-    wb.previous.CrossesOn = true;
-    wb.previous.ArrowWidth = 0;
-    wb.previous.OperatingValue = 1.0;
-    RunWorkbench(InductionScreen);
+    RunWorkbench(InductionScreen, {.dataSet = ModelSet,
+                                   .operatingValue = ModelInductionDataSet.StartSlip,
+                                   .previousOperatingValue = 1.0});
 }

@@ -75,7 +75,7 @@ void FillTorqueTable() {
 
 void LoadDataSet() {
     WorkbenchState& wb = Workbench();
-    wb.now.OperatingValue = 0.00001;
+    wb.now.OperatingValue = SlipOffset;
     wb.SavedSetCount = 0;
     const char* labels[] = {"Ia", "Ib", "Ic", "Is"};
     for (int k = 1; k <= 4; ++k) {
@@ -107,24 +107,6 @@ void BuildPoints() {
     p[4] = DiagramToPixel(UnitsPerCurrent * r.C4re, UnitsPerCurrent * r.C4im + 90.0, PointScale);
 }
 
-void ClearDiagram() {
-    const int view = Now().ViewMode;
-    SetFillStyle(SolidFill, Black);
-    Bar(0, 30 - 10 * view, 360, 425);
-    Bar(349, 155 - 20 * view, 448, 425);
-    if (view == 1) {
-        Bar(349, 20, 640, 425);
-    }
-}
-
-void Arrow(PixelPoint from, PixelPoint to, int color) {
-    DrawArrow(Now().ArrowWidth, from.x, from.y, to.x, to.y, color);
-}
-
-PixelPoint Midpoint(PixelPoint a, PixelPoint b) {
-    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
-}
-
 void DrawDiagram() {
     WorkbenchState& wb = Workbench();
     const int view = wb.now.ViewMode;
@@ -139,21 +121,21 @@ void DrawDiagram() {
     const int bright = ModeColor(White, LightRed);
     const bool noExcitation = wb.now.Parameters[0] == 0;
     if (RoundRotor()) {
-        Arrow(p[1], p[2], c);
-        Arrow(p[2], p[4], c);
-        Arrow(p[1], p[4], c);
-        Arrow(p[1], p[4], bright);
+        PhasorArrow(p[1], p[2], c);
+        PhasorArrow(p[2], p[4], c);
+        PhasorArrow(p[1], p[4], c);
+        PhasorArrow(p[1], p[4], bright);
     } else if (noExcitation) {
-        Arrow(p[1], p[2], c);
-        Arrow(p[2], p[3], c);
-        Arrow(p[1], p[3], c);
-        Arrow(p[1], p[3], bright);
+        PhasorArrow(p[1], p[2], c);
+        PhasorArrow(p[2], p[3], c);
+        PhasorArrow(p[1], p[3], c);
+        PhasorArrow(p[1], p[3], bright);
     } else {
-        Arrow(p[1], p[2], c);
-        Arrow(p[2], p[3], c);
-        Arrow(p[3], p[4], c);
-        Arrow(p[1], p[4], c);
-        Arrow(p[1], p[4], bright);
+        PhasorArrow(p[1], p[2], c);
+        PhasorArrow(p[2], p[3], c);
+        PhasorArrow(p[3], p[4], c);
+        PhasorArrow(p[1], p[4], c);
+        PhasorArrow(p[1], p[4], bright);
     }
 
     if (!wb.now.LabelsOn) {
@@ -318,7 +300,7 @@ constexpr WorkbenchScreen SalientPoleScreen{
     .DrawFrame = DrawFrame,
     .ComputeModel = ComputeModel,
     .BuildPoints = BuildPoints,
-    .ClearDiagram = ClearDiagram,
+    .ClearDiagram = ClearDiagramArea,
     .DrawDiagram = DrawDiagram,
     .DrawValues = DrawValues,
     .DrawNormalPanel = DrawNormalPanel,
@@ -384,6 +366,7 @@ int SalientPoleSlotIndex(Real theta) {
 
 Real SalientPoleLargestTableTorque(Real Up, Real Us, Real Xd, Real Xq) {
     Real result = SalientPoleTableTorque(SalientPoleTableAngle(0), Up, Us, Xd, Xq);
+    // A magnitude counts as rising only once its square exceeds this floor.
     Real previousSquare = 0.00001;
     Real candidate = 0.0;
     for (int k = 0; k < TablePointCount; ++k) {
@@ -401,15 +384,6 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.reset();
     st.Xd = Xd;
     st.Xq = Xq;
-    WorkbenchState& wb = ResetWorkbench();
-    wb.now.DataSet = 0;
-    wb.now.OperatingValue = 0.00001;
-    wb.now.Parameters = {100, 100};
-    wb.previous = wb.now;
-    wb.previous.ViewMode = 1;
-    wb.previous.DataSet = -1;
-    wb.previous.CrossesOn = true;
-    wb.previous.ArrowWidth = 0;
-    wb.previous.OperatingValue = 0.0;
-    RunWorkbench(SalientPoleScreen);
+    RunWorkbench(SalientPoleScreen,
+                 {.dataSet = 0, .operatingValue = SlipOffset, .parameters = {100, 100}});
 }

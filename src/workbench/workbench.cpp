@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "draw/lines.h"
+#include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
@@ -17,8 +18,8 @@ struct FrameworkState {
     WorkbenchState bench;
     const WorkbenchScreen* screen = nullptr;
     void reset() {
-        bench.reset();
-        screen = nullptr;
+        *this = FrameworkState{};
+        bench.reset(); // the empty cross slots
     }
 } framework;
 
@@ -42,6 +43,108 @@ void CrossAt(PixelPoint p, int half) {
     Line(p.x - half, p.y + half, p.x + half, p.y - half);
 }
 
+int CurveColor() {
+    return ModeColor(LightGray, White);
+}
+void CurveSegment(int k) {
+    ChartLine(1, Screen().ChartPosition(k - 1), Screen().ChartPosition(k), CurveColor());
+}
+void DrawKeyLines() {
+    SetColor(White);
+    OutTextXY(0, 436, Screen().KeyLine(1));
+    OutTextXY(0, 448, Screen().KeyLine(2));
+    OutTextXY(0, 460, Screen().KeyLine(3));
+}
+void UpdateViewKeyText() {
+    const WorkbenchScreen& screen = Screen();
+    const bool toLarge = Now().ViewMode == 1;
+    SetColor(Black);
+    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeErase : screen.ToNormalErase);
+    SetColor(White);
+    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeText : screen.ToNormalText);
+}
+void StoreCross(int slot, PixelPoint tip) {
+    if (slot >= 0 && slot < TablePointCount) {
+        framework.bench.CrossSlots[static_cast<std::size_t>(slot)] = tip;
+    }
+}
+void DrawCrosses() {
+    if (!Now().CrossesOn) {
+        return;
+    }
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Yellow));
+    for (const PixelPoint& slot : framework.bench.CrossSlots) {
+        if (slot.x != EmptySlotX) {
+            CrossAt(slot, 3);
+        }
+    }
+}
+void SaveCrossSet() {
+    WorkbenchState& wb = framework.bench;
+    auto& sets = wb.SavedCrossSets;
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Green));
+    const int n = wb.SavedSetCount;
+    for (std::size_t k = 0; k < TablePointCount; ++k) {
+        if (n >= 1 && n <= 4) {
+            sets[static_cast<std::size_t>(n)][k] = sets[0][k];
+            for (int m = n; m >= 1; --m) {
+                CrossAt(sets[static_cast<std::size_t>(m)][k], 3);
+            }
+        }
+        sets[0][k] = wb.CrossSlots[k];
+        CrossAt(sets[0][k], 3);
+    }
+    ++wb.SavedSetCount;
+    for (const PixelPoint& slot : sets[0]) {
+        CrossAt(slot, 5);
+    }
+}
+void DrawSavedSets() {
+    WorkbenchState& wb = framework.bench;
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    SetColor(ModeColor(White, Green));
+    const int count = std::min(wb.SavedSetCount, SavedSetCapacity);
+    for (std::size_t k = 0; k < TablePointCount; ++k) {
+        for (int n = 0; n < count; ++n) {
+            CrossAt(wb.SavedCrossSets[static_cast<std::size_t>(n)][k], 3);
+        }
+    }
+}
+void DrawTorqueCurve() {
+    for (int k = 1; k < TablePointCount; ++k) {
+        CurveSegment(k);
+    }
+}
+void UpdateTorqueMarker() {
+    const WorkbenchScreen& screen = Screen();
+    const int j = std::clamp(screen.SlotIndex(framework.bench.previous.OperatingValue), 0, 24);
+    const int i = std::clamp(screen.SlotIndex(Now().OperatingValue), 0, 24);
+    const ChartPoint old = screen.ChartPosition(j);
+
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    ScaledCircle(ChartOriginX, ChartOriginY, old.x, old.y, ChartScaleX, ChartScaleY, 2, Black);
+    CallIfSet(screen.DrawChartFixedLines);
+    if (j > 0) {
+        CurveSegment(j);
+    }
+    if (j < 24) {
+        CurveSegment(j + 1);
+    }
+    if (screen.RedrawLastSegment) {
+        CurveSegment(24);
+    }
+    if (Now().CrossesOn) {
+        const int color = ModeColor(LightGray, Yellow);
+        ChartLine(3, {old.x + 0.012, old.y + 0.024}, {old.x - 0.012, old.y - 0.024}, color);
+        ChartLine(3, {old.x - 0.012, old.y + 0.024}, {old.x + 0.012, old.y - 0.024}, color);
+    }
+    const ChartPoint marker = screen.ChartPosition(i);
+    SetLineStyle(SolidLn, 0, ThickWidth);
+    ScaledCircle(ChartOriginX, ChartOriginY, marker.x, marker.y, ChartScaleX, ChartScaleY, 2,
+                 ModeColor(White, Red));
+}
 void FullFrameRedraw() {
     SetFillStyle(SolidFill, Black);
     Bar(0, 0, 640, 431);
@@ -50,14 +153,6 @@ void FullFrameRedraw() {
         CallIfSet(Screen().DrawChartFrame);
         DrawTorqueCurve();
     }
-}
-
-int CurveColor() {
-    return ModeColor(LightGray, White);
-}
-
-void CurveSegment(int k) {
-    ChartLine(1, Screen().ChartPosition(k - 1), Screen().ChartPosition(k), CurveColor());
 }
 
 void Redraw() {
@@ -165,23 +260,28 @@ WorkbenchState& Workbench() {
     return framework.bench;
 }
 
-WorkbenchState& ResetWorkbench() {
+void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
     framework.reset();
-    return framework.bench;
-}
-
-void RunWorkbench(const WorkbenchScreen& screen) {
     framework.screen = &screen;
     WorkbenchState& wb = framework.bench;
+    wb.now.DataSet = start.dataSet;
+    wb.now.OperatingValue = start.operatingValue;
+    wb.now.Parameters = start.parameters;
+    wb.previous = wb.now;
+    wb.previous.ViewMode = 1;
+    wb.previous.DataSet = -1;
+    wb.previous.CrossesOn = true;
+    wb.previous.ArrowWidth = 0;
+    wb.previous.OperatingValue = start.previousOperatingValue;
     LastKey = 'x';
     for (;;) {
         if (wb.now.DataSet != wb.previous.DataSet) {
             screen.LoadDataSet();
             DrawKeyLines();
-        } else if (wb.KeyLinesDirty) {
+        } else if (wb.keyLinesDirty) {
             DrawKeyLines();
         }
-        wb.KeyLinesDirty = false;
+        wb.keyLinesDirty = false;
         if (wb.now != wb.previous) {
             Redraw();
         }
@@ -210,18 +310,26 @@ int ModeColor(int mono, int colour) {
     return MonoMode ? mono : colour;
 }
 
+void PhasorArrow(PixelPoint from, PixelPoint to, int color) {
+    DrawArrow(Now().ArrowWidth, from.x, from.y, to.x, to.y, color);
+}
+
+PixelPoint Midpoint(PixelPoint a, PixelPoint b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+
+void ClearDiagramArea() {
+    const int view = Now().ViewMode;
+    SetFillStyle(SolidFill, Black);
+    Bar(0, 30 - 10 * view, 360, 425);
+    Bar(349, 155 - 20 * view, 448, 425);
+    if (view == 1) {
+        Bar(349, 20, 640, 425);
+    }
+}
+
 void DrawTitleBox(const TitleTexts& texts) {
-    SetFillStyle(SolidFill, ModeColor(DarkGray, Red));
-    Bar(1, 1, 102, 11);
-    SetColor(White);
-    SetLineStyle(SolidLn, 0, NormWidth);
-    MoveTo(0, 0);
-    LineTo(0, 12);
-    LineTo(103, 12);
-    LineTo(103, 0);
-    LineTo(0, 0);
-    SetColor(ModeColor(White, Yellow));
-    OutTextXY(5, 3, texts.BoxText);
+    DrawTitleBadge(0, 0, texts.BoxText, ModeColor(DarkGray, Red), ModeColor(White, Yellow));
     const auto draw = [](int x, int y, std::string_view text) {
         if (!text.empty()) {
             OutTextXY(x, y, text);
@@ -237,117 +345,13 @@ void DrawTitleBox(const TitleTexts& texts) {
     }
 }
 
-void DrawKeyLines() {
-    SetColor(White);
-    OutTextXY(0, 436, Screen().KeyLine(1));
-    OutTextXY(0, 448, Screen().KeyLine(2));
-    OutTextXY(0, 460, Screen().KeyLine(3));
-}
-
-void UpdateViewKeyText() {
-    const WorkbenchScreen& screen = Screen();
-    const bool toLarge = Now().ViewMode == 1;
-    SetColor(Black);
-    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeErase : screen.ToNormalErase);
-    SetColor(White);
-    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeText : screen.ToNormalText);
-}
-
-void StoreCross(int slot, PixelPoint tip) {
-    if (slot >= 0 && slot < TablePointCount) {
-        framework.bench.CrossSlots[static_cast<std::size_t>(slot)] = tip;
-    }
-}
-
-void DrawCrosses() {
-    if (!Now().CrossesOn) {
-        return;
-    }
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    SetColor(ModeColor(White, Yellow));
-    for (const PixelPoint& slot : framework.bench.CrossSlots) {
-        if (slot.x != EmptySlotX) {
-            CrossAt(slot, 3);
-        }
-    }
-}
-
 void ClearCrosses() {
     for (PixelPoint& slot : framework.bench.CrossSlots) {
         slot.x = EmptySlotX;
     }
 }
 
-void SaveCrossSet() {
-    WorkbenchState& wb = framework.bench;
-    auto& sets = wb.SavedCrossSets;
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    SetColor(ModeColor(White, Green));
-    const int n = wb.SavedSetCount;
-    for (std::size_t k = 0; k < TablePointCount; ++k) {
-        if (n >= 1 && n <= 4) {
-            sets[static_cast<std::size_t>(n)][k] = sets[0][k];
-            for (int m = n; m >= 1; --m) {
-                CrossAt(sets[static_cast<std::size_t>(m)][k], 3);
-            }
-        }
-        sets[0][k] = wb.CrossSlots[k];
-        CrossAt(sets[0][k], 3);
-    }
-    ++wb.SavedSetCount;
-    for (const PixelPoint& slot : sets[0]) {
-        CrossAt(slot, 5);
-    }
-}
-
-void DrawSavedSets() {
-    WorkbenchState& wb = framework.bench;
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    SetColor(ModeColor(White, Green));
-    const int count = std::min(wb.SavedSetCount, SavedSetCapacity);
-    for (std::size_t k = 0; k < TablePointCount; ++k) {
-        for (int n = 0; n < count; ++n) {
-            CrossAt(wb.SavedCrossSets[static_cast<std::size_t>(n)][k], 3);
-        }
-    }
-}
-
 void ChartLine(int width, ChartPoint from, ChartPoint to, int color) {
     ScaledLine(width, ChartOriginX, ChartOriginY, from.x, from.y, to.x, to.y, ChartScaleX,
                ChartScaleY, color);
-}
-
-void DrawTorqueCurve() {
-    for (int k = 1; k < TablePointCount; ++k) {
-        CurveSegment(k);
-    }
-}
-
-void UpdateTorqueMarker() {
-    const WorkbenchScreen& screen = Screen();
-    const int j = std::clamp(screen.SlotIndex(framework.bench.previous.OperatingValue), 0, 24);
-    const int i = std::clamp(screen.SlotIndex(Now().OperatingValue), 0, 24);
-    const ChartPoint old = screen.ChartPosition(j);
-
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    ScaledCircle(ChartOriginX, ChartOriginY, old.x, old.y, ChartScaleX, ChartScaleY, 2, Black);
-    CallIfSet(screen.DrawChartFixedLines);
-    if (j > 0) {
-        CurveSegment(j);
-    }
-    if (j < 24) {
-        CurveSegment(j + 1);
-    }
-    if (screen.RedrawLastSegment) {
-        CurveSegment(24);
-    }
-    if (Now().CrossesOn) {
-        const int color = ModeColor(LightGray, Yellow);
-        ChartLine(3, {old.x + 0.012, old.y + 0.024}, {old.x - 0.012, old.y - 0.024}, color);
-        ChartLine(3, {old.x - 0.012, old.y + 0.024}, {old.x + 0.012, old.y - 0.024}, color);
-    }
-    const ChartPoint marker = screen.ChartPosition(i);
-    SetLineStyle(SolidLn, 0, ThickWidth);
-    ScaledCircle(ChartOriginX, ChartOriginY, marker.x, marker.y, ChartScaleX, ChartScaleY, 2,
-                 ModeColor(White, Red));
 }

@@ -21,6 +21,15 @@ inline constexpr int TablePointCount = 25;
 inline constexpr int EmptySlotX = -100; // x of an empty cross slot
 inline constexpr int SavedSetCapacity = 5;
 
+// Every operating value sits this little above its grid value, so that no slip the keys reach
+// is exactly 0: the induction machine's rotor branch R'r/s and its air-gap torque divide by the
+// slip. On every screen (the salient-pole screen's load-angle value too) it also keeps the
+// reachable values clear of the grid points at which the key ladders' comparisons and the
+// torque table's slot index (Trunc) switch, so that rounding in the sums of the steps cannot
+// tip a value into its neighbour's slot. No formula divides by 1 - s, so standstill (s = 1)
+// carries the offset only for the grid's sake.
+inline constexpr Real SlipOffset = 0.00001;
+
 struct TorquePoint {
     Real OperatingValue = 0.0;
     Real Torque = 0.0;
@@ -54,7 +63,7 @@ struct WorkbenchState {
     std::array<TorquePoint, TablePointCount> TorqueTable{};
     std::array<CrossSet, SavedSetCapacity> SavedCrossSets{};
     int SavedSetCount = 0;
-    bool KeyLinesDirty = false; // a key erased part of the key lines that no data-set step redraws
+    bool keyLinesDirty = false; // a key erased part of the key lines that no data-set step redraws
     void reset();
 };
 
@@ -103,12 +112,20 @@ struct WorkbenchScreen {
 
 // The one workbench state; valid while a screen runs and, for the tests to read, after it returned.
 WorkbenchState& Workbench();
-// Resets the state (crosses and saved sets empty) for a new run and returns it.
-WorkbenchState& ResetWorkbench();
 
-// Runs the screen from its start state (set by the caller into Workbench() after reset) until
-// a burst of keys ends with the space bar; returns with LastKey = 0.
-void RunWorkbench(const WorkbenchScreen& screen);
+// The screen's own start values; everything else starts from WorkbenchState's defaults.
+struct WorkbenchStart {
+    int dataSet = 0;
+    Real operatingValue = 0.0;
+    Real previousOperatingValue = 0.0; // the previous copy's, so the first pass sees a change
+    std::array<int, 2> parameters{};   // in both copies
+};
+
+// Resets the state (crosses and saved sets empty), sets the start values and the previous copies
+// so that the first pass counts as a change of view (previous 1), data set (none), crosses
+// (previous on) and arrow width (previous 0), and runs the screen until a burst of keys ends
+// with the space bar; returns with LastKey = 0.
+void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start);
 
 // Pixel of the model point (h to the left, v upwards) for the scale k in pixels per unit.
 PixelPoint DiagramToPixel(Real h, Real v, Real k);
@@ -127,15 +144,8 @@ struct TitleTexts {
 };
 void DrawTitleBox(const TitleTexts& texts);
 
-void DrawKeyLines();
-void UpdateViewKeyText();
-void StoreCross(int slot, PixelPoint tip);
-void DrawCrosses();
+// Empties every cross slot.
 void ClearCrosses();
-void SaveCrossSet();
-void DrawSavedSets();
-void DrawTorqueCurve();
-void UpdateTorqueMarker();
 
 // Chart placement: origin (371, 146), 265 x 146 pixels.
 inline constexpr int ChartOriginX = 371;
@@ -146,3 +156,11 @@ void ChartLine(int width, ChartPoint from, ChartPoint to, int color);
 
 // The colour by mode: mono when MonoMode, else colour.
 int ModeColor(int mono, int colour);
+
+// A phasor arrow from tail to tip in the ArrowWidth in force.
+void PhasorArrow(PixelPoint from, PixelPoint to, int color);
+// The pixel halfway between a and b (halves cut towards zero), where a label is placed.
+PixelPoint Midpoint(PixelPoint a, PixelPoint b);
+// The diagram area of the doubly-fed and salient-pole screens cleared with black bars: left of
+// the chart, the strip beside it and, in the large view, the chart's place too.
+void ClearDiagramArea();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_harness.h"
+#include "support/screen_run.h"
 
 namespace {
 
@@ -63,12 +63,13 @@ std::string Repeat(char key, int count) {
 
 // The demonstration reads every waiting key before it redraws; the short wait at the end lets
 // it show the effect of the last key before the script is used up.
-int RunDc(const std::string& keys, bool mono = false) {
-    return RunDemo(RunDcCoilCurrents, keys + "{wait:1}", mono);
+ScreenRun RunDc(const std::string& keys, bool mono = false) {
+    return RunScreen(RunDcCoilCurrents, keys, {.mono = mono, .settle = true, .lastKey = '1'});
 }
 
 TEST(DcMachine, StartScreenShowsPositionOne) {
-    EXPECT_EQ(RunDc(""), 0);
+    const ScreenRun run = RunDc("");
+    EXPECT_EQ(run.code, 0);
     // Brushes m = 1, 9, 17, 25 under segments 1, 5, 9 and 13 (x = 80, 200, 320, 440).
     const struct {
         int x;
@@ -79,35 +80,35 @@ TEST(DcMachine, StartScreenShowsPositionOne) {
         EXPECT_EQ(GetPixel(b.x, 306), White);      // top edge of the brush box
         EXPECT_EQ(GetPixel(b.x - 15, 316), White); // its left edge
         EXPECT_EQ(GetPixel(b.x - 10, 285), White); // top edge of the segment above
-        EXPECT_TRUE(TextDrawn(b.x - 11, 306, White, b.sign));
+        EXPECT_TRUE(run.Drawn(b.x - 11, 306, White, b.sign));
     }
     ExpectOutlines(StartOutlines);
-    EXPECT_TRUE(TextDrawn(500, 350, LightGray, "Stellung 1"));
-    EXPECT_TRUE(TextDrawn(560, 460, LightGray, "0"));
-    EXPECT_TRUE(TextDrawn(5, 3, Yellow, "KELVANOR 2.0"));
-    EXPECT_TRUE(TextDrawn(113, 25, Yellow, "Stromfluß durch die Spulen einer Gleichstrommaschine"));
-    EXPECT_TRUE(TextDrawn(10, 445, White, "[SPACE] Ende  [+]/[-] Stellung wechseln  "));
+    EXPECT_TRUE(run.Drawn(500, 350, LightGray, "Stellung 1"));
+    EXPECT_TRUE(run.Drawn(560, 460, LightGray, "0"));
+    EXPECT_TRUE(run.Drawn(5, 3, Yellow, "KELVANOR 2.0"));
+    EXPECT_TRUE(run.Drawn(113, 25, Yellow, "Stromfluß durch die Spulen einer Gleichstrommaschine"));
+    EXPECT_TRUE(run.Drawn(10, 445, White, "[SPACE] Ende  [+]/[-] Stellung wechseln  "));
     EXPECT_TRUE(
-        TextDrawn(10, 460, LightGray,
+        run.Drawn(10, 460, LightGray,
                   "Tempo:  [÷] langsamer  [*] schneller  [0] auf Null    Warteschleife:  "));
-    EXPECT_TRUE(TextDrawn(50 + 30 * 1 - 7 + 4, 293, White, "1"));
-    EXPECT_TRUE(TextDrawn(50 + 30 * 16 - 7, 293, White, "16"));
+    EXPECT_TRUE(run.Drawn(50 + 30 * 1 - 7 + 4, 293, White, "1"));
+    EXPECT_TRUE(run.Drawn(50 + 30 * 16 - 7, 293, White, "16"));
     EXPECT_EQ(GetPixel(2, 2), Red);    // title badge
     EXPECT_EQ(GetPixel(42, 170), Red); // edge of coil 1's left side, beside its dashes
 }
 
 TEST(DcMachine, BlackAndWhiteColours) {
-    RunDc("", true);
+    const ScreenRun run = RunDc("", true);
     ExpectOutlines(StartOutlines, LightGray);
     EXPECT_EQ(GetPixel(2, 2), DarkGray);
     EXPECT_EQ(GetPixel(42, 170), DarkGray);
-    EXPECT_TRUE(TextDrawn(5, 3, White, "KELVANOR 2.0"));
+    EXPECT_TRUE(run.Drawn(5, 3, White, "KELVANOR 2.0"));
 }
 
 TEST(DcMachine, MinusAtPositionOneGivesThirtyTwo) {
-    RunDc("-");
-    EXPECT_EQ(LastTextAt(500, 350, LightGray), "Stellung 32");
-    EXPECT_TRUE(TextDrawn(500, 350, Black, "Stellung 1"));
+    const ScreenRun run = RunDc("-");
+    EXPECT_EQ(run.LastTextAt(500, 350, LightGray), "Stellung 32");
+    EXPECT_TRUE(run.Drawn(500, 350, Black, "Stellung 1"));
     // Brushes at m = 32, 8, 16, 24; the first between segments 16 and 1 (x = 545).
     const struct {
         int x;
@@ -116,7 +117,7 @@ TEST(DcMachine, MinusAtPositionOneGivesThirtyTwo) {
     for (const auto& b : brushes) {
         SCOPED_TRACE(b.x);
         EXPECT_EQ(GetPixel(b.x, 306), White);
-        EXPECT_TRUE(TextDrawn(b.x - 11, 306, White, b.sign));
+        EXPECT_TRUE(run.Drawn(b.x - 11, 306, White, b.sign));
     }
     // The old brushes (top edges beside the new brushes' corners) are erased.
     for (const int oldX : {90, 210, 330, 450}) {
@@ -127,9 +128,9 @@ TEST(DcMachine, MinusAtPositionOneGivesThirtyTwo) {
 }
 
 TEST(DcMachine, BurstOfPlusMovesOnePosition) {
-    RunDc("[+++]");
-    EXPECT_EQ(LastTextAt(500, 350, LightGray), "Stellung 2");
-    EXPECT_FALSE(TextDrawn(500, 350, LightGray, "Stellung 3"));
+    const ScreenRun run = RunDc("[+++]");
+    EXPECT_EQ(run.LastTextAt(500, 350, LightGray), "Stellung 2");
+    EXPECT_FALSE(run.Drawn(500, 350, LightGray, "Stellung 3"));
 }
 
 TEST(DcMachine, EveryEighthPositionShowsTheOutlinesOfPositionOne) {
@@ -142,8 +143,8 @@ TEST(DcMachine, EveryEighthPositionShowsTheOutlinesOfPositionOne) {
                 {Repeat('-', 8), "Stellung 25"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.keys);
-        RunDc(row.keys);
-        EXPECT_EQ(LastTextAt(500, 350, LightGray), row.label);
+        const ScreenRun run = RunDc(row.keys);
+        EXPECT_EQ(run.LastTextAt(500, 350, LightGray), row.label);
         ExpectOutlines(StartOutlines);
     }
 }
@@ -171,7 +172,7 @@ TEST(DcMachine, SplitOutlines) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.keys);
-        RunDc(row.keys);
+        const ScreenRun run = RunDc(row.keys);
         ExpectOutlines(row.outlines);
     }
 }
@@ -223,37 +224,31 @@ TEST(DcMachine, WaitSettingKeys) {
                 {"///0", "0"}, {"//o", "0"}, {"//O", "0"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.keys);
-        RunDc(row.keys);
-        EXPECT_EQ(LastTextAt(560, 460, LightGray), row.shown);
+        const ScreenRun run = RunDc(row.keys);
+        EXPECT_EQ(run.LastTextAt(560, 460, LightGray), row.shown);
     }
     // "*" at 0 and "/" at 15 leave the shown number alone.
-    RunDc("*");
+    const ScreenRun run = RunDc("*");
     int shown = 0;
-    for (const DrawnText& t : DrawnTexts()) {
+    for (const DrawnText& t : run.texts) {
         shown += (t.x == 560 && t.y == 460) ? 1 : 0;
     }
     EXPECT_EQ(shown, 1);
 }
 
 TEST(DcMachine, LeavesWithNulAndStartsAfresh) {
-    InstallHeadlessBackend();
-    SetTextLogging(true);
-    std::string error;
-    ASSERT_TRUE(AppendKeyScript("++ {wait:1}", &error)) << error;
     char afterFirst = 'x';
-    RunProgram([&afterFirst] {
-        int driver = 0;
-        int mode = 0;
-        InitGraph(driver, mode, "");
+    const auto twoRuns = [&afterFirst] {
         RunDcCoilCurrents();
         afterFirst = LastKey;
         ClearDevice();
         ClearDrawnTexts();
         RunDcCoilCurrents();
-    });
+    };
+    const ScreenRun run = RunScreen(twoRuns, "++ ", {.settle = true, .lastKey = '1'});
     EXPECT_EQ(afterFirst, 0);
-    EXPECT_EQ(LastTextAt(500, 350, LightGray), "Stellung 1");
-    EXPECT_TRUE(TextDrawn(560, 460, LightGray, "0"));
+    EXPECT_EQ(run.LastTextAt(500, 350, LightGray), "Stellung 1");
+    EXPECT_TRUE(run.Drawn(560, 460, LightGray, "0"));
     ExpectOutlines(StartOutlines);
 }
 

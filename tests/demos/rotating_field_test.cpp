@@ -8,9 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "demo_harness.h"
+#include "support/screen_run.h"
 
 namespace {
+
+ScreenRun RunLoading(const std::string& keys, bool mono = false) {
+    return RunScreen(RunCurrentLoading, keys, {.mono = mono, .lastKey = '1'});
+}
 
 int SlotX(int slot) {
     return 24 * slot + 10;
@@ -35,7 +39,7 @@ int CountColor(int x1, int y1, int x2, int y2, int color) {
 }
 
 TEST(RotatingField, SlotSymbolsAtStart) {
-    RunDemo(RunCurrentLoading, "");
+    const ScreenRun run = RunLoading("");
     // Slots 4 to 6: dots of size 8 (centre stroke +-5, outer strokes at +-5 with +-2).
     for (int slot = 4; slot <= 6; ++slot) {
         SCOPED_TRACE(slot);
@@ -76,7 +80,7 @@ TEST(RotatingField, SlotSymbolsAtStart) {
 }
 
 TEST(RotatingField, BarsPhasorsAndAngleAtStart) {
-    RunDemo(RunCurrentLoading, "");
+    const ScreenRun run = RunLoading("");
     // Bar 1 (slots 4 to 6) reaches 100 pixels up, bar 4 (slots 13 to 15) 100 pixels down.
     EXPECT_EQ(GetPixel(100, 240), White);
     EXPECT_EQ(GetPixel(100, 239), Black);
@@ -93,25 +97,25 @@ TEST(RotatingField, BarsPhasorsAndAngleAtStart) {
     EXPECT_EQ(GetPixel(300, 58), Magenta);
     EXPECT_EQ(GetPixel(300, 59), Magenta);
     EXPECT_EQ(GetPixel(240, 58), White);
-    EXPECT_TRUE(TextDrawn(311, 58, White, "As"));
-    EXPECT_TRUE(TextDrawn(270, 17, White, "Is"));
+    EXPECT_TRUE(run.Drawn(311, 58, White, "As"));
+    EXPECT_TRUE(run.Drawn(270, 17, White, "Is"));
     // The resultant of the winding-axis diagram points up from (390, 58).
     EXPECT_EQ(GetPixel(390, 30), Cyan);
-    EXPECT_TRUE(TextDrawn(501, 450, LightGray, "  Winkel   0.0°"));
-    EXPECT_TRUE(TextDrawn(10, 450, White, "[SPACE] Ende  [+]/[-] Stellung wechseln"));
-    EXPECT_TRUE(TextDrawn(10, 460, White, "              [L]     Laufen an/aus"));
-    EXPECT_TRUE(TextDrawn(495, 207, Yellow, "W2"));
-    EXPECT_TRUE(TextDrawn(279, 207, LightRed, "U1"));
-    EXPECT_TRUE(TextDrawn(423, 207, LightGreen, "V1"));
+    EXPECT_TRUE(run.Drawn(501, 450, LightGray, "  Winkel   0.0°"));
+    EXPECT_TRUE(run.Drawn(10, 450, White, "[SPACE] Ende  [+]/[-] Stellung wechseln"));
+    EXPECT_TRUE(run.Drawn(10, 460, White, "              [L]     Laufen an/aus"));
+    EXPECT_TRUE(run.Drawn(495, 207, Yellow, "W2"));
+    EXPECT_TRUE(run.Drawn(279, 207, LightRed, "U1"));
+    EXPECT_TRUE(run.Drawn(423, 207, LightGreen, "V1"));
     // The fundamental wave is drawn.
     EXPECT_GT(CountColor(8, 235, 600, 445, Magenta), 0);
 }
 
 TEST(RotatingField, BlackAndWhiteColours) {
-    RunDemo(RunCurrentLoading, "", true);
-    EXPECT_TRUE(TextDrawn(495, 207, White, "W2"));
-    EXPECT_TRUE(TextDrawn(279, 207, DarkGray, "U1"));
-    EXPECT_TRUE(TextDrawn(423, 207, Magenta, "V1"));
+    const ScreenRun run = RunLoading("", true);
+    EXPECT_TRUE(run.Drawn(495, 207, White, "W2"));
+    EXPECT_TRUE(run.Drawn(279, 207, DarkGray, "U1"));
+    EXPECT_TRUE(run.Drawn(423, 207, Magenta, "V1"));
     EXPECT_EQ(GetPixel(270, 30), DarkGray);
     EXPECT_EQ(GetPixel(300, 58), Magenta);
     EXPECT_EQ(GetPixel(22, 17), DarkGray); // title badge
@@ -129,20 +133,20 @@ TEST(RotatingField, PositionWraps) {
                 {"-", "  Winkel 352.5°"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.keys);
-        RunDemo(RunCurrentLoading, row.keys);
-        EXPECT_EQ(LastTextAt(501, 450, LightGray), row.angle);
+        const ScreenRun run = RunLoading(row.keys);
+        EXPECT_EQ(run.LastTextAt(501, 450, LightGray), row.angle);
     }
 }
 
 TEST(RotatingField, StepErasesTheOldSlotSymbols) {
     // 24 steps: half a period, every current reversed; and back to the start.
-    RunDemo(RunCurrentLoading, std::string(24, '+'));
+    ScreenRun run = RunLoading(std::string(24, '+'));
     const int x4 = SlotX(4);
     EXPECT_NE(GetPixel(x4 + 8, 152), Black); // a cross of size 8 in slot 4
     EXPECT_EQ(GetPixel(x4 + 5, 162), Black); // the old dot is gone
-    RunDemo(RunCurrentLoading, "");
+    run = RunLoading("");
     const std::vector<int> start = Region(0, 140, 639, 180);
-    RunDemo(RunCurrentLoading, std::string(48, '+'));
+    run = RunLoading(std::string(48, '+'));
     EXPECT_EQ(Region(0, 140, 639, 180), start);
 }
 
@@ -154,34 +158,34 @@ TEST(RotatingField, RunningModeWaitSetting) {
                 {"L------", "10"}, {"0L", " 0"}, {"L0-", " 1"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.keys);
-        RunDemo(RunCurrentLoading, row.keys);
-        EXPECT_EQ(LastTextAt(485, 450, DarkGray), row.shown);
-        EXPECT_TRUE(TextDrawn(360, 450, DarkGray, "Warteschleife :"));
-        EXPECT_TRUE(TextDrawn(10, 450, White, "                      schneller/langsamer"));
+        const ScreenRun run = RunLoading(row.keys);
+        EXPECT_EQ(run.LastTextAt(485, 450, DarkGray), row.shown);
+        EXPECT_TRUE(run.Drawn(360, 450, DarkGray, "Warteschleife :"));
+        EXPECT_TRUE(run.Drawn(10, 450, White, "                      schneller/langsamer"));
     }
 }
 
 TEST(RotatingField, RunningAdvancesAndLeavesOutTheWaveAtZeroWait) {
-    RunDemo(RunCurrentLoading, "L0{wait:1000}");
-    EXPECT_NE(LastTextAt(501, 450, LightGray), "  Winkel   0.0°");
+    const ScreenRun run = RunLoading("L0{wait:1000}");
+    EXPECT_NE(run.LastTextAt(501, 450, LightGray), "  Winkel   0.0°");
     EXPECT_EQ(CountColor(8, 235, 600, 445, Magenta), 0);
 }
 
 TEST(RotatingField, LTwiceRestoresTheKeyLine) {
-    RunDemo(RunCurrentLoading, "");
+    ScreenRun run = RunLoading("");
     const std::vector<int> keyLine = Region(0, 445, 484, 470);
-    RunDemo(RunCurrentLoading, "LL");
+    run = RunLoading("LL");
     EXPECT_EQ(Region(0, 445, 484, 470), keyLine);
     EXPECT_EQ(CountColor(485, 448, 500, 458, DarkGray), 0);
-    EXPECT_TRUE(TextDrawn(10, 450, Black, "                      schneller/langsamer"));
-    EXPECT_TRUE(TextDrawn(360, 450, Black, "Warteschleife :"));
-    EXPECT_EQ(LastTextAt(10, 450, White), "                      Stellung wechseln");
+    EXPECT_TRUE(run.Drawn(10, 450, Black, "                      schneller/langsamer"));
+    EXPECT_TRUE(run.Drawn(360, 450, Black, "Warteschleife :"));
+    EXPECT_EQ(run.LastTextAt(10, 450, White), "                      Stellung wechseln");
 }
 
 TEST(RotatingField, LeavesWithNul) {
-    EXPECT_EQ(RunDemo(RunCurrentLoading, "L "), 0);
+    EXPECT_EQ(RunLoading("L ").code, 0);
     EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(RunDemo(RunCurrentLoading, "+ "), 0);
+    EXPECT_EQ(RunLoading("+ ").code, 0);
     EXPECT_EQ(LastKey, 0);
 }
 

@@ -7,21 +7,15 @@
 #include "draw/chart.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
+#include "support/test_screen.h"
 
 namespace {
 
 class ChartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        InstallHeadlessBackend();
-        ResetGraphics();
-        int driver = DetectDriver;
-        int mode = 0;
-        InitGraph(driver, mode, "");
-        ASSERT_EQ(GraphResult(), GrOk);
+        OpenTestScreen();
         Chart.reset();
-        SetTextLogging(true);
-        ClearDrawnTexts();
     }
     void TearDown() override { SetTextLogging(false); }
 

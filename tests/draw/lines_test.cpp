@@ -9,6 +9,7 @@
 #include "draw/lines.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
+#include "support/test_screen.h"
 
 namespace {
 
@@ -16,14 +17,7 @@ constexpr int C = 14; // drawing colour of the tests
 
 class LinesTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        InstallHeadlessBackend();
-        ResetGraphics();
-        int driver = DetectDriver;
-        int mode = 0;
-        InitGraph(driver, mode, "");
-        ASSERT_EQ(GraphResult(), GrOk);
-    }
+    void SetUp() override { OpenTestScreen(); }
 
     static bool Lit(int x, int y) { return GetPixel(x, y) != 0; }
 
@@ -291,13 +285,30 @@ TEST_F(LinesTest, CenteredBoxOutline) {
     EXPECT_EQ(GetY(), 100);
 }
 
+// Far-off ends are clipped, never wrapped: what crosses the screen is drawn there, the rest
+// falls off its edges.
 TEST_F(LinesTest, FarOffCoordinatesAreSafe) {
+    // The shaft runs along row 5 across the screen; the head stays at its far-off tip.
     ThinArrow(-2000000000, 5, 2000000000, 5, C);
+    // The two 3-pixel lines, their ends shifted and clipped to x = 32767 and -32768 (or -32767),
+    // pass x = 0 to 639 at y = 4.90 to 5.00: rows 4 to 6.
     BoldLine(2147483647, 0, -2147483647 - 1, 10, C);
+    // Both ends clip to (32767, -32768): a point far off the screen.
     ScaledLine(1, 2147483647, -2147483647 - 1, 0.0, 0.0, 1.0, 1.0, 1e300, 1e300, C);
+    // The text's y clips to -32768, far above the screen, whatever the NaN gives for x.
     ScaledText(0, 0, std::nan(""), 0.5, 1e308, 1e308, C, "n");
+    // The corners x +- halfWidth and y + height clip to 0 and 32767: the box's left side is
+    // column 0 and its top side (from x = 0 to the far-off centre) is row 0.
     CenteredBox(2147483647, 0, 2147483647, 2147483647, C);
-    SUCCEED();
+    for (int y = 0; y < ScreenHeight; ++y) {
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const bool lit = x == 0 || y == 0 || (y >= 4 && y <= 6);
+            if (GetPixel(x, y) != (lit ? C : 0)) {
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << GetPixel(x, y);
+                return;
+            }
+        }
+    }
 }
 
 } // namespace

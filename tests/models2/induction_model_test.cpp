@@ -10,20 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "model_run.h"
 #include "models2/model_state.h"
 #include "platform/text.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
+#include "support/screen_run.h"
 
 namespace {
+
+// The screen as the main loop starts it: after the shared-state reset, in the mode's colours.
+ScreenRun RunLoadingDiagram(const std::string& keys, bool mono = false) {
+    return RunScreen(RunInductionLoadingDiagram, keys,
+                     {.mono = mono, .settle = true, .prepare = ResetModelState});
+}
 
 std::string Blanks(int n) {
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
 // The four values as the panel shows them last.
-void ExpectValues(const ModelRun& run, const std::string& slip, const std::string& cosPhi,
+void ExpectValues(const ScreenRun& run, const std::string& slip, const std::string& cosPhi,
                   const std::string& phi, const std::string& alpha) {
     EXPECT_EQ(run.TextsAt(429, 242).back(), Blanks(12) + slip);
     EXPECT_EQ(run.TextsAt(429, 262).back(), Blanks(12) + cosPhi);
@@ -32,12 +38,12 @@ void ExpectValues(const ModelRun& run, const std::string& slip, const std::strin
 }
 
 // Panel 2 of the screen.
-int CountInPanel2(const ModelRun& run, int colour) {
+int CountInPanel2(const ScreenRun& run, int colour) {
     return run.CountColour(colour, 427, 11, 639, 227);
 }
 
 TEST(InductionScreen, EntryValuesLabelsAndTorquePoint) {
-    const ModelRun run = RunModel("", RunInductionLoadingDiagram);
+    const ScreenRun run = RunLoadingDiagram("");
     EXPECT_EQ(run.code, 0);
     ExpectValues(run, "0.10", "0.57", " 55", " 193");
     EXPECT_TRUE(run.Drawn(429, 242, " Schlupf : "));
@@ -68,7 +74,7 @@ TEST(InductionScreen, EntryValuesLabelsAndTorquePoint) {
 
 TEST(InductionScreen, SpaceLeavesWithNul) {
     LastKey = 'x';
-    const ModelRun run = RunModel("- ", RunInductionLoadingDiagram);
+    const ScreenRun run = RunLoadingDiagram("- ");
     EXPECT_TRUE(run.returned);
     EXPECT_EQ(LastKey, 0);
 }
@@ -85,7 +91,7 @@ TEST(InductionScreen, SlipCasesAroundTheMirror) {
                         {"[------]", "-0.02", false, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.keys);
-        const ModelRun run = RunModel(r.keys, RunInductionLoadingDiagram);
+        const ScreenRun run = RunLoadingDiagram(r.keys);
         EXPECT_EQ(run.TextsAt(429, 242).back(), Blanks(12) + r.slip);
         EXPECT_EQ(PhasorTable[9].Visible, r.arcs);
         EXPECT_EQ(PhasorTable[10].Visible, r.arcs);
@@ -99,7 +105,7 @@ TEST(InductionScreen, SlipCasesAroundTheMirror) {
 }
 
 TEST(InductionScreen, MirrorSlipShowsOnlyMagnetisingVoltageAndFlux) {
-    const ModelRun run = RunModel("[-----]", RunInductionLoadingDiagram);
+    const ScreenRun run = RunLoadingDiagram("[-----]");
     ExpectValues(run, "0.00", "0.00", " 90", " 180");
     for (const int i : {1, 2, 3, 5, 6, 9, 10}) {
         EXPECT_FALSE(PhasorTable[i].Visible) << i;
@@ -109,9 +115,9 @@ TEST(InductionScreen, MirrorSlipShowsOnlyMagnetisingVoltageAndFlux) {
 }
 
 TEST(InductionScreen, MinusTwoHundredthsMirrorsPlusTwoHundredths) {
-    const ModelRun plus = RunModel("[----]", RunInductionLoadingDiagram);
+    const ScreenRun plus = RunLoadingDiagram("[----]");
     const auto plusPoints = DiagramPoints;
-    const ModelRun minus = RunModel("[------]", RunInductionLoadingDiagram);
+    const ScreenRun minus = RunLoadingDiagram("[------]");
     for (const int n : {2, 3, 4, 5, 6, 8, 9}) {
         SCOPED_TRACE(n);
         EXPECT_NEAR(DiagramPoints[n].x, 2 * DiagramOrigin.x - plusPoints[n].x, 1e-12);
@@ -125,15 +131,15 @@ TEST(InductionScreen, MinusTwoHundredthsMirrorsPlusTwoHundredths) {
 TEST(InductionScreen, TorqueTraceRecoloursTheEarlierPoint) {
     // From the start (0.10), 13 steps up reach the slip shown as 1.00; one more reaches 2.00.
     const std::string up13 = "[+++++++++++++]";
-    const ModelRun at1 = RunModel(up13, RunInductionLoadingDiagram);
+    const ScreenRun at1 = RunLoadingDiagram(up13);
     EXPECT_EQ(at1.TextsAt(429, 242).back(), Blanks(12) + "1.00");
     const int column = 435; // x(1.00001) = 0.04 of view 2
     EXPECT_GT(at1.CountColour(Yellow, column, 11, column, 227), 0);
-    const ModelRun at2 = RunModel(up13 + "{wait:10}+", RunInductionLoadingDiagram);
+    const ScreenRun at2 = RunLoadingDiagram(up13 + "{wait:10}+");
     EXPECT_EQ(at2.TextsAt(429, 242).back(), Blanks(12) + "2.00");
     EXPECT_EQ(CountInPanel2(at2, Yellow), 0);
     EXPECT_GT(at2.CountColour(Red, column, 11, column, 227), 0);
-    const ModelRun back = RunModel(up13 + "{wait:10}+{wait:10}-", RunInductionLoadingDiagram);
+    const ScreenRun back = RunLoadingDiagram(up13 + "{wait:10}+{wait:10}-");
     EXPECT_GT(back.CountColour(Yellow, column, 11, column, 227), 0);
     // The entry point (0.454, 0.796) stays in the trace colour.
     EXPECT_EQ(back.Pixel(523, 58), Red);
@@ -147,18 +153,17 @@ TEST(InductionScreen, OperatingLineStaysOnUntilBAgain) {
     const Row rows[] = {{"", false}, {"b", true}, {"b{wait:10}+", true}, {"b{wait:10}B", false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.keys);
-        const ModelRun run = RunModel(r.keys, RunInductionLoadingDiagram);
+        const ScreenRun run = RunLoadingDiagram(r.keys);
         EXPECT_EQ(run.CountColour(Yellow, 0, 11, 425, 445) > 0, r.line);
     }
     // Behind the phasors: the voltage arrow (colour 1) covers the line where they cross.
-    const ModelRun run = RunModel("b", RunInductionLoadingDiagram);
+    const ScreenRun run = RunLoadingDiagram("b");
     EXPECT_GT(run.CountColour(Blue, 0, 11, 425, 445), 0);
 }
 
 TEST(InductionScreen, KeyThatChangesNothingDoesNotRedraw) {
     // 20 steps reach 90.00; the burst's extra '+' and the next '+' change nothing.
-    const ModelRun run =
-        RunModel("[" + std::string(25, '+') + "]{wait:10}+{wait:10}x", RunInductionLoadingDiagram);
+    const ScreenRun run = RunLoadingDiagram("[" + std::string(25, '+') + "]{wait:10}+{wait:10}x");
     const std::vector<std::string> values = run.TextsAt(429, 242);
     ASSERT_EQ(values.size(), 3u); // label, entry, the burst
     EXPECT_EQ(values.back(), Blanks(12) + "90.00");
@@ -170,7 +175,7 @@ TEST(InductionScreen, MonoColourSet) {
     };
     const Row rows[] = {{1, 6, 8}, {3, 4, 10}, {7, 1, 4}, {8, 5, 8}, {9, 2, 10}};
     for (const bool mono : {false, true}) {
-        RunModel("", RunInductionLoadingDiagram, mono);
+        RunLoadingDiagram("", mono);
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << r.entry << " mono " << mono);
             EXPECT_EQ(PhasorTable[r.entry].Colour, mono ? r.mono : r.colour);
@@ -227,10 +232,10 @@ namespace {
 // The first key of a run is judged against the entry drawing, not against what an earlier run
 // left: the same '+' that ended the last run at 0.12 redraws again.
 TEST(InductionScreen, FirstKeyIsJudgedAgainstTheEntryDrawing) {
-    RunModel("+ ", RunInductionLoadingDiagram);
-    const ModelRun again = RunModel("+", RunInductionLoadingDiagram);
+    RunLoadingDiagram("+ ");
+    const ScreenRun again = RunLoadingDiagram("+");
     EXPECT_EQ(again.TextsAt(429, 242).back(), Blanks(12) + "0.12");
-    const ModelRun idle = RunModel("x", RunInductionLoadingDiagram);
+    const ScreenRun idle = RunLoadingDiagram("x");
     EXPECT_EQ(idle.TextsAt(429, 242).size(), 2u); // the label and the entry drawing
 }
 
@@ -240,7 +245,7 @@ namespace {
 
 TEST(InductionScreen, SweepOverTheWholeSlipRangeWithTheOperatingLine) {
     const std::string keys = "b" + std::string(21, '+') + std::string(52, '-') + " ";
-    const ModelRun run = RunModel(keys, RunInductionLoadingDiagram);
+    const ScreenRun run = RunLoadingDiagram(keys);
     EXPECT_TRUE(run.returned);
     const std::vector<std::string> values = run.TextsAt(429, 242);
     EXPECT_EQ(values.back(), Blanks(12) + "-90.00");

@@ -6,17 +6,17 @@
 
 #include <numbers>
 
-#include "model_run.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
 #include "session/screen.h"
+#include "support/test_screen.h"
 
 namespace {
 
 constexpr int C = LightGreen;
 
 TEST(ModelFrame, FrameLinesTitleBarAndTitle) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     DrawModelFrame(2, 1, "KELVANOR 2.0");
     EXPECT_EQ(GetPixel(639, 0), Red); // title bar, rows 0..9
     EXPECT_EQ(GetPixel(639, 9), Red);
@@ -43,7 +43,7 @@ TEST(ModelFrame, PanelsCoverTheirRanges) {
                         {4, 0, 447, 639, 479}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.panel);
-        OpenTestScreen();
+        OpenTestScreen(ResetModelState);
         FillModelPanel(r.panel, C);
         EXPECT_EQ(GetPixel(r.x1, r.y1), C);
         EXPECT_EQ(GetPixel(r.x2, r.y2), C);
@@ -56,7 +56,7 @@ TEST(ModelFrame, PanelsCoverTheirRanges) {
 }
 
 TEST(ModelFrame, ViewPixelRoundsHalvesAwayFromZero) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     struct Row {
         int view;
         Real x, y;
@@ -75,7 +75,7 @@ TEST(ModelFrame, ViewPixelRoundsHalvesAwayFromZero) {
 
 // Width 5, headSize 0.11 in view 1: L = 47, corners 22 behind the tip and 6 to either side.
 TEST(ViewArrow, BoldHorizontalArrowHeadAndShaft) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     ViewArrowShaft(1, 5, 0.1, 0.5, 0.9, 0.5, 0.11, C);
     // Tip at (382, 233): the shaft ends 22 pixels before it and is 5 pixels wide.
     EXPECT_EQ(GetPixel(360, 233), C);
@@ -95,12 +95,12 @@ TEST(ViewArrow, BoldHorizontalArrowHeadAndShaft) {
 }
 
 TEST(ViewArrow, ZeroLengthPointsLeftWithStubToTheRight) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     ViewArrowShaft(1, 1, 0.5, 0.5, 0.5, 0.5, 0.11, C);
     EXPECT_EQ(GetPixel(234, 233), C);
     EXPECT_EQ(GetPixel(235, 233), Black);
     EXPECT_EQ(GetPixel(211, 233), Black);
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     ViewArrowHead(1, 0.5, 0.5, 0.5, 0.5, 0.11, C);
     EXPECT_EQ(GetPixel(234, 227), C);
     EXPECT_EQ(GetPixel(234, 239), C);
@@ -108,7 +108,7 @@ TEST(ViewArrow, ZeroLengthPointsLeftWithStubToTheRight) {
 }
 
 TEST(ViewArrow, EndOutsideTheSquareIsClampedToItsEdge) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     ViewArrowHead(1, 0.5, 0.5, 1.7, 0.5, 0.06, C);
     EXPECT_EQ(GetPixel(424, 233), C);
     EXPECT_EQ(GetPixel(425, 233), Black);
@@ -121,7 +121,7 @@ TEST(ViewArrow, SmallViewsDrawThinnerShafts) {
     };
     for (const Row r : {Row{3, false}, Row{5, true}}) {
         SCOPED_TRACE(r.width);
-        OpenTestScreen();
+        OpenTestScreen(ResetModelState);
         ViewArrowShaft(2, r.width, 0.1, 0.5, 0.9, 0.5, 0.11, C);
         // y of 0.5 in view 2 is 227 - 106 = 121.
         EXPECT_EQ(GetPixel(500, 121), C);
@@ -132,7 +132,7 @@ TEST(ViewArrow, SmallViewsDrawThinnerShafts) {
 }
 
 TEST(ViewBox, CentreJumpsToTheEdge) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     ViewBox(2, 0.003, 0.5, 0.005, 0.005, C, SolidFill);
     for (int x = 426; x <= 428; ++x) {
         EXPECT_EQ(GetPixel(x, 121), C) << x;
@@ -155,7 +155,7 @@ TEST(ViewArc, DirectionDegrees) {
 }
 
 TEST(ViewArc, RunsCounterClockwiseFromTheStartPoint) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     // Centre (212, 233), start straight below (270 degrees), end to the right (0): radius 85.
     ViewArc(1, 0.5, 0.5, 0.5, 0.3, 0.8, 0.5, 0.0, C);
     EXPECT_EQ(GetPixel(212, 318), C);
@@ -166,7 +166,7 @@ TEST(ViewArc, RunsCounterClockwiseFromTheStartPoint) {
 }
 
 TEST(ViewArc, ArcHeadSitsOnTheArcAtItsStart) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     // Centre (212, 233), S = -45, R = 120, base point (281, 331), tip (297, 318), L = 25.
     ViewArcHead(1, 0.5, 0.5, 0.7, 0.3, 0.0, 10, C);
     EXPECT_EQ(GetPixel(297, 318), C);

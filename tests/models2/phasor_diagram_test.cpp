@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "model_run.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
+#include "support/test_screen.h"
 
 namespace {
+
+// Labels are assigned as std::string values: assigning a literal to a freshly reset entry's
+// string makes GCC 12 at -O3 warn falsely about overlapping copies (-Wrestrict).
+using namespace std::string_literals;
 
 // A diagram of two points on a horizontal line through the middle of view 1 (y pixel 233),
 // no axis texts, and `count` entries from point 0 to point 1 labelled "I" over "-s".
@@ -26,13 +30,13 @@ void SetLine(Real x0, Real x1, int count) {
         e.ToPoint = 1;
         e.Width = 3;
         e.Colour = 12;
-        e.LabelText = "I";
+        e.LabelText = "I"s;
         e.LabelBelow = "-s";
     }
 }
 
 TEST(PlaceLabels, LabelAtTenthIsDroppedAtItsFirstCollision) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.5, 0.95, 1);
     // Axis label 1 "d,Re" ends at x 420 and sits just above the horizontal axis: box x
     // 384..416, y 229..237. The label at 0.1 is anchored at (384, 233).
@@ -52,7 +56,7 @@ TEST(PlaceLabels, LabelAtTenthIsDroppedAtItsFirstCollision) {
 }
 
 TEST(PlaceLabels, LabelAtSevenTenthsWalksTowardsTheTail) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     // Both anchored at x 127: the second collides (same anchor) and moves to 0.75, x 106.
     PhasorTable[1].LabelPos = 0.7;
@@ -72,7 +76,7 @@ TEST(PlaceLabels, LabelAtSevenTenthsWalksTowardsTheTail) {
 }
 
 TEST(PlaceLabels, SecondLabelOnTheSameSegmentWalksTowardsTheTip) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     PlaceLabels(1);
     EXPECT_DOUBLE_EQ(PhasorTable[1].LabelPos, 0.5);
@@ -82,7 +86,7 @@ TEST(PlaceLabels, SecondLabelOnTheSameSegmentWalksTowardsTheTip) {
 }
 
 TEST(PlaceLabels, InvisibleEntryIsEmptiedAndTakesNoRoom) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     PhasorTable[1].Visible = false;
     PlaceLabels(1);
@@ -93,7 +97,7 @@ TEST(PlaceLabels, InvisibleEntryIsEmptiedAndTakesNoRoom) {
 }
 
 TEST(DrawDiagramView, AutomaticLabelsAreWrittenFromTheirBoxes) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     PhasorTable[1].LabelPos = 0.7;
     PhasorTable[2].LabelPos = 0.7;
@@ -112,10 +116,10 @@ TEST(DrawDiagramView, AutomaticLabelsAreWrittenFromTheirBoxes) {
 }
 
 TEST(DrawDiagramView, FixedLabelsSitAtTheirOffsets) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 1);
     PhasorEntry& e = PhasorTable[1];
-    e.LabelAbove = "^";
+    e.LabelAbove = "^"s;
     e.LabelShiftX = 10;
     e.LabelShiftY = 4;
     e.ShiftX = 2;
@@ -132,7 +136,7 @@ TEST(DrawDiagramView, FixedLabelsSitAtTheirOffsets) {
 }
 
 TEST(DrawDiagramView, LeftPointingAxisAndLeftAxisLabel) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.2, 0.8, 0);
     HorizontalAxisRight = false;
     AxisTable[3].AxisText = "y,Im";
@@ -149,7 +153,7 @@ TEST(DrawDiagramView, LeftPointingAxisAndLeftAxisLabel) {
 }
 
 TEST(DrawDiagramView, SmallViewsCarryNoLabels) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     SetLine(0.2, 0.8, 1);
     AxisTable[1].AxisText = "d,Re";
     AxisTable[2].AxisText = "q,Im";
@@ -165,7 +169,7 @@ TEST(DrawDiagramView, SmallViewsCarryNoLabels) {
 }
 
 TEST(DrawDiagramView, HeadsAreDrawnOverEveryShaft) {
-    OpenTestScreen();
+    OpenTestScreen(ResetModelState);
     // Entry 1's head tip lies on entry 2's shaft; entry 2 is drawn first yet its shaft must
     // not cover entry 1's head.
     DiagramOrigin = DiagramPoint{0.05, 0.05};

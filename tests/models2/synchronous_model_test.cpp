@@ -8,12 +8,18 @@
 #include <numbers>
 #include <string>
 
-#include "model_run.h"
 #include "models2/model_state.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
+#include "support/screen_run.h"
 
 namespace {
+
+// The screen as the main loop starts it: after the shared-state reset, in the mode's colours.
+ScreenRun RunDiagram(const std::string& keys, bool mono = false) {
+    return RunScreen(RunSynchronousDiagram, keys,
+                     {.mono = mono, .settle = true, .prepare = ResetModelState});
+}
 
 Real Deg(Real radians) {
     return radians * 180.0 / std::numbers::pi;
@@ -54,7 +60,7 @@ TEST(SynchronousQuantities, GeneratorAnglesAreNegativeAndPhiBeyondNinety) {
     }
 }
 
-void ExpectValues(const ModelRun& run, const std::string& mi, const std::string& iF,
+void ExpectValues(const ScreenRun& run, const std::string& mi, const std::string& iF,
                   const std::string& phi, const std::string& theta, const std::string& beta) {
     EXPECT_EQ(run.TextsAt(469, 242).back(), " Mi     : " + mi + " %");
     EXPECT_EQ(run.TextsAt(469, 252).back(), " I'f    : " + iF + " %");
@@ -64,7 +70,7 @@ void ExpectValues(const ModelRun& run, const std::string& mi, const std::string&
 }
 
 TEST(SynchronousScreen, EntryPanelFrameAndKeys) {
-    const ModelRun run = RunModel("", RunSynchronousDiagram);
+    const ScreenRun run = RunDiagram("");
     EXPECT_EQ(run.code, 0);
     EXPECT_FALSE(run.returned);
     ExpectValues(run, "  80", "  80", "  13", "  53", "  41");
@@ -84,7 +90,7 @@ TEST(SynchronousScreen, EntryPanelFrameAndKeys) {
 
 TEST(SynchronousScreen, SpaceLeavesWithNul) {
     LastKey = 'x';
-    const ModelRun run = RunModel("+ ", RunSynchronousDiagram);
+    const ScreenRun run = RunDiagram("+ ");
     EXPECT_TRUE(run.returned);
     EXPECT_EQ(LastKey, 0);
 }
@@ -103,7 +109,7 @@ TEST(SynchronousScreen, ValueCases) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.keys);
-        const ModelRun run = RunModel(r.keys, RunSynchronousDiagram);
+        const ScreenRun run = RunDiagram(r.keys);
         EXPECT_EQ(run.TextsAt(469, 242).back(), std::string(" Mi     : ") + r.mi + " %");
         EXPECT_EQ(run.TextsAt(469, 252).back(), std::string(" I'f    : ") + r.iF + " %");
         EXPECT_EQ(run.TextsAt(469, 272).back(), std::string(" Phi    : ") + r.phi + " °");
@@ -111,25 +117,25 @@ TEST(SynchronousScreen, ValueCases) {
 }
 
 TEST(SynchronousScreen, TypedAheadKeysGiveOneRedraw) {
-    const ModelRun run = RunModel("[++]", RunSynchronousDiagram);
+    const ScreenRun run = RunDiagram("[++]");
     EXPECT_EQ(run.TextsAt(469, 242),
               (std::vector<std::string>{" Mi     :   80 %", " Mi     :  100 %"}));
 }
 
 TEST(SynchronousScreen, KeyThatChangesNothingDoesNotRedraw) {
     // Two '+' reach the limit; a third and then 'A' with a '+' at the limit draw nothing.
-    const ModelRun run = RunModel("++{wait:10}+{wait:10}[A+]", RunSynchronousDiagram);
+    const ScreenRun run = RunDiagram("++{wait:10}+{wait:10}[A+]");
     EXPECT_EQ(run.TextsAt(469, 242).size(), 3u);
     // The loadings (colour 6) are not drawn yet.
     EXPECT_EQ(run.CountColour(Brown, 0, 11, 425, 445), 0);
-    const ModelRun next = RunModel("++{wait:10}+{wait:10}[A+]{wait:10}/", RunSynchronousDiagram);
+    const ScreenRun next = RunDiagram("++{wait:10}+{wait:10}[A+]{wait:10}/");
     EXPECT_EQ(next.TextsAt(469, 242).size(), 4u);
     EXPECT_GT(next.CountColour(Brown, 0, 11, 425, 445), 0);
 }
 
 TEST(SynchronousScreen, DTurnsOnlyTheMainView) {
-    const ModelRun upright = RunModel("", RunSynchronousDiagram);
-    const ModelRun turned = RunModel("D", RunSynchronousDiagram);
+    const ScreenRun upright = RunDiagram("");
+    const ScreenRun turned = RunDiagram("D");
     // View 1's vertical axis moves from x 212 to x 247 (1400 / 2400 of 424), its horizontal
     // axis from y 268 to y 233; view 2's vertical axis stays at x 480.
     EXPECT_EQ(upright.Pixel(212, 400), White);
@@ -145,7 +151,7 @@ TEST(SynchronousScreen, DTurnsOnlyTheMainView) {
 }
 
 TEST(SynchronousScreen, SRelabelsTheAxes) {
-    const ModelRun run = RunModel("S", RunSynchronousDiagram);
+    const ScreenRun run = RunDiagram("S");
     EXPECT_TRUE(run.Drawn(392, 256, "w,Re"));
     EXPECT_TRUE(run.Drawn(220, 28, "b,Im"));
     EXPECT_EQ(PhasorTable[12].ShiftY, -4);
@@ -160,8 +166,8 @@ TEST(SynchronousScreen, SRelabelsTheAxes) {
 }
 
 TEST(SynchronousScreen, EveryEntryStartsAfresh) {
-    RunModel("[+A]S", RunSynchronousDiagram);
-    const ModelRun again = RunModel("", RunSynchronousDiagram);
+    RunDiagram("[+A]S");
+    const ScreenRun again = RunDiagram("");
     ExpectValues(again, "  80", "  80", "  13", "  53", "  41");
     EXPECT_TRUE(again.Drawn(392, 256, "d,Re"));
     EXPECT_EQ(again.CountColour(Brown, 0, 11, 425, 445), 0);
@@ -174,7 +180,7 @@ TEST(SynchronousTable, ColoursInBothModesAndShifts) {
     const Row rows[] = {{1, 12, 4, 3, 0, 5},    {3, 1, 8, 3, 0, 2},   {4, 9, 8, 3, 4, 3},
                         {16, 5, 10, 3, 12, 11}, {19, 2, 8, 5, 0, 14}, {26, 1, 8, 5, 0, 2}};
     for (const bool mono : {false, true}) {
-        const ModelRun run = RunModel("", RunSynchronousDiagram, mono);
+        const ScreenRun run = RunDiagram("", mono);
         EXPECT_EQ(PhasorCount, 26);
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << "entry " << r.entry << " mono " << mono);
@@ -199,10 +205,10 @@ namespace {
 // The first key of a run is judged against the entry drawing, not against what an earlier run
 // left: the same '+' that ended the last run at Mi 90 % redraws again.
 TEST(SynchronousScreen, FirstKeyIsJudgedAgainstTheEntryDrawing) {
-    RunModel("+ ", RunSynchronousDiagram);
-    const ModelRun again = RunModel("+", RunSynchronousDiagram);
+    RunDiagram("+ ");
+    const ScreenRun again = RunDiagram("+");
     EXPECT_EQ(again.TextsAt(469, 242).back(), " Mi     :   90 %");
-    const ModelRun idle = RunModel("x", RunSynchronousDiagram);
+    const ScreenRun idle = RunDiagram("x");
     EXPECT_EQ(idle.TextsAt(469, 242).size(), 1u);
 }
 
@@ -235,7 +241,7 @@ TEST(SynchronousScreen, SweepWithEveryFlag) {
     std::string keys = "ADS";
     keys +=
         std::string(10, '-') + std::string(10, '/') + std::string(20, '+') + std::string(10, '*');
-    const ModelRun run = RunModel(keys + " ", RunSynchronousDiagram);
+    const ScreenRun run = RunDiagram(keys + " ");
     EXPECT_TRUE(run.returned);
     EXPECT_EQ(run.TextsAt(469, 242).back(), " Mi     :  100 %");
 }

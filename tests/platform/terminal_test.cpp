@@ -59,7 +59,7 @@ struct Terminal {
     void Clear() {
         for (auto& line : cells) {
             for (auto& cell : line) {
-                cell = " ";
+                cell.assign(1, ' '); // not = " ": GCC 12 at -O3 warns falsely (-Wrestrict)
             }
         }
     }

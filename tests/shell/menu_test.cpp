@@ -416,7 +416,7 @@ TEST_F(MenuTest, WindingMenuKeysChooseTheDataFile) {
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(names[k]);
         SetUp();
-        Run("5" + std::string(1, static_cast<char>('1' + k)));
+        Run(std::string{'5', static_cast<char>('1' + k)});
         EXPECT_EQ(WindingFileName, names[k]);
     }
 }

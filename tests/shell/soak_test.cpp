@@ -279,8 +279,8 @@ class RunBuilder {
 
     // The Fourier table ('b') waits for one key and drops it: any byte serves.
     void exitWindingTable() {
-        run_.script +=
-            (chance(0.5) ? "b" : "B") + EncodeKey(static_cast<unsigned char>(between(0, 255)));
+        run_.script += chance(0.5) ? "b" : "B";
+        run_.script += EncodeKey(static_cast<unsigned char>(between(0, 255)));
     }
 
     void buildWinding(long keyCount) {

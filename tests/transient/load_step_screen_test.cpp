@@ -13,60 +13,27 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/shared_state.h"
+#include "support/screen_run.h"
 #include "transient/load_step_screen.h"
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::vector<DrawnText> texts;
-    std::vector<std::uint8_t> pixels;
-    int pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y * ScreenWidth + x)]; }
-};
-
-Outcome RunScreen(LoadStepVariant variant, std::string_view script,
+// The screen opens its own graphics screen; the main loop's graphics wrapper is left out.
+ScreenRun RunStep(LoadStepVariant variant, std::string_view script,
                   const HeadlessOptions& options = {}) {
-    InstallHeadlessBackend(options);
-    ResetGraphics();
-    ResetConsole();
-    SetTextLogging(true);
-    std::string error;
-    EXPECT_TRUE(AppendKeyScript(script, &error)) << error;
-    static LoadStepVariant chosen = LoadStepVariant::Smaller;
-    chosen = variant;
-    Outcome outcome;
-    outcome.code = RunProgram([] { RunLoadStep(chosen); });
-    outcome.texts = DrawnTexts();
-    outcome.pixels.assign(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-    return outcome;
-}
-
-bool HasText(const Outcome& o, int x, int y, int color, std::string_view text) {
-    return std::any_of(o.texts.begin(), o.texts.end(), [&](const DrawnText& t) {
-        return t.x == x && t.y == y && t.color == color && t.text == text;
-    });
-}
-
-// The last text drawn in white at (x, y), or "" when there is none.
-std::string LastWhiteText(const Outcome& o, int x, int y) {
-    std::string found;
-    for (const DrawnText& t : o.texts) {
-        if (t.x == x && t.y == y && t.color == White) {
-            found = t.text;
-        }
-    }
-    return found;
+    return RunScreen([variant] { RunLoadStep(variant); }, script,
+                     {.openGraphics = false, .headless = options});
 }
 
 struct Extent {
     int minX = 10000, maxX = -1, minY = 10000, maxY = -1;
 };
 
-Extent ColorExtent(const Outcome& o, int color, int x1, int y1, int x2, int y2) {
+Extent ColorExtent(const ScreenRun& o, int color, int x1, int y1, int x2, int y2) {
     Extent e;
     for (int y = y1; y <= y2; ++y) {
         for (int x = x1; x <= x2; ++x) {
-            if (o.pixel(x, y) == color) {
+            if (o.Pixel(x, y) == color) {
                 e.minX = std::min(e.minX, x);
                 e.maxX = std::max(e.maxX, x);
                 e.minY = std::min(e.minY, y);
@@ -93,45 +60,45 @@ TEST(LoadStepScreen, StartPicture) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.line2);
-        const Outcome o = RunScreen(row.variant, "");
+        const ScreenRun o = RunStep(row.variant, "");
         EXPECT_EQ(o.code, 0);
         // Locus points at 0 and 90 degrees: (-ib, iw) = (-1.175, -0.147) and (11.718, 6.260).
-        EXPECT_EQ(o.pixel(77, 361), LightCyan);
-        EXPECT_EQ(o.pixel(348, 227), LightCyan);
+        EXPECT_EQ(o.Pixel(77, 361), LightCyan);
+        EXPECT_EQ(o.Pixel(348, 227), LightCyan);
         // Rotor line on the time axis of the current chart, 3 pixels high.
         for (const int x : {66, 102 - 20, 138}) {
-            EXPECT_EQ(o.pixel(x, 357), Yellow) << x;
-            EXPECT_EQ(o.pixel(x, 358), Yellow) << x;
-            EXPECT_EQ(o.pixel(x, 359), Yellow) << x;
+            EXPECT_EQ(o.Pixel(x, 357), Yellow) << x;
+            EXPECT_EQ(o.Pixel(x, 358), Yellow) << x;
+            EXPECT_EQ(o.Pixel(x, 359), Yellow) << x;
         }
-        EXPECT_EQ(o.pixel(65, 358), White);
-        EXPECT_EQ(o.pixel(139, 358), White);
+        EXPECT_EQ(o.Pixel(65, 358), White);
+        EXPECT_EQ(o.Pixel(139, 358), White);
         // Voltage arrow up to y = 200 over the white y axis.
-        EXPECT_EQ(o.pixel(102, 200), LightGreen);
-        EXPECT_EQ(o.pixel(102, 280), LightGreen);
-        EXPECT_EQ(o.pixel(102, 199), White);
-        EXPECT_TRUE(HasText(o, 72, 232, LightGreen, "Ua"));
+        EXPECT_EQ(o.Pixel(102, 200), LightGreen);
+        EXPECT_EQ(o.Pixel(102, 280), LightGreen);
+        EXPECT_EQ(o.Pixel(102, 199), White);
+        EXPECT_TRUE(o.Drawn(72, 232, LightGreen, "Ua"));
         // Badge, headings and keys.
-        EXPECT_EQ(o.pixel(1, 1), Red);
-        EXPECT_EQ(o.pixel(0, 0), White);
-        EXPECT_EQ(o.pixel(103, 12), White);
-        EXPECT_TRUE(HasText(o, 5, 3, Yellow, "KELVANOR 2.1"));
-        EXPECT_TRUE(HasText(o, 5, 35, Yellow, "Einschwingverhalten beim Lastsprung"));
-        EXPECT_TRUE(HasText(o, 5, 55, Yellow, row.line2));
-        EXPECT_TRUE(HasText(o, 5, 70, Yellow, row.line3));
-        EXPECT_TRUE(HasText(o, 20, 465, White, "[SPACE] zurück zum Hauptmenue "));
-        EXPECT_TRUE(HasText(o, 300, 465, White, "[+] Einschwingverhalten an "));
-        EXPECT_TRUE(HasText(o, 250, 430, White, "-iblind"));
-        EXPECT_TRUE(HasText(o, 15, 250, White, "iwirk"));
-        EXPECT_TRUE(HasText(o, 335, 10, White, "M"));
-        EXPECT_TRUE(HasText(o, 610, row.timeLabelY, White, "t"));
+        EXPECT_EQ(o.Pixel(1, 1), Red);
+        EXPECT_EQ(o.Pixel(0, 0), White);
+        EXPECT_EQ(o.Pixel(103, 12), White);
+        EXPECT_TRUE(o.Drawn(5, 3, Yellow, "KELVANOR 2.1"));
+        EXPECT_TRUE(o.Drawn(5, 35, Yellow, "Einschwingverhalten beim Lastsprung"));
+        EXPECT_TRUE(o.Drawn(5, 55, Yellow, row.line2));
+        EXPECT_TRUE(o.Drawn(5, 70, Yellow, row.line3));
+        EXPECT_TRUE(o.Drawn(20, 465, White, "[SPACE] zurück zum Hauptmenue "));
+        EXPECT_TRUE(o.Drawn(300, 465, White, "[+] Einschwingverhalten an "));
+        EXPECT_TRUE(o.Drawn(250, 430, White, "-iblind"));
+        EXPECT_TRUE(o.Drawn(15, 250, White, "iwirk"));
+        EXPECT_TRUE(o.Drawn(335, 10, White, "M"));
+        EXPECT_TRUE(o.Drawn(610, row.timeLabelY, White, "t"));
         // Empty torque chart: axes and frame only.
-        EXPECT_EQ(o.pixel(475, row.axisY), White);
-        EXPECT_EQ(o.pixel(475, 19), White);
-        EXPECT_EQ(o.pixel(600, 80), White);
-        EXPECT_EQ(o.pixel(350, 80), White);
-        EXPECT_EQ(o.pixel(475, 143), White); // the time axis or the closed frame
-        EXPECT_EQ(o.pixel(475, 110), row.axisY == 110 ? White : Black);
+        EXPECT_EQ(o.Pixel(475, row.axisY), White);
+        EXPECT_EQ(o.Pixel(475, 19), White);
+        EXPECT_EQ(o.Pixel(600, 80), White);
+        EXPECT_EQ(o.Pixel(350, 80), White);
+        EXPECT_EQ(o.Pixel(475, 143), White); // the time axis or the closed frame
+        EXPECT_EQ(o.Pixel(475, 110), row.axisY == 110 ? White : Black);
         EXPECT_EQ(ColorExtent(o, Yellow, TorqueLeft, TorqueTop, TorqueRight, TorqueBottom).maxX,
                   -1);
         EXPECT_EQ(ColorExtent(o, LightRed, 0, 0, 639, 479).maxX, -1);
@@ -151,33 +118,33 @@ constexpr Label Labels[] = {
     {308, "Mw   = ", " Nm"}, {323, "omm  = ", " 1/s"},
 };
 
-void ExpectLabels(const Outcome& o, const std::vector<std::string>& values) {
+void ExpectLabels(const ScreenRun& o, const std::vector<std::string>& values) {
     for (std::size_t i = 0; i < std::size(Labels); ++i) {
         SCOPED_TRACE(Labels[i].name);
-        EXPECT_TRUE(HasText(o, 432, Labels[i].y, White, Labels[i].name));
-        EXPECT_TRUE(HasText(o, 530, Labels[i].y, White, Labels[i].unit));
+        EXPECT_TRUE(o.Drawn(432, Labels[i].y, White, Labels[i].name));
+        EXPECT_TRUE(o.Drawn(530, Labels[i].y, White, Labels[i].unit));
         if (!values[i].empty()) {
-            EXPECT_EQ(LastWhiteText(o, 467, Labels[i].y), values[i]);
+            EXPECT_EQ(o.LastTextAt(467, Labels[i].y, White), values[i]);
         }
     }
 }
 
 TEST(LoadStepScreen, OneRunOfTheSmallerStep) {
-    const Outcome o = RunScreen(LoadStepVariant::Smaller, "+");
+    const ScreenRun o = RunStep(LoadStepVariant::Smaller, "+");
     EXPECT_EQ(o.code, 0);
     ExpectLabels(o, {"   33.77", "  5000.0", "    6.80", "   -1.82", "    6.31", "    5.00",
                      "  -30.00", "   0.999"});
-    EXPECT_TRUE(HasText(o, 20, 455, White, "[SPACE] zurück zum Hauptmenue "));
+    EXPECT_TRUE(o.Drawn(20, 455, White, "[SPACE] zurück zum Hauptmenue "));
     std::string blot;
     for (int i = 0; i < 76; ++i) {
         blot += "█";
     }
-    EXPECT_TRUE(HasText(o, 20, 465, Black, blot));
+    EXPECT_TRUE(o.Drawn(20, 465, Black, blot));
     EXPECT_EQ(ColorExtent(o, White, 20, 465, 627, 472).maxX, -1);
     // The trajectory ends at (-ib, iw) = (1.82, 6.80), inside the white circle of radius 3.
-    EXPECT_EQ(o.pixel(140, 215), LightRed);
-    EXPECT_EQ(o.pixel(143, 215), White);
-    EXPECT_EQ(o.pixel(137, 215), White);
+    EXPECT_EQ(o.Pixel(140, 215), LightRed);
+    EXPECT_EQ(o.Pixel(143, 215), White);
+    EXPECT_EQ(o.Pixel(137, 215), White);
     // The torque curve peaks near 33.4.
     const Extent torque = ColorExtent(o, Yellow, TorqueLeft, TorqueTop, TorqueRight, TorqueBottom);
     EXPECT_EQ(torque.minY, 43);
@@ -185,7 +152,7 @@ TEST(LoadStepScreen, OneRunOfTheSmallerStep) {
 }
 
 TEST(LoadStepScreen, OneRunOfTheLargerStep) {
-    const Outcome o = RunScreen(LoadStepVariant::Larger, "+");
+    const ScreenRun o = RunStep(LoadStepVariant::Larger, "+");
     EXPECT_EQ(o.code, 0);
     ExpectLabels(o, {"   15247", "  5000.0", "    7.53", "  -19.14", "", "    5.00", "  -36.00",
                      " -0.0007"});
@@ -201,13 +168,13 @@ TEST(LoadStepScreen, OneRunOfTheLargerStep) {
 
 TEST(LoadStepScreen, OtherKeysDoNothing) {
     for (const LoadStepVariant variant : {LoadStepVariant::Smaller, LoadStepVariant::Larger}) {
-        const Outcome start = RunScreen(variant, "");
-        const Outcome startKeys = RunScreen(variant, "xq{enter}-0");
-        EXPECT_TRUE(start.pixels == startKeys.pixels);
+        const ScreenRun start = RunStep(variant, "");
+        const ScreenRun startKeys = RunStep(variant, "xq{enter}-0");
+        EXPECT_TRUE(start.picture == startKeys.picture);
         EXPECT_EQ(start.texts.size(), startKeys.texts.size());
-        const Outcome run = RunScreen(variant, "+");
-        const Outcome runKeys = RunScreen(variant, "a+{esc}1");
-        EXPECT_TRUE(run.pixels == runKeys.pixels);
+        const ScreenRun run = RunStep(variant, "+");
+        const ScreenRun runKeys = RunStep(variant, "a+{esc}1");
+        EXPECT_TRUE(run.picture == runKeys.picture);
         EXPECT_EQ(run.texts.size(), runKeys.texts.size());
     }
 }
@@ -216,7 +183,7 @@ TEST(LoadStepScreen, SpaceBarLeavesWithoutTouchingLastKey) {
     for (const char* script : {" ", "+ "}) {
         SCOPED_TRACE(script);
         LastKey = 'Q';
-        const Outcome o = RunScreen(LoadStepVariant::Smaller, script);
+        const ScreenRun o = RunStep(LoadStepVariant::Smaller, script);
         EXPECT_EQ(o.code, 0);
         EXPECT_FALSE(GraphicsOpen());
         EXPECT_EQ(LastKey, 'Q');
@@ -226,7 +193,7 @@ TEST(LoadStepScreen, SpaceBarLeavesWithoutTouchingLastKey) {
 TEST(LoadStepScreen, NoGraphicsScreenReturnsAtOnce) {
     HeadlessOptions options;
     options.noGraphics = true;
-    const Outcome o = RunScreen(LoadStepVariant::Larger, "{enter}", options);
+    const ScreenRun o = RunStep(LoadStepVariant::Larger, "{enter}", options);
     EXPECT_EQ(o.code, 0);
     EXPECT_TRUE(o.texts.empty());
     EXPECT_NE(ConsoleText().find("Graphik-Fehler : "), std::string::npos);
@@ -237,7 +204,7 @@ TEST(LoadStepScreen, NoGraphicsScreenReturnsAtOnce) {
 TEST(LoadStepScreen, RunIsAnimated) {
     HeadlessOptions options;
     options.maxSeconds = 1;
-    const Outcome o = RunScreen(LoadStepVariant::Smaller, "+", options);
+    const ScreenRun o = RunStep(LoadStepVariant::Smaller, "+", options);
     EXPECT_EQ(o.code, HeadlessTimeoutExitCode);
     const Extent torque = ColorExtent(o, Yellow, TorqueLeft, TorqueTop, TorqueRight, TorqueBottom);
     EXPECT_GT(torque.maxX, 420);
@@ -251,20 +218,20 @@ TEST(LoadStepScreen, TwoHundredRunsStaySane) {
     HeadlessOptions options;
     options.maxSeconds = 100000;
     for (const LoadStepVariant variant : {LoadStepVariant::Smaller, LoadStepVariant::Larger}) {
-        const Outcome two = RunScreen(variant, "++");
-        const Outcome many = RunScreen(variant, std::string(200, '+'), options);
+        const ScreenRun two = RunStep(variant, "++");
+        const ScreenRun many = RunStep(variant, std::string(200, '+'), options);
         EXPECT_EQ(many.code, 0);
         for (int y = 0; y <= 150; ++y) {
             for (int x = 340; x < ScreenWidth; ++x) {
-                const int after = many.pixel(x, y);
+                const int after = many.Pixel(x, y);
                 if (variant == LoadStepVariant::Smaller) {
-                    ASSERT_EQ(after, two.pixel(x, y)) << x << ", " << y;
+                    ASSERT_EQ(after, two.Pixel(x, y)) << x << ", " << y;
                 } else if (after == Yellow) {
-                    ASSERT_EQ(two.pixel(x, y), Yellow) << x << ", " << y;
+                    ASSERT_EQ(two.Pixel(x, y), Yellow) << x << ", " << y;
                 }
             }
         }
-        const std::string teta = LastWhiteText(many, 467, 218);
+        const std::string teta = many.LastTextAt(467, 218, White);
         EXPECT_EQ(teta.size(), 8u) << teta;
     }
 }

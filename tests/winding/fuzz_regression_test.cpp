@@ -24,8 +24,11 @@ std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& dir) {
     return files;
 }
 
+// Also fails when the folder holds no input: a missing or emptied folder must not pass.
 void ExpectRulesHold(const std::filesystem::path& dir) {
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     const auto files = FilesIn(dir);
+    ASSERT_FALSE(files.empty()) << "no input in " << dir;
     for (const auto& file : files) {
         SCOPED_TRACE(file.string());
         const bool ok = ReadWindingFile(file.string());

@@ -13,45 +13,25 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/shared_state.h"
+#include "support/screen_run.h"
 #include "winding/winding_screen.h"
 #include "winding_test_support.h"
 
 namespace {
 
-struct ScreenRun {
-    int code = -1;
-    bool returned = false; // the screen came back by itself
-};
-
-ScreenRun RunScreen(const char* fileName, const std::string& script, HeadlessOptions options = {}) {
-    InstallHeadlessBackend(options);
-    ResetGraphics();
-    ResetConsole();
-    SetTextLogging(true);
-    std::string error;
-    EXPECT_TRUE(AppendKeyScript(script, &error)) << error;
-    static const char* name = nullptr;
-    static bool returned = false;
-    name = fileName;
-    returned = false;
-    LastKey = 'q';
-    ScreenRun run;
-    run.code = RunProgram([] {
-        ShowWindingAnalysis(name);
-        returned = true;
-    });
-    run.returned = returned;
-    return run;
+// The screen opens its own graphics screen; LastKey holds a key of no meaning on entry.
+ScreenRun RunWinding(const char* fileName, const std::string& script,
+                     const HeadlessOptions& options = {}) {
+    return RunScreen([fileName] { ShowWindingAnalysis(fileName); }, script,
+                     {.openGraphics = false, .lastKey = 'q', .headless = options});
 }
 
-std::vector<std::uint8_t> Picture() {
-    return std::vector<std::uint8_t>(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-}
-
-bool HasText(int x, int y, const std::string& text) {
-    const auto& texts = DrawnTexts();
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const DrawnText& t) { return t.x == x && t.y == y && t.text == text; });
+// A slot code as the strip shows it: its sign ("-" or a blank) and its magnitude. Built by
+// appending (GCC 12 at -O3 warns falsely about a literal + std::string).
+std::string SignedCode(int code) {
+    std::string text = code < 0 ? "-" : " ";
+    text += std::to_string(std::abs(code));
+    return text;
 }
 
 std::string ConsoleLine(int row) {
@@ -77,7 +57,7 @@ const int spszw2Lower[24] = {1, -3, -3, 2, 2, -1, -1, 3, 3, -2, -2, 1,
                              1, -3, -3, 2, 2, -1, -1, 3, 3, -2, -2, 1};
 
 TEST_F(ShippedScreenTest, SlotStripAndLayout) {
-    const ScreenRun run = RunScreen("SPSZW2.DAT", "");
+    const ScreenRun run = RunWinding("SPSZW2.DAT", "");
     EXPECT_EQ(run.code, 0);
     ASSERT_TRUE(GraphicsOpen());
     const int phaseColor[4] = {0, 14, 12, 11};
@@ -86,10 +66,10 @@ TEST_F(ShippedScreenTest, SlotStripAndLayout) {
         const int x = 25 * (i - 1);
         const int a = spszw2Upper[i - 1];
         const int b = spszw2Lower[i - 1];
-        EXPECT_TRUE(HasText(x + 10, 10, (a < 0 ? "-" : " ") + std::to_string(std::abs(a))));
-        EXPECT_TRUE(HasText(x + 10, 31, (b < 0 ? "-" : " ") + std::to_string(std::abs(b))));
+        EXPECT_TRUE(run.Drawn(x + 10, 10, SignedCode(a)));
+        EXPECT_TRUE(run.Drawn(x + 10, 31, SignedCode(b)));
         const std::string number = std::to_string(i);
-        EXPECT_TRUE(HasText(x + 3, 52, std::string(3 - number.size(), ' ') + number));
+        EXPECT_TRUE(run.Drawn(x + 3, 52, std::string(3 - number.size(), ' ') + number));
         // Checkerboard anchored to the screen: pixels with an even x + y carry the phase
         // colour, the others stay black.
         const int px = x + 6 + (x % 2); // even
@@ -104,12 +84,12 @@ TEST_F(ShippedScreenTest, SlotStripAndLayout) {
     EXPECT_EQ(GetPixel(2, 30), 15);
     EXPECT_EQ(GetPixel(28, 30), 15);
     EXPECT_EQ(GetPixel(10, 25), 15);
-    EXPECT_TRUE(HasText(20, 385, "Datensatz:"));
-    EXPECT_TRUE(HasText(120, 385, "SPSZW2.DAT"));
-    EXPECT_TRUE(HasText(20, 400, "Schleifenwicklung 2p=4, q=2, Spulenweite 5/6 (gesehnt)"));
-    EXPECT_TRUE(HasText(20, 420, "grün = FELD-, "));
-    EXPECT_TRUE(HasText(180, 440, "[+] Kurvenbewegung an "));
-    EXPECT_TRUE(HasText(20, 455, "[b] Fourierkoeffizienten für zuletzt berechnete Verteilung "));
+    EXPECT_TRUE(run.Drawn(20, 385, "Datensatz:"));
+    EXPECT_TRUE(run.Drawn(120, 385, "SPSZW2.DAT"));
+    EXPECT_TRUE(run.Drawn(20, 400, "Schleifenwicklung 2p=4, q=2, Spulenweite 5/6 (gesehnt)"));
+    EXPECT_TRUE(run.Drawn(20, 420, "grün = FELD-, "));
+    EXPECT_TRUE(run.Drawn(180, 440, "[+] Kurvenbewegung an "));
+    EXPECT_TRUE(run.Drawn(20, 455, "[b] Fourierkoeffizienten für zuletzt berechnete Verteilung "));
     // Angle 0: slot 1 carries (1 + 1) / 2 = 1 (y 212), slot 2 (1 + 0.5) / 2 = 0.75 (y 228); the
     // staircase is a 3-pixel red line.
     EXPECT_EQ(GetPixel(12, 211), 12);
@@ -120,7 +100,7 @@ TEST_F(ShippedScreenTest, SlotStripAndLayout) {
 }
 
 TEST_F(ShippedScreenTest, FourierTableAtTheStart) {
-    const ScreenRun run = RunScreen("SPSZW2.DAT", "b");
+    const ScreenRun run = RunWinding("SPSZW2.DAT", "b");
     EXPECT_EQ(run.code, 0);
     EXPECT_FALSE(GraphicsOpen());
     const char* expected[] = {
@@ -146,7 +126,7 @@ TEST_F(ShippedScreenTest, FourierTableAtTheStart) {
 }
 
 TEST_F(ShippedScreenTest, KeyLeavingTheTableStaysWithTheScreen) {
-    const ScreenRun run = RunScreen("DAHL1.DAT", "b ");
+    const ScreenRun run = RunWinding("DAHL1.DAT", "b ");
     EXPECT_TRUE(run.returned);
     EXPECT_EQ(LastKey, 0);
     EXPECT_FALSE(GraphicsOpen());
@@ -156,7 +136,7 @@ TEST_F(ShippedScreenTest, KeyLeavingTheTableStaysWithTheScreen) {
 TEST_F(ShippedScreenTest, SpaceBarReturnsToTheMenu) {
     for (const char* script : {" ", "x ", "+{wait:300} "}) {
         SCOPED_TRACE(script);
-        const ScreenRun run = RunScreen("SPSZW3.DAT", script);
+        const ScreenRun run = RunWinding("SPSZW3.DAT", script);
         EXPECT_TRUE(run.returned);
         EXPECT_EQ(run.code, 0);
         EXPECT_EQ(LastKey, 0);
@@ -165,34 +145,34 @@ TEST_F(ShippedScreenTest, SpaceBarReturnsToTheMenu) {
 }
 
 TEST_F(ShippedScreenTest, ReturnHaltsTheMovementAndPlusResumesIt) {
-    RunScreen("DAHL4.DAT", "");
-    const auto start = Picture();
-    RunScreen("DAHL4.DAT", "+{wait:500}{enter}{wait:500}");
-    const auto halted = Picture();
-    EXPECT_TRUE(HasText(180, 440, "[RETURN] Kurvenbewegung aus "));
-    RunScreen("DAHL4.DAT", "+{wait:500}{enter}{wait:3000}");
-    EXPECT_EQ(Picture(), halted) << "the curves kept moving after Return";
+    ScreenRun run = RunWinding("DAHL4.DAT", "");
+    const auto start = run.picture;
+    run = RunWinding("DAHL4.DAT", "+{wait:500}{enter}{wait:500}");
+    const auto halted = run.picture;
+    EXPECT_TRUE(run.Drawn(180, 440, "[RETURN] Kurvenbewegung aus "));
+    run = RunWinding("DAHL4.DAT", "+{wait:500}{enter}{wait:3000}");
+    EXPECT_EQ(run.picture, halted) << "the curves kept moving after Return";
     EXPECT_NE(halted, start);
     const int curvePixels = static_cast<int>(std::count_if(halted.begin() + 226 * ScreenWidth,
                                                            halted.begin() + 380 * ScreenWidth,
                                                            [](std::uint8_t c) { return c != 0; }));
     EXPECT_GT(curvePixels, 1000) << "the halted curves are visible";
-    RunScreen("DAHL4.DAT", "+{wait:500}{enter}{wait:500}+{wait:500}");
-    EXPECT_NE(Picture(), halted) << "'+' did not resume the movement";
+    run = RunWinding("DAHL4.DAT", "+{wait:500}{enter}{wait:500}+{wait:500}");
+    EXPECT_NE(run.picture, halted) << "'+' did not resume the movement";
 }
 
 TEST_F(ShippedScreenTest, EndOfThePeriod) {
-    const ScreenRun run = RunScreen("DAHL2.DAT", "+{wait:40000}");
+    const ScreenRun run = RunWinding("DAHL2.DAT", "+{wait:40000}");
     EXPECT_FALSE(run.returned);
     ASSERT_TRUE(GraphicsOpen());
-    EXPECT_TRUE(HasText(180, 440, "ACHTUNG: Spulenumlauf beendet "));
-    const auto end = Picture();
+    EXPECT_TRUE(run.Drawn(180, 440, "ACHTUNG: Spulenumlauf beendet "));
+    const auto end = run.picture;
     const int curvePixels = static_cast<int>(std::count_if(end.begin() + 226 * ScreenWidth,
                                                            end.begin() + 380 * ScreenWidth,
                                                            [](std::uint8_t c) { return c != 0; }));
     EXPECT_GT(curvePixels, 1000) << "the curves of 360 degrees stand";
     // Other keys are ignored there; '+' ends the screen.
-    const ScreenRun ended = RunScreen("DAHL2.DAT", "+{wait:40000}x+");
+    const ScreenRun ended = RunWinding("DAHL2.DAT", "+{wait:40000}x+");
     EXPECT_TRUE(ended.returned);
     EXPECT_EQ(LastKey, 0);
 }
@@ -205,7 +185,7 @@ TEST(WindingScreenTest, FlatCurvesAndHeaderOnlyForAnEmptyWinding) {
         zeros += " 0";
     }
     dir.Write("NULL.DAT", "Kopf\r\n" + zeros + "\r\n" + zeros + "\r\nLeer\r\n");
-    RunScreen("NULL.DAT", "");
+    ScreenRun run = RunWinding("NULL.DAT", "");
     // Three XOR lines at y 275: 12 ^ 10 ^ 3 = 5.
     for (const int y : {274, 275, 276}) {
         EXPECT_EQ(GetPixel(12, y), 5);
@@ -213,7 +193,7 @@ TEST(WindingScreenTest, FlatCurvesAndHeaderOnlyForAnEmptyWinding) {
     }
     EXPECT_EQ(GetPixel(12, 273), 0);
     EXPECT_EQ(GetPixel(12, 277), 0);
-    RunScreen("NULL.DAT", "b");
+    run = RunWinding("NULL.DAT", "b");
     EXPECT_EQ(ConsoleLine(0), "    nu      anu       bnu      Stromb.    Feld    Jochfl.");
     for (int row = 1; row < ConsoleRows; ++row) {
         EXPECT_EQ(ConsoleLine(row), "");
@@ -228,11 +208,11 @@ TEST(WindingScreenTest, CodesOutsideThePhaseCodesAreMarked) {
         zeros += " 0";
     }
     dir.Write("ANDERS.DAT", "Kopf\r\n1.5 -0" + zeros + "\r\n-7 12" + zeros + "\r\nT\r\n");
-    RunScreen("ANDERS.DAT", "");
-    EXPECT_TRUE(HasText(10, 10, " 2"));
-    EXPECT_TRUE(HasText(35, 10, " 0"));
-    EXPECT_TRUE(HasText(10, 31, "-7"));
-    EXPECT_TRUE(HasText(35, 31, "12"));
+    const ScreenRun run = RunWinding("ANDERS.DAT", "");
+    EXPECT_TRUE(run.Drawn(10, 10, " 2"));
+    EXPECT_TRUE(run.Drawn(35, 10, " 0"));
+    EXPECT_TRUE(run.Drawn(10, 31, "-7"));
+    EXPECT_TRUE(run.Drawn(35, 31, "12"));
     EXPECT_EQ(GetPixel(6, 6), 13);
     EXPECT_EQ(GetPixel(7, 6), 0);
     EXPECT_EQ(GetPixel(6, 28), 13);
@@ -253,16 +233,15 @@ TEST(WindingScreenTest, UnreadableFileIsReportedBeforeGraphics) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fileName);
-        RunScreen(c.fileName, "");
+        const ScreenRun run = RunWinding(c.fileName, "");
         EXPECT_EQ(ConsoleLine(0).substr(0, std::strlen(c.message)), c.message);
         EXPECT_EQ(GetCell(0, 0).color, 11);
         EXPECT_FALSE(GraphicsOpen());
-        const auto picture = Picture();
-        EXPECT_TRUE(std::all_of(picture.begin(), picture.end(), [](std::uint8_t p) {
+        EXPECT_TRUE(std::all_of(run.picture.begin(), run.picture.end(), [](std::uint8_t p) {
             return p == 0;
         })) << "graphics were drawn";
-        const ScreenRun run = RunScreen(c.fileName, "a");
-        EXPECT_TRUE(run.returned);
+        const ScreenRun again = RunWinding(c.fileName, "a");
+        EXPECT_TRUE(again.returned);
         EXPECT_EQ(LastKey, 0);
     }
 }
@@ -271,7 +250,7 @@ TEST(WindingScreenTest, NoGraphicsScreenReturnsToTheMenu) {
     const WorkingDirectory inData(ShippedDataDir());
     HeadlessOptions options;
     options.noGraphics = true;
-    const ScreenRun run = RunScreen("SPSZW2.DAT", "{enter}", options);
+    const ScreenRun run = RunWinding("SPSZW2.DAT", "{enter}", options);
     EXPECT_TRUE(run.returned);
     EXPECT_EQ(LastKey, 0);
     EXPECT_NE(ConsoleText().find("Graphik-Fehler : "), std::string::npos);

@@ -5,15 +5,14 @@
 #include <cmath>
 #include <string>
 
-#include "screen_run.h"
+#include "support/screen_run.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/workbench.h"
 
 namespace {
 
 ScreenRun RunDoublyFed(const std::string& script, bool mono = false) {
-    return RunScreen(
-        script, [] { DoublyFedPhasorScreen(); }, mono);
+    return RunScreen(DoublyFedPhasorScreen, script, {.mono = mono, .settle = true});
 }
 
 int Filled(const CrossSet& set) {

@@ -5,15 +5,14 @@
 #include <string>
 
 #include "platform/types.h"
-#include "screen_run.h"
+#include "support/screen_run.h"
 #include "workbench/induction_screen.h"
 #include "workbench/workbench.h"
 
 namespace {
 
 ScreenRun RunInduction(const std::string& script, bool mono = false) {
-    return RunScreen(
-        script, [] { InductionPhasorScreen(); }, mono);
+    return RunScreen(InductionPhasorScreen, script, {.mono = mono, .settle = true});
 }
 
 int FilledSlots() {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "screen_run.h"
+#include "support/screen_run.h"
 #include "workbench/salient_pole_screen.h"
 #include "workbench/workbench.h"
 
 namespace {
 
 ScreenRun RunSalientPole(const std::string& script, Real Xd = 1.54, Real Xq = 0.82) {
-    return RunScreen(script, [Xd, Xq] { SalientPolePhasorScreen(Xd, Xq); });
+    return RunScreen([Xd, Xq] { SalientPolePhasorScreen(Xd, Xq); }, script, {.settle = true});
 }
 
 TEST(SalientPoleModel, ComponentsAtTheStart) {
