@@ -45,7 +45,7 @@ target_link_libraries(kelvanor-web PRIVATE kv_web_core)
 target_link_options(kelvanor-web PRIVATE ${kv_web_link_flags} ${kv_embed_flags}
     -sSINGLE_FILE=1 -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     "SHELL:-sASYNCIFY_IMPORTS=[\"kv_web_wait_key\",\"kv_web_sleep_until\"]"
-    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0 -sINCOMING_MODULE_JS_API=[]
+    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
     "SHELL:--js-library ${kv_web_js}")
 set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS ${kv_web_js} ${KV_WINDING_FILES})
 
