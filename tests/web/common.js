@@ -7,7 +7,6 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const puppeteer = require('puppeteer-core');
 
 // Paths from the command line: --page FILE --headless FILE --data DIR.
 function options() {
@@ -46,6 +45,7 @@ async function launch(extraArgs = []) {
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');
   }
+  const puppeteer = require('puppeteer-core'); // only the browser tests need it
   const browser = await puppeteer.launch({
     executablePath: findChromium(),
     headless: true,
