@@ -5,7 +5,7 @@
 # the runner writes its PNG files with a small stored-block encoder (src/platform/web/png.h).
 
 set(KV_HOST_CXX "c++" CACHE STRING "Host C++ compiler that builds the font generator")
-option(KV_WEB_EXCEPTIONS "Build the browser version with C++ exceptions" ON)
+option(KV_WEB_EXCEPTIONS "Build the browser version with C++ exceptions (a larger page)" OFF)
 
 include(${PROJECT_SOURCE_DIR}/cmake/web_fonts.cmake)
 
@@ -13,8 +13,14 @@ file(GLOB kv_web_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*/*.cpp)
 list(FILTER kv_web_sources EXCLUDE REGEX "/main_[a-z]+\\.cpp$")
 list(FILTER kv_web_sources EXCLUDE REGEX "/platform/backend_(sdl|terminal|web)\\.cpp$")
 
-set(kv_web_compile_flags -fexceptions)
-set(kv_web_link_flags -fexceptions)
+# Without exceptions the program ends through the backend's endProgram instead of unwinding.
+if(KV_WEB_EXCEPTIONS)
+    set(kv_web_compile_flags -fexceptions)
+    set(kv_web_link_flags -fexceptions)
+else()
+    set(kv_web_compile_flags -fno-exceptions)
+    set(kv_web_link_flags -fno-exceptions)
+endif()
 
 # Every folder's sources once, shared by the page and the Node.js runner.
 add_library(kv_web_core STATIC ${kv_web_sources} ${KV_FONT_SOURCES})
@@ -44,10 +50,41 @@ set_target_properties(kelvanor-web PROPERTIES OUTPUT_NAME kelvanor SUFFIX ".js")
 target_link_libraries(kelvanor-web PRIVATE kv_web_core)
 target_link_options(kelvanor-web PRIVATE ${kv_web_link_flags} ${kv_embed_flags}
     -sSINGLE_FILE=1 -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
-    "SHELL:-sASYNCIFY_IMPORTS=[\"kv_web_wait_key\",\"kv_web_sleep_until\"]"
+    "SHELL:-sASYNCIFY_IMPORTS=[\"kv_web_wait_key\",\"kv_web_sleep_until\",\"kv_web_stop\"]"
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
     "SHELL:--js-library ${kv_web_js}")
 set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS ${kv_web_js} ${KV_WINDING_FILES})
+
+# Asyncify instruments every function that may be on the stack when the program suspends;
+# the C library and the parts of the C++ library that never call back into the program are
+# left as they are (a smaller, faster module).
+set(kv_asyncify_remove
+    "*std::__2::basic_istream*" "*std::__2::basic_ios*"
+    "*std::__2::basic_streambuf*" "*std::__2::basic_filebuf*"
+    "*std::__2::basic_ifstream*" "std::__2::basic_string*"
+    "std::__2::locale*" "std::__2::ctype*" "std::__2::num_get*" "std::__2::num_put*"
+    "std::__2::__num_get*" "std::__2::__num_put*" "std::__2::codecvt*" "std::__2::ios_base*"
+    "std::__2::to_string*"
+    "*std::__2::__sort*" "*std::__2::__insertion_sort*"
+    "std::__2::collate*" "std::__2::moneypunct*" "std::__2::money_get*"
+    "std::__2::money_put*" "std::__2::time_get*" "std::__2::time_put*" "std::__2::numpunct*"
+    "std::__2::messages*" "std::__2::__time_get*"
+    "std::__2::__money_put*" "std::__2::__libcpp*"
+    "snprintf" "vsnprintf" "printf_core" "fwrite" "fflush" "fclose" "__fwritex" "__towrite"
+    "__stdio_*" "strtod" "__floatscan" "sscanf" "vsscanf" "__cxa_*" "__cxxabiv1::*"
+    "operator new*" "dlmalloc" "dlfree")
+set(kv_asyncify_json "")
+foreach(name IN LISTS kv_asyncify_remove)
+    if(kv_asyncify_json)
+        string(APPEND kv_asyncify_json ", ")
+    endif()
+    string(APPEND kv_asyncify_json "\"${name}\"")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify-remove.json "[${kv_asyncify_json}]\n")
+target_link_options(kelvanor-web PRIVATE
+    -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify-remove.json)
+set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_BINARY_DIR}/asyncify-remove.json)
 
 # The page: the template with the module's script inlined.
 set(kv_web_template ${PROJECT_SOURCE_DIR}/src/platform/web/page.html)

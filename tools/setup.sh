@@ -39,7 +39,7 @@ build_web() {
     (
         export PATH="/usr/bin:$PATH"
         export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_WERROR=ON
+        emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DKV_WERROR=ON
         cmake --build build-web -j "$jobs"
     )
 }

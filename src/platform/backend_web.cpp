@@ -39,6 +39,8 @@ void kv_web_script_copy(char* buffer, int size);
 void kv_web_show_error(const char* message);
 // Tells the page that the program has ended.
 void kv_web_ended(int code);
+// Suspends for good: the program that has ended stays where it stands.
+void kv_web_stop();
 }
 
 namespace {
@@ -180,6 +182,11 @@ void WebShutdown() {
     kv_web_ended(0);
 }
 
+[[noreturn]] void WebEndProgram(int) {
+    kv_web_stop();
+    __builtin_unreachable();
+}
+
 void ReadPageScript() {
     const int size = kv_web_script_size();
     if (size <= 0) {
@@ -213,6 +220,7 @@ void InstallWebBackend() {
     backend.sleepUntil = WebSleepUntil;
     backend.nowMicroseconds = WebNow;
     backend.shutdown = WebShutdown;
+    backend.endProgram = WebEndProgram;
     InstallBackend(backend);
     ResetConsole();
     ResetGraphics();
@@ -222,6 +230,7 @@ void InstallWebBackend() {
 
 int RunWebProgram(void (*body)()) {
     InstallWebBackend();
+#if defined(__cpp_exceptions)
     try {
         return RunProgram(body);
     } catch (const std::exception& failure) {
@@ -229,6 +238,9 @@ int RunWebProgram(void (*body)()) {
         kv_web_ended(1);
         return 1;
     }
+#else
+    return RunProgram(body); // a failure aborts the module, and the page shows its message
+#endif
 }
 
 #endif // __EMSCRIPTEN__

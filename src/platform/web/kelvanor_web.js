@@ -73,6 +73,10 @@ mergeInto(LibraryManager.library, {
     window.kelvanorPage.showMessage(UTF8ToString(message));
   },
 
+  kv_web_stop: function () {
+    return Asyncify.handleSleep(function () {});
+  },
+
   kv_web_ended: function (code) {
     window.kelvanorPage.ended(code);
   },
