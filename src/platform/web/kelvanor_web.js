@@ -28,18 +28,19 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Long waits sleep on a timer; the last part waits for display frames, so that a frame
-  // drawn after the wait is shown at the next refresh. A hidden page has no frames: timers only.
+  // A wait longer than a display frame sleeps on a timer to its deadline. A shorter one (the
+  // pacing of an animation's next frame) ends at a display frame, so that the frame drawn
+  // after it is shown at the next refresh. A hidden page has no frames: timers only.
   kv_web_sleep_until: function (deadline) {
     return Asyncify.handleSleep(function (wakeUp) {
+      var onTimer = false;
       function step() {
         var left = deadline - performance.now();
         if (left <= 0) {
           wakeUp();
-        } else if (document.hidden) {
+        } else if (onTimer || document.hidden || left > 17) {
+          onTimer = true;
           setTimeout(step, left);
-        } else if (left > 20) {
-          setTimeout(step, left - 12);
         } else {
           requestAnimationFrame(step);
         }
