@@ -44,6 +44,35 @@ for runner in "node $web/kelvanor-headless.js" "$native"; do
                r ~ /node/ ? "WebAssembly in Node.js" : "native", (b - a) * 1000 }'
 done
 
+# The same run in the native window under a private Xvfb: from typing "+" until the program's
+# CPU time stops growing (it then waits for the next key); 10 ms clock ticks, so roughly.
+window_program="$(dirname "$native")/kelvanor"
+if [ -x "$window_program" ] && command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    xvfb_pid=$!
+    while [ ! -s "$work/display" ]; do sleep 0.1; done
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    "$window_program" >/dev/null 2>&1 &
+    window_pid=$!
+    sleep 2
+    xdotool search --sync --name '^Kelvanor$' windowfocus --sync >/dev/null
+    xdotool type --delay 200 4131
+    sleep 2
+    ticks() { sed 's/^.*) //' "/proc/$window_pid/stat" | awk '{ print $12 + $13 }'; }
+    start=$(date +%s%N)
+    xdotool type +
+    last=$(ticks)
+    changed=$(date +%s%N)
+    while [ $(( $(date +%s%N) - changed )) -lt 700000000 ]; do
+        sleep 0.02
+        now=$(ticks)
+        if [ "$now" != "$last" ]; then last=$now; changed=$(date +%s%N); fi
+    done
+    echo "load step, one run in the native window (animated): about $(( (changed - start) / 1000000 )) ms"
+    kill "$window_pid" "$xvfb_pid" 2>/dev/null || true
+    unset DISPLAY
+fi
+
 cat >"$work/measure.js" <<'JS'
 'use strict';
 const common = require(process.env.KV_COMMON);
