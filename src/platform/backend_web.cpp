@@ -53,6 +53,7 @@ struct WebState {
     std::deque<ScriptItem> script;
     bool sawEmpty = false;    // the program found no key waiting since the last delivery
     bool waitStarted = false; // the wait at the head of the script is running
+    bool idle = false;        // the canvas carries data-idle="true"
     std::int64_t waitDue = 0;
     std::int64_t lastYield = 0;
     std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight);
@@ -102,6 +103,7 @@ int Cp437Byte(int codePoint) {
 bool TakePageKeys() {
     bool took = false;
     for (int codePoint = kv_web_take_key(); codePoint >= 0; codePoint = kv_web_take_key()) {
+        web.idle = false; // the page cleared data-idle when the key was typed
         const int byte = Cp437Byte(codePoint);
         if (byte >= 0) {
             PushKey(static_cast<char>(byte));
@@ -110,7 +112,6 @@ bool TakePageKeys() {
     }
     if (took) {
         web.sawEmpty = false;
-        kv_web_set_idle(0);
     }
     return took;
 }
@@ -135,8 +136,13 @@ void WebPollKeys(bool block) {
     web.sawEmpty = true;
     while (!TakePageKeys()) {
         if (web.script.empty()) {
-            PresentNow();
-            kv_web_set_idle(1);
+            if (!web.idle) {
+                // The canvas shows the picture as it stands before it is called idle; later
+                // pictures of a moving screen keep the usual pacing.
+                PresentNow();
+                web.idle = true;
+                kv_web_set_idle(1);
+            }
             if (!block) {
                 return;
             }

@@ -125,6 +125,13 @@ async function checkKeyboard(opts, page) {
     fail('German keyboard: key "z" on KeyY arrived as ' + JSON.stringify(typed));
   }
   await expectSame(opts, page, 'z1', 'German keyboard "z"');
+  // A character outside code page 437 is no key: the program goes on waiting, idle again.
+  await common.openIdle(page, opts.page, '4');
+  await typeKey(page, '€', 'KeyE');
+  await common.waitIdle(page, 10000);
+  await typeKey(page, '1', 'Digit1');
+  await common.waitIdle(page);
+  await expectSame(opts, page, '41', 'a key outside code page 437');
 
   // The page's own uses of keys are kept from it; shortcuts with Ctrl stay the browser's.
   const prevented = await page.evaluate(() => {
