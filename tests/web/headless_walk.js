@@ -1,5 +1,5 @@
 // The headless runner compiled to WebAssembly and run by Node.js must write the same pictures
-// as the native runner for a long walk through every menu and screen, with a PNG after every
+// (the same header, palette and image bytes; only the compression differs) as the native runner for a long walk through every menu and screen, with a PNG after every
 // key (the animations included): the compiled models compute the same numbers.
 // Usage: node headless_walk.js --wasm kelvanor-headless.js --headless kelvanor-headless
 //        --data DIR --walk tools/walk-keys.sh
@@ -9,6 +9,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const common = require('./common.js');
 
 function args() {
@@ -23,6 +24,22 @@ function args() {
 // The walk's items: one key, a {...} item or a [...] burst each.
 function items(script) {
   return script.match(/\{[^}]*\}|\[[^\]]*\]|./gsu);
+}
+
+// The header, the palette and the inflated image data of a PNG file: what a reader sees,
+// whatever the compression.
+function pngContent(bytes) {
+  const parts = { IHDR: [], PLTE: [], IDAT: [] };
+  for (let at = 8; at < bytes.length;) {
+    const size = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    if (parts[type]) {
+      parts[type].push(bytes.subarray(at + 8, at + 8 + size));
+    }
+    at += 12 + size;
+  }
+  return Buffer.concat([Buffer.concat(parts.IHDR), Buffer.concat(parts.PLTE),
+    zlib.inflateSync(Buffer.concat(parts.IDAT))]);
 }
 
 function run(command, argv, cwd) {
@@ -59,9 +76,13 @@ function main() {
       return 1;
     }
     for (const name of names) {
-      const expected = common.decodePng(fs.readFileSync(path.join(dirs.native, name)));
-      const actual = common.decodePng(fs.readFileSync(path.join(dirs.wasm, name)));
-      const difference = common.comparePictures(expected, actual);
+      const nativeBytes = fs.readFileSync(path.join(dirs.native, name));
+      const wasmBytes = fs.readFileSync(path.join(dirs.wasm, name));
+      let difference = common.comparePictures(common.decodePng(nativeBytes),
+        common.decodePng(wasmBytes));
+      if (!difference && !pngContent(nativeBytes).equals(pngContent(wasmBytes))) {
+        difference = 'same pixels, but header, palette or row filters differ';
+      }
       if (difference) {
         const at = Number(name.substring(0, 5));
         console.error('after key ' + at + ' (' + parts[at] + ') of the walk, keys so far: ' +
