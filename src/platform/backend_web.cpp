@@ -57,7 +57,8 @@ struct WebState {
     std::int64_t waitDue = 0;
     std::int64_t lastYield = 0;
     std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight);
-    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight * 4);
+    // One RGBA pixel per word, bytes R G B A in memory order (WebAssembly is little-endian).
+    std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
 
     void reset() { *this = WebState{}; }
 } web;
@@ -74,16 +75,17 @@ void WebSleepUntil(std::int64_t deadline) {
 }
 
 void WebPresent(ShownScreen) {
+    std::uint32_t words[16] = {};
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t rgb = PaletteRgb[i];
+        words[i] = 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+    }
     const int height = RenderShownScreen(web.indices.data());
     const std::size_t count = static_cast<std::size_t>(ScreenWidth) * height;
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t rgb = PaletteRgb[web.indices[i] & 15u];
-        web.rgba[i * 4] = static_cast<std::uint8_t>((rgb >> 16) & 0xFFu);
-        web.rgba[i * 4 + 1] = static_cast<std::uint8_t>((rgb >> 8) & 0xFFu);
-        web.rgba[i * 4 + 2] = static_cast<std::uint8_t>(rgb & 0xFFu);
-        web.rgba[i * 4 + 3] = 0xFF;
+        web.rgba[i] = words[web.indices[i] & 15u];
     }
-    kv_web_present(web.rgba.data(), ScreenWidth, height);
+    kv_web_present(reinterpret_cast<const std::uint8_t*>(web.rgba.data()), ScreenWidth, height);
 }
 
 // The code page 437 byte of a typed character, or -1 when it has none (NUL is no key either).
