@@ -255,6 +255,13 @@ async function checkResize(opts, page) {
     }
     await page.setViewport({ width: 1000, height: 800 });
   }
+  // "Vollbild" switches the page to full screen and back.
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 })
+    .catch(() => fail('"Vollbild" did not switch to full screen'));
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 })
+    .catch(() => fail('"Vollbild" did not leave full screen'));
 }
 
 async function main() {
