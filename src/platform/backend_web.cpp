@@ -125,7 +125,8 @@ bool TakePageKeys() {
 void WebPollKeys(bool block) {
     if (!block) {
         if (WebNow() - web.lastYield >= YieldIntervalMicroseconds) {
-            WebSleepUntil(WebNow()); // lets the page handle its events
+            kv_web_sleep_until(emscripten_get_now()); // a yield: lets the page handle its events
+            web.lastYield = WebNow();
         }
         if (TakePageKeys()) {
             return;
