@@ -3,8 +3,8 @@
 # navigation start to the first drawn menu in headless Chromium from file:// (median of 10),
 # the page's CPU (Chromium's TaskDuration) over 10 s at a key wait and during the DC machine
 # animation with its presents per second against the display's refreshes, and one load-step
-# run in the page against the integration alone (Node.js runner and native runner, which keep
-# program time and so skip the animation's waits).
+# run in the page and in the native window (under Xvfb) against the integration alone (the
+# Node.js and native runners, which keep program time and so skip the animation's waits).
 # Usage: tools/measure-web.sh [BUILD-WEB [NATIVE-HEADLESS]]
 #        (defaults build-web and build/kelvanor-headless; puppeteer-core from tests/web's lock
 #        file is installed into a temporary folder when no installed copy is found)
@@ -35,13 +35,22 @@ printf 'kelvanor.html: %d bytes (%.0f KB) raw, %d bytes (%.0f KB) gzip -9\n' \
     "$raw" "$((raw))e-3" "$gz" "$((gz))e-3"
 
 cd "$here/data"
+# Four runs less none, over four: one run's integration and drawing without start-up.
+wall_ms() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null
+    end=$(date +%s%N)
+    echo $(( (end - start) / 1000000 ))
+}
 for runner in "node $web/kelvanor-headless.js" "$native"; do
-    start=$(date +%s.%N)
-    $runner '4131+' >/dev/null
-    end=$(date +%s.%N)
-    awk -v a="$start" -v b="$end" -v r="${runner%% *}" 'BEGIN {
-        printf "load step, one run without the animation waits (%s): %.0f ms wall, start-up included\n",
-               r ~ /node/ ? "WebAssembly in Node.js" : "native", (b - a) * 1000 }'
+    # shellcheck disable=SC2086 # the runner is a command with its arguments
+    none=$(wall_ms $runner '4131')
+    # shellcheck disable=SC2086
+    four=$(wall_ms $runner '4131++++')
+    name="native"
+    case "$runner" in node*) name="WebAssembly in Node.js" ;; esac
+    echo "load step, one run without the animation waits ($name): $(( (four - none) / 4 )) ms"
 done
 
 # The same run in the native window under a private Xvfb: from typing "+" until the program's
