@@ -42,7 +42,9 @@ async function launch(extraArgs = []) {
   const args = ['--disable-gpu', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
     ...extraArgs];
-  if (process.getuid && process.getuid() === 0) {
+  // Chromium refuses its sandbox to root; KV_CHROMIUM_NO_SANDBOX=1 also drops it where the
+  // machine (a container without user namespaces) has none to give.
+  if ((process.getuid && process.getuid() === 0) || process.env.KV_CHROMIUM_NO_SANDBOX === '1') {
     args.push('--no-sandbox');
   }
   const puppeteer = require('puppeteer-core'); // only the browser tests need it
