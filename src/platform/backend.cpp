@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <limits>
 
@@ -138,16 +139,29 @@ void PresentNow() {
 }
 
 void ExitProgram(int code) {
+#if defined(__cpp_exceptions)
     throw ProgramExitSignal{code};
+#else
+    state.keys.clear();
+    state.backend.shutdown();
+    if (state.backend.endProgram != nullptr) {
+        state.backend.endProgram(code);
+    }
+    std::exit(code);
+#endif
 }
 
 int RunProgram(const std::function<void()>& body) {
     int code = 0;
+#if defined(__cpp_exceptions)
     try {
         body();
     } catch (const ProgramExitSignal& exit) {
         code = exit.code;
     }
+#else
+    body();
+#endif
     state.keys.clear();
     state.backend.shutdown();
     return code;

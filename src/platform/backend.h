@@ -36,6 +36,9 @@ struct Backend {
     std::int64_t (*nowMicroseconds)() = nullptr;
     // Restores what the backend changed (terminal mode, window); called once by RunProgram.
     void (*shutdown)() = nullptr;
+    // For a build without C++ exceptions, where ExitProgram cannot unwind: ends the program
+    // where it stands, after shutdown, and never returns. Unset, such a build ends the process.
+    void (*endProgram)(int code) = nullptr;
 };
 
 void InstallBackend(const Backend& backend);
@@ -61,7 +64,8 @@ void PresentIfChanged(bool paced);
 void PresentNow();
 
 // The one way the program ends: from anywhere (a menu, an animation, a window close), unwinds
-// to RunProgram, which shuts the backend down and returns the code.
+// to RunProgram, which shuts the backend down and returns the code. Built without exceptions,
+// it shuts the backend down and calls its endProgram (or ends the process with the code).
 [[noreturn]] void ExitProgram(int code);
 
 // Runs the program body on the installed backend and returns its exit code (0 when the body

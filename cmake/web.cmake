@@ -1,0 +1,99 @@
+# The browser build (emcmake cmake -S . -B build-web): the whole program compiled to WebAssembly,
+# shown by the web backend on a canvas, delivered as one self-contained page
+# (build-web/kelvanor.html), and the headless runner for Node.js (build-web/kelvanor-headless.js)
+# that writes real files. Needs neither SDL nor libpng nor zlib: the page draws on the canvas and
+# the runner writes its PNG files with a small stored-block encoder (src/platform/web/png.h).
+
+set(KV_HOST_CXX "c++" CACHE STRING "Host C++ compiler that builds the font generator")
+option(KV_WEB_EXCEPTIONS "Build the browser version with C++ exceptions (a larger page)" OFF)
+
+include(${PROJECT_SOURCE_DIR}/cmake/web_fonts.cmake)
+
+file(GLOB kv_web_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*/*.cpp)
+list(FILTER kv_web_sources EXCLUDE REGEX "/main_[a-z]+\\.cpp$")
+list(FILTER kv_web_sources EXCLUDE REGEX "/platform/backend_(sdl|terminal|web)\\.cpp$")
+
+# Without exceptions the program ends through the backend's endProgram instead of unwinding.
+if(KV_WEB_EXCEPTIONS)
+    set(kv_web_compile_flags -fexceptions)
+    set(kv_web_link_flags -fexceptions)
+else()
+    set(kv_web_compile_flags -fno-exceptions)
+    set(kv_web_link_flags -fno-exceptions)
+endif()
+
+# Every folder's sources once, shared by the page and the Node.js runner.
+add_library(kv_web_core STATIC ${kv_web_sources} ${KV_FONT_SOURCES})
+target_include_directories(kv_web_core PUBLIC ${PROJECT_SOURCE_DIR}/src
+    PRIVATE ${KV_FONT_INCLUDE_DIR})
+# The PNG writer's libpng calls resolve to the stored-block encoder of the web folder.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/png_writer.cpp PROPERTIES
+    INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/src/platform/web)
+target_compile_options(kv_web_core PUBLIC ${kv_web_compile_flags})
+
+# The Node.js runner: kelvanor-headless with the real file system.
+add_executable(kelvanor-headless src/shell/main_headless.cpp)
+target_link_libraries(kelvanor-headless PRIVATE kv_web_core)
+target_link_options(kelvanor-headless PRIVATE ${kv_web_link_flags} -sNODERAWFS=1 -sSINGLE_FILE=1
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
+
+# The page's module.
+file(GLOB KV_WINDING_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.DAT)
+set(kv_embed_flags)
+foreach(file IN LISTS KV_WINDING_FILES)
+    get_filename_component(name ${file} NAME)
+    list(APPEND kv_embed_flags "SHELL:--embed-file ${file}@/${name}")
+endforeach()
+set(kv_web_js ${PROJECT_SOURCE_DIR}/src/platform/web/kelvanor_web.js)
+add_executable(kelvanor-web src/shell/main_web.cpp src/platform/backend_web.cpp)
+set_target_properties(kelvanor-web PROPERTIES OUTPUT_NAME kelvanor SUFFIX ".js")
+target_link_libraries(kelvanor-web PRIVATE kv_web_core)
+target_link_options(kelvanor-web PRIVATE ${kv_web_link_flags} ${kv_embed_flags}
+    -sSINGLE_FILE=1 -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    "SHELL:-sASYNCIFY_IMPORTS=[\"kv_web_wait_key\",\"kv_web_sleep_until\",\"kv_web_stop\"]"
+    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
+    "SHELL:--js-library ${kv_web_js}")
+set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS ${kv_web_js} ${KV_WINDING_FILES})
+
+# Asyncify instruments every function that may be on the stack when the program suspends;
+# the C library and the parts of the C++ library that never call back into the program are
+# left as they are (a smaller, faster module).
+set(kv_asyncify_remove
+    "*std::__2::basic_istream*" "*std::__2::basic_ios*"
+    "*std::__2::basic_streambuf*" "*std::__2::basic_filebuf*"
+    "*std::__2::basic_ifstream*" "std::__2::basic_string*"
+    "std::__2::locale*" "std::__2::ctype*" "std::__2::num_get*" "std::__2::num_put*"
+    "std::__2::__num_get*" "std::__2::__num_put*" "std::__2::codecvt*" "std::__2::ios_base*"
+    "std::__2::to_string*"
+    "*std::__2::__sort*" "*std::__2::__insertion_sort*"
+    "std::__2::collate*" "std::__2::moneypunct*" "std::__2::money_get*"
+    "std::__2::money_put*" "std::__2::time_get*" "std::__2::time_put*" "std::__2::numpunct*"
+    "std::__2::messages*" "std::__2::__time_get*"
+    "std::__2::__money_put*" "std::__2::__libcpp*"
+    "snprintf" "vsnprintf" "printf_core" "fwrite" "fflush" "fclose" "__fwritex" "__towrite"
+    "__stdio_*" "strtod" "__floatscan" "sscanf" "vsscanf" "__cxa_*" "__cxxabiv1::*"
+    "operator new*" "dlmalloc" "dlfree")
+set(kv_asyncify_json "")
+foreach(name IN LISTS kv_asyncify_remove)
+    if(kv_asyncify_json)
+        string(APPEND kv_asyncify_json ", ")
+    endif()
+    string(APPEND kv_asyncify_json "\"${name}\"")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/asyncify-remove.json "[${kv_asyncify_json}]\n")
+target_link_options(kelvanor-web PRIVATE
+    -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify-remove.json)
+set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS
+    ${CMAKE_BINARY_DIR}/asyncify-remove.json)
+
+# The page: the template with the module's script inlined.
+set(kv_web_template ${PROJECT_SOURCE_DIR}/src/platform/web/page.html)
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/kelvanor.html
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${kv_web_template}
+            -DSCRIPT=$<TARGET_FILE:kelvanor-web> -DOUT=${CMAKE_BINARY_DIR}/kelvanor.html
+            -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+    DEPENDS kelvanor-web ${kv_web_template} ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+    COMMENT "Making the page kelvanor.html"
+    VERBATIM)
+add_custom_target(kelvanor-page ALL DEPENDS ${CMAKE_BINARY_DIR}/kelvanor.html)

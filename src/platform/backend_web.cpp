@@ -1,0 +1,255 @@
+// The browser backend. The page's half lives in src/platform/web/kelvanor_web.js (the functions
+// below marked as imports) and src/platform/web/page.html. Waiting for a key or for time
+// suspends the program (Asyncify) until the page's event resolves the wait: no polling.
+#include "platform/backend_web.h"
+
+// Only the WebAssembly build compiles this backend; for the native build the file is empty.
+#if defined(__EMSCRIPTEN__)
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/graph.h"
+#include "platform/key_script.h"
+#include "platform/png_writer.h"
+
+extern "C" {
+// Shows width x height RGBA pixels on the canvas (whose size follows them).
+void kv_web_present(const std::uint8_t* rgba, int width, int height);
+// Suspends until the page holds at least one typed key.
+void kv_web_wait_key();
+// Suspends until performance.now() reaches deadlineMs (the last stretch on display frames).
+void kv_web_sleep_until(double deadlineMs);
+// The oldest typed key as a Unicode code point, or -1 when none is waiting.
+int kv_web_take_key();
+// Sets the canvas's data-idle attribute.
+void kv_web_set_idle(int idle);
+// The key script of the page's address: its UTF-8 length, and copying it (with a final 0).
+int kv_web_script_size();
+void kv_web_script_copy(char* buffer, int size);
+// Shows a message on the page as text.
+void kv_web_show_error(const char* message);
+// Tells the page that the program has ended.
+void kv_web_ended(int code);
+// Suspends for good: the program that has ended stays where it stands.
+void kv_web_stop();
+}
+
+namespace {
+
+// A program that polls for keys without ever waiting still lets the page handle its events
+// this often.
+constexpr std::int64_t YieldIntervalMicroseconds = 100'000;
+
+struct WebState {
+    std::deque<ScriptItem> script;
+    bool sawEmpty = false;    // the program found no key waiting since the last delivery
+    bool waitStarted = false; // the wait at the head of the script is running
+    bool idle = false;        // the canvas carries data-idle="true"
+    std::int64_t waitDue = 0;
+    std::int64_t lastYield = 0;
+    std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight);
+    // One RGBA pixel per word, bytes R G B A in memory order (WebAssembly is little-endian).
+    std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
+
+    void reset() { *this = WebState{}; }
+} web;
+
+std::int64_t WebNow() {
+    return static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
+}
+
+void WebSleepUntil(std::int64_t deadline) {
+    if (deadline > WebNow()) {
+        kv_web_sleep_until(static_cast<double>(deadline) / 1000.0);
+    }
+    web.lastYield = WebNow();
+}
+
+void WebPresent(ShownScreen) {
+    std::uint32_t words[16] = {};
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t rgb = PaletteRgb[i];
+        words[i] = 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+    }
+    const int height = RenderShownScreen(web.indices.data());
+    const std::size_t count = static_cast<std::size_t>(ScreenWidth) * height;
+    for (std::size_t i = 0; i < count; ++i) {
+        web.rgba[i] = words[web.indices[i] & 15u];
+    }
+    kv_web_present(reinterpret_cast<const std::uint8_t*>(web.rgba.data()), ScreenWidth, height);
+}
+
+// The code page 437 byte of a typed character, or -1 when it has none (NUL is no key either).
+int Cp437Byte(int codePoint) {
+    if (codePoint == 8 || codePoint == 13 || codePoint == 27) {
+        return codePoint;
+    }
+    for (int byte = 1; byte < 256; ++byte) {
+        if (static_cast<int>(Cp437Unicode[byte]) == codePoint) {
+            return byte;
+        }
+    }
+    return -1;
+}
+
+// Moves the keys typed on the page into the program's queue; true when there were any.
+bool TakePageKeys() {
+    bool took = false;
+    for (int codePoint = kv_web_take_key(); codePoint >= 0; codePoint = kv_web_take_key()) {
+        web.idle = false; // the page cleared data-idle when the key was typed
+        const int byte = Cp437Byte(codePoint);
+        if (byte >= 0) {
+            PushKey(static_cast<char>(byte));
+            took = true;
+        }
+    }
+    if (took) {
+        web.sawEmpty = false;
+    }
+    return took;
+}
+
+// The program asks for a key and none is waiting. As in the headless runner it is idle when
+// it blocks for a key or polls a second time without a key in between; only then does the
+// script go on (its next keys typed, its wait begun) or, with the script used up, the canvas
+// show the picture as it stands and carry data-idle.
+void WebPollKeys(bool block) {
+    if (!block) {
+        if (WebNow() - web.lastYield >= YieldIntervalMicroseconds) {
+            kv_web_sleep_until(emscripten_get_now()); // a yield: lets the page handle its events
+            web.lastYield = WebNow();
+        }
+        if (TakePageKeys()) {
+            return;
+        }
+        if (!web.sawEmpty) {
+            web.sawEmpty = true;
+            return;
+        }
+    }
+    web.sawEmpty = true;
+    while (!TakePageKeys()) {
+        if (web.script.empty()) {
+            if (!web.idle) {
+                // The canvas shows the picture as it stands before it is called idle; later
+                // pictures of a moving screen keep the usual pacing.
+                PresentNow();
+                web.idle = true;
+                kv_web_set_idle(1);
+            }
+            if (!block) {
+                return;
+            }
+            kv_web_wait_key();
+            web.lastYield = WebNow();
+            continue;
+        }
+        ScriptItem& head = web.script.front();
+        switch (head.kind) {
+        case ItemKind::Png:
+        case ItemKind::Text:
+        case ItemKind::Colors:
+            web.script.pop_front(); // screen files are the headless runner's; the page shows
+            break;
+        case ItemKind::Wait:
+            if (!web.waitStarted) {
+                web.waitStarted = true;
+                web.waitDue = WebNow() + head.waitMs * 1000;
+            }
+            if (WebNow() < web.waitDue) {
+                if (!block) {
+                    return;
+                }
+                WebSleepUntil(web.waitDue);
+                continue; // keys typed meanwhile come first
+            }
+            web.waitStarted = false;
+            web.script.pop_front();
+            break;
+        case ItemKind::Keys:
+            for (const char key : head.keys) {
+                PushKey(key);
+            }
+            web.script.pop_front();
+            web.sawEmpty = false;
+            return;
+        }
+    }
+}
+
+void WebShutdown() {
+    PresentNow();
+    kv_web_ended(0);
+}
+
+[[noreturn]] void WebEndProgram(int) {
+    kv_web_stop();
+    __builtin_unreachable();
+}
+
+void ReadPageScript() {
+    const int size = kv_web_script_size();
+    if (size <= 0) {
+        return;
+    }
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    kv_web_script_copy(text.data(), size + 1);
+    text.resize(static_cast<std::size_t>(size));
+    std::vector<ScriptItem> items;
+    std::string error;
+    if (!ParseKeyScript(text, &items, &error)) {
+        kv_web_show_error(("Tastenfolge aus der Adresse nicht verwendbar: " + error).c_str());
+        return;
+    }
+    web.script.assign(items.begin(), items.end());
+}
+
+} // namespace
+
+void InstallWebBackend() {
+    web.reset();
+    Backend backend;
+    backend.name = "web";
+    backend.graphicsAvailable = true;
+    backend.refreshHz = 60;
+    // The last stretch of a paced wait ends at a display frame; a frame that starts this much
+    // before the period is over is taken, so that an animation keeps every frame.
+    backend.presentLeadMicroseconds = 4000;
+    backend.present = WebPresent;
+    backend.pollKeys = WebPollKeys;
+    backend.sleepUntil = WebSleepUntil;
+    backend.nowMicroseconds = WebNow;
+    backend.shutdown = WebShutdown;
+    backend.endProgram = WebEndProgram;
+    InstallBackend(backend);
+    ResetConsole();
+    ResetGraphics();
+    ReadPageScript();
+    web.lastYield = WebNow();
+}
+
+int RunWebProgram(void (*body)()) {
+    InstallWebBackend();
+#if defined(__cpp_exceptions)
+    try {
+        return RunProgram(body);
+    } catch (const std::exception& failure) {
+        kv_web_show_error((std::string("Laufzeitfehler: ") + failure.what()).c_str());
+        kv_web_ended(1);
+        return 1;
+    }
+#else
+    return RunProgram(body); // a failure aborts the module, and the page shows its message
+#endif
+}
+
+#endif // __EMSCRIPTEN__

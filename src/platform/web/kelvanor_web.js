@@ -1,0 +1,84 @@
+// The page's half of the web backend: the imports of backend_web.cpp. The page (page.html)
+// collects typed keys in kelvanorPage.keys and calls kelvanorPage.keyTyped() after each.
+mergeInto(LibraryManager.library, {
+  kv_web_present: function (rgba, width, height) {
+    var page = window.kelvanorPage;
+    var canvas = page.canvas;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      page.context = null;
+    }
+    if (!page.context) {
+      page.context = canvas.getContext('2d', { alpha: false });
+    }
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    page.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    page.presented();
+  },
+
+  kv_web_wait_key: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var page = window.kelvanorPage;
+      if (page.keys.length > 0) {
+        wakeUp();
+      } else {
+        page.wakeOnKey = wakeUp;
+      }
+    });
+  },
+
+  // A wait longer than a display frame sleeps on a timer to its deadline. A shorter one (the
+  // pacing of an animation's next frame) ends at a display frame, so that the frame drawn
+  // after it is shown at the next refresh. A hidden page has no frames: timers only.
+  kv_web_sleep_until: function (deadline) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      var onTimer = false;
+      function step() {
+        var left = deadline - performance.now();
+        if (left <= 0) {
+          wakeUp();
+        } else if (onTimer || document.hidden || left > 17) {
+          onTimer = true;
+          setTimeout(step, left);
+        } else {
+          requestAnimationFrame(step);
+        }
+      }
+      if (deadline <= performance.now()) {
+        setTimeout(wakeUp, 0); // a yield: lets the page handle its events
+      } else {
+        step();
+      }
+    });
+  },
+
+  kv_web_take_key: function () {
+    var keys = window.kelvanorPage.keys;
+    return keys.length > 0 ? keys.shift() : -1;
+  },
+
+  kv_web_set_idle: function (idle) {
+    window.kelvanorPage.setIdle(idle !== 0);
+  },
+
+  kv_web_script_size: function () {
+    return lengthBytesUTF8(window.kelvanorPage.script);
+  },
+
+  kv_web_script_copy: function (buffer, size) {
+    stringToUTF8(window.kelvanorPage.script, buffer, size);
+  },
+
+  kv_web_show_error: function (message) {
+    window.kelvanorPage.showMessage(UTF8ToString(message));
+  },
+
+  kv_web_stop: function () {
+    return Asyncify.handleSleep(function () {});
+  },
+
+  kv_web_ended: function (code) {
+    window.kelvanorPage.ended(code);
+  },
+});

@@ -1,0 +1,290 @@
+// The page in Debian's headless Chromium, from file://: every menu in both colour modes and
+// every demonstration in a standing state must show exactly the native runner's pixels for the
+// same key script; moving screens must present no faster than the display refreshes and leave
+// to the exact menu; keys as a German keyboard sends them, on-screen keys, the soft keyboard's
+// input, "Bild speichern", the end of the program, a malformed link script and resizing.
+// Usage: node browser_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const childProcess = require('child_process');
+const common = require('./common.js');
+
+const menus = ['', '1', '2', '3', '31', '32', '4', '41', '413', '42', '5'];
+// Standing states of the twelve demonstrations, after a few of their keys.
+const standing = [
+  '21+', '21++-', // the rotating field stepping
+  '311+++-gn1rm23iku', '311+++k', '311++k+g', // a workbench screen with crosses
+  '312+++--bB+',
+  '321++--5689sgn1kb', '321+k++',
+  '411', '411+', '411++', '411+++', '411+--kLs123', // the phase shifter's cases
+  '412++*/aAdDsS-', '412+*a', // both 2.0 models after key changes
+  '4131+', '4132+', // the load step after one run
+  '421++-5689sgnkb', '422++-5689sgnkb', '421+k+',
+  '51', '51+{enter}', '52+{enter}-{enter}', '53+{enter}', '53b', '56b', // winding halted, table
+];
+// Moving screens: the keys that start them, and the key that leaves.
+const moving = [
+  { keys: '11', leave: ' ', script: '{space}' },
+  { keys: '21L', leave: ' ', script: '{space}' },
+  { keys: '51+', leave: ' ', script: '{space}' },
+];
+
+const failures = [];
+function fail(what) {
+  failures.push(what);
+  console.error('FAIL ' + what);
+}
+
+async function expectSame(opts, page, script, label) {
+  const expected = common.headlessPicture(opts, script);
+  const actual = await common.canvasPixels(page);
+  const difference = common.comparePictures(expected, actual);
+  if (difference) {
+    fail((label || 'script') + ' ' + JSON.stringify(script) + ': ' + difference);
+  }
+  return !difference;
+}
+
+async function checkScripts(opts, page) {
+  const scripts = [];
+  for (const prefix of ['', '0']) {
+    for (const keys of menus) {
+      scripts.push(prefix + keys);
+    }
+  }
+  scripts.push(...standing, ...standing.map((keys) => '0' + keys));
+  let same = 0;
+  for (const script of scripts) {
+    await common.openIdle(page, opts.page, script);
+    if (await expectSame(opts, page, script)) {
+      ++same;
+    }
+  }
+  console.log(same + ' of ' + scripts.length + ' key scripts show the runner\'s pixels');
+}
+
+// Presents and display frames over a stretch of time, counted in the page.
+async function framesOver(page, ms) {
+  return page.evaluate((duration) => new Promise((resolve) => {
+    const start = window.kelvanorPage.frames;
+    let refreshes = 0;
+    const begin = performance.now();
+    function tick() {
+      ++refreshes;
+      if (performance.now() - begin < duration) {
+        requestAnimationFrame(tick);
+      } else {
+        resolve({ presents: window.kelvanorPage.frames - start, refreshes });
+      }
+    }
+    requestAnimationFrame(tick);
+  }), ms);
+}
+
+async function typeKey(page, key, code) {
+  const session = await page.target().createCDPSession();
+  const text = key.length === 1 ? key : key === 'Enter' ? '\r' : '';
+  await session.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, text,
+    unmodifiedText: text });
+  await session.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  await session.detach();
+}
+
+async function checkMoving(opts, page) {
+  for (const screen of moving) {
+    await common.openIdle(page, opts.page, screen.keys);
+    const counted = await framesOver(page, 2000);
+    // A screen that moves presents often, never more often than the display refreshes.
+    if (counted.presents < 2 || counted.presents > counted.refreshes + 1) {
+      fail(screen.keys + ': ' + counted.presents + ' presents in ' + counted.refreshes +
+        ' display refreshes');
+    }
+    await typeKey(page, screen.leave, 'Space');
+    await common.waitIdle(page);
+    await expectSame(opts, page, screen.keys + screen.script, 'leaving');
+  }
+}
+
+async function checkKeyboard(opts, page) {
+  // A German keyboard: "+" on its own key and on the keypad, "z" where US keyboards have "y".
+  await common.openIdle(page, opts.page, '411');
+  await typeKey(page, '+', 'BracketRight');
+  await common.waitIdle(page);
+  await typeKey(page, '+', 'NumpadAdd');
+  await common.waitIdle(page);
+  await expectSame(opts, page, '411++', 'German keyboard "+"');
+  await common.openIdle(page, opts.page, '');
+  await typeKey(page, 'z', 'KeyY');
+  await typeKey(page, '1', 'Digit1');
+  await common.waitIdle(page);
+  const typed = await page.evaluate(() => window.kelvanorPage.typed.slice(-2));
+  if (typed.join() !== '122,49') {
+    fail('German keyboard: key "z" on KeyY arrived as ' + JSON.stringify(typed));
+  }
+  await expectSame(opts, page, 'z1', 'German keyboard "z"');
+  // A character outside code page 437 is no key: the program goes on waiting, idle again.
+  await common.openIdle(page, opts.page, '4');
+  await typeKey(page, '€', 'KeyE');
+  await common.waitIdle(page, 10000);
+  await typeKey(page, '1', 'Digit1');
+  await common.waitIdle(page);
+  await expectSame(opts, page, '41', 'a key outside code page 437');
+
+  // The page's own uses of keys are kept from it; shortcuts with Ctrl stay the browser's.
+  const prevented = await page.evaluate(() => {
+    function send(init) {
+      const event = new KeyboardEvent('keydown', Object.assign({ cancelable: true,
+        bubbles: true }, init));
+      return !document.body.dispatchEvent(event);
+    }
+    return { space: send({ key: ' ' }), slash: send({ key: '/' }),
+      ctrl: send({ key: 'f', ctrlKey: true }), alt: send({ key: 'd', altKey: true }),
+      f12: send({ key: 'F12' }) };
+  });
+  if (!prevented.space || !prevented.slash || prevented.ctrl || prevented.alt || prevented.f12) {
+    fail('default actions prevented: ' + JSON.stringify(prevented));
+  }
+
+  // On-screen keys.
+  await common.openIdle(page, opts.page, '');
+  for (const code of [52, 49, 49, 43]) { // 4 1 1 +
+    await page.click('#keyrow button[data-key="' + code + '"]');
+    await common.waitIdle(page);
+  }
+  await expectSame(opts, page, '411+', 'on-screen keys');
+
+  // A soft keyboard: key "Unidentified", the character in the hidden field's input.
+  await common.openIdle(page, opts.page, '41');
+  await page.focus('#softkeys');
+  await page.evaluate(() => {
+    const field = document.getElementById('softkeys');
+    field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Unidentified', bubbles: true,
+      cancelable: true }));
+    field.value = '1+';
+    field.dispatchEvent(new InputEvent('input', { data: '1+', bubbles: true }));
+  });
+  await common.waitIdle(page);
+  await expectSame(opts, page, '411+', 'soft keyboard');
+}
+
+async function checkSavePicture(opts, page) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-downloads-'));
+  try {
+    const session = await page.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    for (const [script, name] of [['412+', 'kelvanor-0001.png'], ['5', 'kelvanor-0002.png']]) {
+      await common.openIdle(page, opts.page, script);
+      await page.click('#save-picture');
+      const file = path.join(folder, name);
+      const until = Date.now() + 20000;
+      while (!fs.existsSync(file) && Date.now() < until) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      if (!fs.existsSync(file)) {
+        fail('"Bild speichern": no ' + name + ' (found ' + fs.readdirSync(folder) + ')');
+        continue;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      const saved = common.decodePng(fs.readFileSync(file));
+      const difference = common.comparePictures(await common.canvasPixels(page), saved);
+      if (difference) {
+        fail('"Bild speichern" ' + name + ' differs from the canvas: ' + difference);
+      }
+    }
+    await session.detach();
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function checkEndAndMessages(opts, page) {
+  await common.openIdle(page, opts.page, '{space}').catch(() => {});
+  await page.waitForSelector('#screen[data-ended="true"]', { timeout: 30000 });
+  const ended = await page.evaluate(() => {
+    const box = document.getElementById('ended');
+    return { shown: !box.hidden, text: box.textContent,
+      restart: !!box.querySelector('button') };
+  });
+  if (!ended.shown || !/Programm beendet/.test(ended.text) || !ended.restart) {
+    fail('program end: ' + JSON.stringify(ended));
+  }
+
+  // A malformed script: the runner's message, as text, and the program starts without it.
+  const bad = '<b id="injected">x</b>{bogus}';
+  const run = childProcess.spawnSync(opts.headless, [bad], { encoding: 'utf8' });
+  const runnerMessage = (run.stderr.match(/malformed KEYS: (.*)/) || [])[1];
+  await common.openIdle(page, opts.page, bad);
+  const shown = await page.evaluate(() => ({
+    text: document.getElementById('message').textContent,
+    hidden: document.getElementById('message').hidden,
+    injected: !!document.getElementById('injected'),
+  }));
+  if (!runnerMessage || shown.hidden || !shown.text.includes(runnerMessage) || shown.injected) {
+    fail('malformed script: page shows ' + JSON.stringify(shown) + ', runner says ' +
+      JSON.stringify(runnerMessage));
+  }
+  await expectSame(opts, page, '', 'after a malformed script');
+}
+
+async function checkResize(opts, page) {
+  for (const script of ['', '1']) { // the graphics screen and the console
+    await common.openIdle(page, opts.page, script);
+    for (const [width, height] of [[1000, 800], [1600, 700], [500, 900], [801, 603]]) {
+      await page.setViewport({ width, height });
+      await new Promise((resolve) => setTimeout(resolve, 150));
+      const box = await page.evaluate(() => {
+        const c = document.getElementById('screen').getBoundingClientRect();
+        const s = document.getElementById('stage').getBoundingClientRect();
+        return { c: [c.left, c.top, c.width, c.height], s: [s.left, s.top, s.width, s.height],
+          rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+      });
+      const [cl, ct, cw, ch] = box.c;
+      const [sl, st, sw, sh] = box.s;
+      const fourThree = Math.abs(cw * 3 - ch * 4) <= 4;
+      const fits = cw <= sw + 0.5 && ch <= sh + 0.5;
+      const largest = sw - cw < 1.5 || sh - ch < 1.5;
+      const centred = Math.abs((cl - sl) - (sl + sw - cl - cw)) <= 1.5 &&
+        Math.abs((ct - st) - (st + sh - ct - ch)) <= 1.5;
+      if (!fourThree || !fits || !largest || !centred || box.rendering !== 'pixelated') {
+        fail('resize to ' + width + 'x' + height + ' (' + JSON.stringify(script) + '): ' +
+          JSON.stringify(box));
+      }
+    }
+    await page.setViewport({ width: 1000, height: 800 });
+  }
+  // "Vollbild" switches the page to full screen and back.
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 })
+    .catch(() => fail('"Vollbild" did not switch to full screen'));
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 })
+    .catch(() => fail('"Vollbild" did not leave full screen'));
+}
+
+async function main() {
+  const opts = common.options();
+  const browser = await common.launch();
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => fail('page error: ' + error.message));
+    await checkScripts(opts, page);
+    await checkMoving(opts, page);
+    await checkKeyboard(opts, page);
+    await checkSavePicture(opts, page);
+    await checkEndAndMessages(opts, page);
+    await checkResize(opts, page);
+  } finally {
+    await browser.close();
+  }
+  console.log(failures.length === 0 ? 'all browser checks passed'
+    : failures.length + ' browser checks failed');
+  return failures.length === 0 ? 0 : 1;
+}
+
+main().then((code) => { process.exitCode = code; }, (error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

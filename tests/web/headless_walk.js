@@ -1,0 +1,102 @@
+// The headless runner compiled to WebAssembly and run by Node.js must write the same pictures
+// (the same header, palette and image bytes; only the compression differs) as the native runner for a long walk through every menu and screen, with a PNG after every
+// key (the animations included): the compiled models compute the same numbers.
+// Usage: node headless_walk.js --wasm kelvanor-headless.js --headless kelvanor-headless
+//        --data DIR --walk tools/walk-keys.sh
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const common = require('./common.js');
+
+function args() {
+  const list = process.argv.slice(2);
+  const found = {};
+  for (let i = 0; i + 1 < list.length; i += 2) {
+    found[list[i].replace(/^--/, '')] = path.resolve(list[i + 1]);
+  }
+  return found;
+}
+
+// The walk's items: one key, a {...} item or a [...] burst each.
+function items(script) {
+  return script.match(/\{[^}]*\}|\[[^\]]*\]|./gsu);
+}
+
+// The header, the palette and the inflated image data of a PNG file: what a reader sees,
+// whatever the compression.
+function pngContent(bytes) {
+  const parts = { IHDR: [], PLTE: [], IDAT: [] };
+  for (let at = 8; at < bytes.length;) {
+    const size = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    if (parts[type]) {
+      parts[type].push(bytes.subarray(at + 8, at + 8 + size));
+    }
+    at += 12 + size;
+  }
+  return Buffer.concat([Buffer.concat(parts.IHDR), Buffer.concat(parts.PLTE),
+    zlib.inflateSync(Buffer.concat(parts.IDAT))]);
+}
+
+function run(command, argv, cwd) {
+  const result = childProcess.spawnSync(command, argv,
+    { cwd, encoding: 'utf8', timeout: 1800000, maxBuffer: 1 << 24 });
+  return { status: result.status, stderr: result.stderr || String(result.error || '') };
+}
+
+function main() {
+  const opts = args();
+  const walk = childProcess.execFileSync('bash', [opts.walk], { encoding: 'utf8' }).trim();
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-walk-'));
+  let failed = 0;
+  try {
+    const dirs = { native: path.join(root, 'native'), wasm: path.join(root, 'wasm') };
+    fs.mkdirSync(dirs.native);
+    fs.mkdirSync(dirs.wasm);
+    const parts = items(walk);
+    const script = (dir) => parts.map((item, i) =>
+      item + '{png:' + path.join(dir, String(i).padStart(5, '0') + '.png') + '}').join('');
+    const native = run(opts.headless, [script(dirs.native)], opts.data);
+    const wasm = run(process.execPath, [opts.wasm, script(dirs.wasm)], opts.data);
+    if (native.status !== 0 || wasm.status !== native.status) {
+      console.error('exit codes: native ' + native.status + ' (' + native.stderr.trim() +
+        '), WebAssembly ' + wasm.status + ' (' + wasm.stderr.trim() + ')');
+      return 1;
+    }
+    const names = fs.readdirSync(dirs.native).sort();
+    const wasmNames = fs.readdirSync(dirs.wasm).sort();
+    // The walk's last key ends the program, before its picture.
+    if (names.length !== parts.length - 1 || wasmNames.join() !== names.join()) {
+      console.error('pictures written: native ' + names.length + ', WebAssembly ' +
+        wasmNames.length + ', expected ' + (parts.length - 1));
+      return 1;
+    }
+    for (const name of names) {
+      const nativeBytes = fs.readFileSync(path.join(dirs.native, name));
+      const wasmBytes = fs.readFileSync(path.join(dirs.wasm, name));
+      let difference = common.comparePictures(common.decodePng(nativeBytes),
+        common.decodePng(wasmBytes));
+      if (!difference && !pngContent(nativeBytes).equals(pngContent(wasmBytes))) {
+        difference = 'same pixels, but header, palette or row filters differ';
+      }
+      if (difference) {
+        const at = Number(name.substring(0, 5));
+        console.error('after key ' + at + ' (' + parts[at] + ') of the walk, keys so far: ' +
+          parts.slice(0, at + 1).join('') + '\n  ' + difference);
+        if (++failed >= 5) {
+          break;
+        }
+      }
+    }
+    console.log(names.length + ' pictures compared, ' + failed + ' differ');
+  } finally {
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+  return failed === 0 ? 0 : 1;
+}
+
+process.exitCode = main();
