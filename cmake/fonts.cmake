@@ -41,16 +41,21 @@ foreach(pair IN ITEMS "KV_FONT_PSF8|console-setup-linux" "KV_FONT_PSF16|console-
     endif()
 endforeach()
 
-add_executable(kv_fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen.cpp)
-target_link_libraries(kv_fontgen PRIVATE ZLIB::ZLIB)
-target_include_directories(kv_fontgen PRIVATE ${PROJECT_SOURCE_DIR}/src)
+# The generator runs on the build machine: the target built here, or (cross builds) the program
+# KV_FONTGEN that the including file built with the host compiler.
+if(NOT KV_FONTGEN)
+    add_executable(kv_fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen.cpp)
+    target_link_libraries(kv_fontgen PRIVATE ZLIB::ZLIB)
+    target_include_directories(kv_fontgen PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    set(KV_FONTGEN kv_fontgen)
+endif()
 
 set(KV_FONT_INCLUDE_DIR ${CMAKE_BINARY_DIR}/generated)
 set(KV_FONT_SOURCES ${KV_FONT_INCLUDE_DIR}/font_tables.cpp)
 add_custom_command(
     OUTPUT ${KV_FONT_INCLUDE_DIR}/font_tables.cpp ${KV_FONT_INCLUDE_DIR}/font_tables.h
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KV_FONT_INCLUDE_DIR}
-    COMMAND kv_fontgen
+    COMMAND ${KV_FONTGEN}
             --psf8 ${KV_FONT_PSF8} --psf8-extra ${KV_FONT_PSF8_EXTRA}
             --psf8-greek ${KV_FONT_PSF8_GREEK} --psf8-cp865 ${KV_FONT_PSF8_CP865}
             --psf8-package console-data
@@ -59,7 +64,7 @@ add_custom_command(
             --roman ${KV_FONT_ROMAN} --greek ${KV_FONT_GREEK} --hershey-package hershey-fonts-data
             --out-cpp ${KV_FONT_INCLUDE_DIR}/font_tables.cpp
             --out-h ${KV_FONT_INCLUDE_DIR}/font_tables.h
-    DEPENDS kv_fontgen ${KV_FONT_PSF8} ${KV_FONT_PSF8_EXTRA} ${KV_FONT_PSF8_GREEK}
+    DEPENDS ${KV_FONTGEN} ${KV_FONT_PSF8} ${KV_FONT_PSF8_EXTRA} ${KV_FONT_PSF8_GREEK}
             ${KV_FONT_PSF8_CP865} ${KV_FONT_PSF16} ${KV_FONT_PSF16_EXTRA}
             ${KV_FONT_ROMAN} ${KV_FONT_GREEK}
     COMMENT "Generating font tables from the Debian font files"

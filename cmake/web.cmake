@@ -34,6 +34,7 @@ target_compile_options(kv_web_core PUBLIC ${kv_web_compile_flags})
 # The Node.js runner: kelvanor-headless with the real file system.
 add_executable(kelvanor-headless src/shell/main_headless.cpp)
 target_link_libraries(kelvanor-headless PRIVATE kv_web_core)
+target_compile_definitions(kelvanor-headless PRIVATE KV_VERSION="${PROJECT_VERSION}")
 target_link_options(kelvanor-headless PRIVATE ${kv_web_link_flags} -sNODERAWFS=1 -sSINGLE_FILE=1
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 

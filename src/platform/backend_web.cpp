@@ -17,6 +17,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/data_tables.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
@@ -41,6 +42,14 @@ void kv_web_show_error(const char* message);
 void kv_web_ended(int code);
 // Suspends for good: the program that has ended stays where it stands.
 void kv_web_stop();
+// Gives the page its way to the current screen's data tables (the exports below).
+void kv_web_offer_tables();
+
+// The page's "Daten speichern (CSV)": how many tables the current screen has, and the name and
+// CSV text of one of them (valid until the next call).
+EMSCRIPTEN_KEEPALIVE int kv_web_table_count();
+EMSCRIPTEN_KEEPALIVE const char* kv_web_table_name(int index);
+EMSCRIPTEN_KEEPALIVE const char* kv_web_table_csv(int index);
 }
 
 namespace {
@@ -59,6 +68,7 @@ struct WebState {
     std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight);
     // One RGBA pixel per word, bytes R G B A in memory order (WebAssembly is little-endian).
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
+    std::string tableText; // the last table handed to the page
 
     void reset() { *this = WebState{}; }
 } web;
@@ -158,6 +168,7 @@ void WebPollKeys(bool block) {
         case ItemKind::Png:
         case ItemKind::Text:
         case ItemKind::Colors:
+        case ItemKind::Csv:
             web.script.pop_front(); // screen files are the headless runner's; the page shows
             break;
         case ItemKind::Wait:
@@ -213,7 +224,32 @@ void ReadPageScript() {
     web.script.assign(items.begin(), items.end());
 }
 
+// The table of that index, or nullptr.
+const DataTable* TableAt(int index) {
+    const auto& tables = CurrentDataTables();
+    if (index < 0 || static_cast<std::size_t>(index) >= tables.size()) {
+        return nullptr;
+    }
+    return &tables[static_cast<std::size_t>(index)];
+}
+
 } // namespace
+
+int kv_web_table_count() {
+    return static_cast<int>(CurrentDataTables().size());
+}
+
+const char* kv_web_table_name(int index) {
+    const DataTable* table = TableAt(index);
+    web.tableText = table != nullptr ? table->name : std::string();
+    return web.tableText.c_str();
+}
+
+const char* kv_web_table_csv(int index) {
+    const DataTable* table = TableAt(index);
+    web.tableText = table != nullptr ? DataTableCsv(*table) : std::string();
+    return web.tableText.c_str();
+}
 
 void InstallWebBackend() {
     web.reset();
@@ -234,6 +270,7 @@ void InstallWebBackend() {
     ResetConsole();
     ResetGraphics();
     ReadPageScript();
+    kv_web_offer_tables();
     web.lastYield = WebNow();
 }
 

@@ -98,7 +98,14 @@ char* NumberText(Real value, int shownDecimals, char* text) {
     if (shownDecimals > 0) {
         digits = std::max(digits, std::min(exponent + 1 + shownDecimals, 17));
     }
+#if defined(__cpp_lib_to_chars)
     return std::to_chars(text, text + 63, value, std::chars_format::general, digits).ptr;
+#else
+    // Where the library lacks floating-point to_chars: printf's %g gives the same text in the
+    // program's "C" locale.
+    const int length = std::snprintf(text, 64, "%.*g", digits, value);
+    return text + (length > 0 ? std::min(length, 63) : 0);
+#endif
 }
 
 void AppendField(std::string* out, std::string_view text) {

@@ -54,11 +54,15 @@ struct MemorySink {
 
 void WriteToMemory(png_structp png, png_bytep data, png_size_t count) {
     auto* sink = static_cast<MemorySink*>(png_get_io_ptr(png));
+#if defined(__cpp_exceptions)
     try {
         sink->bytes->append(reinterpret_cast<const char*>(data), count);
     } catch (const std::bad_alloc&) {
         sink->outOfMemory = true;
     }
+#else
+    sink->bytes->append(reinterpret_cast<const char*>(data), count); // a failure aborts
+#endif
     if (sink->outOfMemory) {
         png_error(png, "out of memory");
     }

@@ -2,7 +2,7 @@
 // every demonstration in a standing state must show exactly the native runner's pixels for the
 // same key script; moving screens must present no faster than the display refreshes and leave
 // to the exact menu; keys as a German keyboard sends them, on-screen keys, the soft keyboard's
-// input, "Bild speichern", the end of the program, a malformed link script and resizing.
+// input, "Bild speichern", "Daten speichern (CSV)", the end of the program, a malformed link script and resizing.
 // Usage: node browser_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
 'use strict';
 
@@ -200,6 +200,90 @@ async function checkSavePicture(opts, page) {
   }
 }
 
+// The runner's data tables of a script: { NAME: CSV text } from {csv:STEM}.
+function headlessTables(opts, script) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-web-csv-'));
+  try {
+    const stem = path.join(dir, 's').replace(/\{/g, '{lc}').replace(/\}/g, '{rc}');
+    const run = childProcess.spawnSync(opts.headless, [script + '{csv:' + stem + '}'],
+      { cwd: opts.data, encoding: 'utf8', timeout: 120000 });
+    if (run.status !== 0) {
+      throw new Error('kelvanor-headless ended with ' + run.status + ': ' + run.stderr);
+    }
+    const tables = {};
+    for (const name of fs.readdirSync(dir)) {
+      tables[name.replace(/^s-/, '').replace(/\.csv$/, '')] =
+        fs.readFileSync(path.join(dir, name), 'utf8');
+    }
+    return tables;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// "Daten speichern (CSV)": the downloads are the runner's tables for the same keys, named
+// kelvanor-NNNN-NAME.csv; in a menu nothing is saved and the page says so.
+async function checkSaveData(opts, page) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-downloads-'));
+  try {
+    const session = await page.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    for (const script of ['311+++k', '4131+', '51+{enter}']) {
+      for (const name of fs.readdirSync(folder)) {
+        fs.rmSync(path.join(folder, name));
+      }
+      const expected = headlessTables(opts, script);
+      const names = Object.keys(expected).sort();
+      await common.openIdle(page, opts.page, script);
+      await page.click('#save-data');
+      const until = Date.now() + 20000;
+      const done = () => fs.readdirSync(folder).filter((n) => n.endsWith('.csv')).length;
+      while (done() < names.length && Date.now() < until) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const saved = {};
+      for (const file of fs.readdirSync(folder)) {
+        const match = file.match(/^kelvanor-\d{4}-(.+)\.csv$/);
+        if (match) {
+          saved[match[1]] = fs.readFileSync(path.join(folder, file), 'utf8');
+        } else {
+          fail('"Daten speichern" ' + JSON.stringify(script) + ': unexpected file ' + file);
+        }
+      }
+      if (names.length === 0 || JSON.stringify(Object.keys(saved).sort()) !==
+          JSON.stringify(names)) {
+        fail('"Daten speichern" ' + JSON.stringify(script) + ': tables ' +
+          JSON.stringify(Object.keys(saved).sort()) + ', runner ' + JSON.stringify(names));
+        continue;
+      }
+      for (const name of names) {
+        if (saved[name] !== expected[name]) {
+          fail('"Daten speichern" ' + JSON.stringify(script) + ': table ' + name +
+            ' differs from the runner\'s');
+        }
+      }
+    }
+    for (const name of fs.readdirSync(folder)) {
+      fs.rmSync(path.join(folder, name));
+    }
+    await common.openIdle(page, opts.page, '4');
+    await page.click('#save-data');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const notice = await page.evaluate(() => {
+      const box = document.getElementById('notice');
+      return box.hidden ? '' : box.textContent;
+    });
+    const files = fs.readdirSync(folder);
+    if (!/Keine Daten/.test(notice) || files.length !== 0) {
+      fail('"Daten speichern" in a menu: notice ' + JSON.stringify(notice) + ', files ' + files);
+    }
+    await session.detach();
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 async function checkEndAndMessages(opts, page) {
   await common.openIdle(page, opts.page, '{space}').catch(() => {});
   await page.waitForSelector('#screen[data-ended="true"]', { timeout: 30000 });
@@ -274,6 +358,7 @@ async function main() {
     await checkMoving(opts, page);
     await checkKeyboard(opts, page);
     await checkSavePicture(opts, page);
+    await checkSaveData(opts, page);
     await checkEndAndMessages(opts, page);
     await checkResize(opts, page);
   } finally {

@@ -78,6 +78,19 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function () {});
   },
 
+  // The tables are read while the program waits (suspended): the exports only read them.
+  kv_web_offer_tables: function () {
+    window.kelvanorPage.dataTables = function () {
+      var tables = [];
+      var count = _kv_web_table_count();
+      for (var i = 0; i < count; ++i) {
+        var name = UTF8ToString(_kv_web_table_name(i));
+        tables.push({ name: name, csv: UTF8ToString(_kv_web_table_csv(i)) });
+      }
+      return tables;
+    };
+  },
+
   kv_web_ended: function (code) {
     window.kelvanorPage.ended(code);
   },

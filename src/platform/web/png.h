@@ -14,6 +14,8 @@
 #include <vector>
 
 using png_byte = std::uint8_t;
+using png_bytep = png_byte*;
+using png_size_t = std::size_t;
 using png_uint_32 = std::uint32_t;
 using png_const_charp = const char*;
 using png_voidp = void*;
@@ -27,6 +29,8 @@ struct png_color {
 struct png_struct_def;
 using png_structp = png_struct_def*;
 using png_error_ptr = void (*)(png_structp, png_const_charp);
+using png_rw_ptr = void (*)(png_structp, png_bytep, png_size_t);
+using png_flush_ptr = void (*)(png_structp);
 
 struct png_info_def {};
 using png_infop = png_info_def*;
@@ -42,6 +46,8 @@ struct png_struct_def {
     png_error_ptr onError = nullptr;
     std::jmp_buf jump{};
     std::FILE* file = nullptr;
+    void* ioPtr = nullptr;      // png_set_write_fn: the writer's sink
+    png_rw_ptr write = nullptr; // and its write function (else the file is written)
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     std::vector<png_byte> palette;
@@ -73,6 +79,11 @@ inline void Fail(png_structp png, png_const_charp message) {
 }
 
 inline void Write(png_structp png, const std::vector<png_byte>& bytes) {
+    if (png->write != nullptr) {
+        std::vector<png_byte> copy = bytes;
+        png->write(png, copy.data(), copy.size());
+        return;
+    }
     if (std::fwrite(bytes.data(), 1, bytes.size(), png->file) != bytes.size()) {
         Fail(png, "write error");
     }
@@ -122,6 +133,19 @@ inline png_voidp png_get_error_ptr(png_structp png) {
 
 inline void png_init_io(png_structp png, std::FILE* file) {
     png->file = file;
+}
+
+inline void png_set_write_fn(png_structp png, png_voidp ioPtr, png_rw_ptr write, png_flush_ptr) {
+    png->ioPtr = ioPtr;
+    png->write = write;
+}
+
+inline png_voidp png_get_io_ptr(png_structp png) {
+    return png->ioPtr;
+}
+
+inline void png_error(png_structp png, png_const_charp message) {
+    kv_png_stored::Fail(png, message);
 }
 
 inline void png_set_IHDR(png_structp png, png_infop, png_uint_32 width, png_uint_32 height, int,
