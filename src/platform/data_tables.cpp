@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "platform/file_output.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -121,26 +122,6 @@ void AppendField(std::string* out, std::string_view text) {
         *out += ch;
     }
     *out += '"';
-}
-
-// The number NNNN of kelvanor-NNNN.png or kelvanor-NNNN-NAME.csv, or 0.
-int SavedFileNumber(std::string_view name) {
-    constexpr std::string_view prefix = "kelvanor-";
-    if (!name.starts_with(prefix) || name.size() < prefix.size() + 4) {
-        return 0;
-    }
-    const std::string_view rest = name.substr(prefix.size() + 4);
-    if (rest != ".png" && !(rest.starts_with("-") && rest.ends_with(".csv"))) {
-        return 0;
-    }
-    int number = 0;
-    for (const char c : name.substr(prefix.size(), 4)) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
 }
 
 std::string NumberedPath(const std::string& folder, int number, std::string_view table) {

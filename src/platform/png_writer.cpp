@@ -159,29 +159,6 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* 
     return true;
 }
 
-// The number NNNN of a name kelvanor-NNNN.png (exactly four digits), or of the data tables
-// saved with that number, kelvanor-NNNN-NAME.csv: one sequence for both; or 0.
-int ScreenshotNumber(std::string_view name) {
-    constexpr std::string_view prefix = "kelvanor-";
-    constexpr std::string_view suffix = ".png";
-    const bool table =
-        name.size() > prefix.size() + 4 && name[prefix.size() + 4] == '-' && name.ends_with(".csv");
-    if (!table && (name.size() != prefix.size() + 4 + suffix.size() || !name.ends_with(suffix))) {
-        return 0;
-    }
-    if (!name.starts_with(prefix)) {
-        return 0;
-    }
-    int number = 0;
-    for (char c : name.substr(prefix.size(), 4)) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
-}
-
 std::string ScreenshotPath(const std::string& folder, int number) {
     char name[32] = {};
     std::snprintf(name, sizeof name, "kelvanor-%04d.png", number);
@@ -258,7 +235,7 @@ bool SaveScreenshot(const std::string& folder, std::string* path, std::string* e
     const std::filesystem::path scanFolder = folder.empty() ? "." : folder;
     for (std::filesystem::directory_iterator it(scanFolder, scanError), end;
          !scanError && it != end; it.increment(scanError)) {
-        int number = ScreenshotNumber(it->path().filename().string());
+        int number = SavedFileNumber(it->path().filename().string());
         if (number > highest) {
             highest = number;
         }
@@ -286,4 +263,25 @@ bool SaveScreenshot(const std::string& folder, std::string* path, std::string* e
     SetError(error,
              "no free name kelvanor-0001.png to kelvanor-9999.png in " + scanFolder.string());
     return false;
+}
+
+int SavedFileNumber(std::string_view name) {
+    constexpr std::string_view prefix = "kelvanor-";
+    constexpr std::string_view suffix = ".png";
+    const bool table =
+        name.size() > prefix.size() + 4 && name[prefix.size() + 4] == '-' && name.ends_with(".csv");
+    if (!table && (name.size() != prefix.size() + 4 + suffix.size() || !name.ends_with(suffix))) {
+        return 0;
+    }
+    if (!name.starts_with(prefix)) {
+        return 0;
+    }
+    int number = 0;
+    for (char c : name.substr(prefix.size(), 4)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // How a figure is laid out in the file: every pixel a scale x scale block (1 to 8); paper
 // swaps palette colours 0 and 15 (white background, what is white drawn black) for print.
@@ -34,3 +35,7 @@ int RenderShownScreen(std::uint8_t* out640x480);
 // for the highest number in use, never overwriting); false and a message when no name is free
 // or the file cannot be written. The chosen path goes to *path.
 bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error);
+
+// The number NNNN of a saved file's name, kelvanor-NNNN.png (exactly four digits) or the data
+// tables saved with that number, kelvanor-NNNN-NAME.csv (one sequence for both); else 0.
+int SavedFileNumber(std::string_view fileName);
