@@ -268,7 +268,7 @@ void PushBytes(std::string bytes) {
             terminal.pendingUtf8 += static_cast<char>(c);
             ++at;
             const auto lead = static_cast<unsigned char>(terminal.pendingUtf8[0]);
-            const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            const std::size_t length = Utf8SequenceLength(lead);
             if (terminal.pendingUtf8.size() >= length) {
                 const std::optional<std::string> code = Utf8ToCp437(terminal.pendingUtf8);
                 if (code && code->size() == 1) {

@@ -19,20 +19,6 @@ std::string Describe(const std::string& path, int errorNumber) {
     return text;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 bool WriteFileAtomically(const std::string& requested, std::string_view bytes, std::string* error) {
@@ -68,7 +54,7 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, s
         *error = Describe(requested, errno);
         return false;
     }
-    const bool written = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0;
+    const bool written = WriteAllToDescriptor(fd, bytes) && ::fchmod(fd, mode) == 0;
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;
@@ -77,6 +63,20 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, s
         ::unlink(temporary.data());
         *error = Describe(requested, cause);
         return false;
+    }
+    return true;
+}
+
+bool WriteAllToDescriptor(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
 }

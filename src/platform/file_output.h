@@ -10,3 +10,7 @@
 // a device) is refused at once; a symbolic link is followed and its target replaced. On failure
 // path is untouched, the temporary file is gone and *error says why.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
+
+// Writes all bytes to an open file descriptor, going on after interrupted and partial writes;
+// false (errno set) at the first failing write.
+bool WriteAllToDescriptor(int fd, std::string_view bytes);

@@ -169,15 +169,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>* items, std
             return false;
         } else {
             // One character, possibly a multi-byte UTF-8 one: typed as its code page 437 byte.
-            std::size_t length = 1;
-            const auto lead = static_cast<unsigned char>(ch);
-            if (lead >= 0xF0) {
-                length = 4;
-            } else if (lead >= 0xE0) {
-                length = 3;
-            } else if (lead >= 0xC0) {
-                length = 2;
-            }
+            const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(ch));
             const auto cp437 = Utf8ToCp437(script.substr(i, length));
             if (!cp437 || cp437->size() != 1) {
                 *error = Join({"the character at position ", std::to_string(i),

@@ -121,20 +121,6 @@ bool EncodeStream(MemorySink* sink, const std::uint8_t* indices, int width, int 
     return true;
 }
 
-bool WriteAllTo(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Creates path anew (never replacing a file) and writes the bytes; a file it created and could
 // not complete is removed again. *nameTaken tells whether a file of that name existed already.
 bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* error,
@@ -147,7 +133,7 @@ bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* 
         return false;
     }
     *nameTaken = false;
-    const bool written = WriteAllTo(fd, bytes);
+    const bool written = WriteAllToDescriptor(fd, bytes);
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {

@@ -161,6 +161,10 @@ std::string ExactDecimal(double magnitude, int decimals) {
 
 } // namespace
 
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
 std::optional<std::string> Utf8ToCp437(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());

@@ -4,6 +4,7 @@
 // drawing and console layers abort on it so that a test run catches every such literal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,10 @@
 // The code page 437 bytes of a UTF-8 text, or nothing when a character has no code page 437
 // form or the UTF-8 is malformed. Control characters below 32 pass through as themselves.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8);
+
+// How many bytes the UTF-8 sequence starting with this lead byte takes (1 for ASCII and for a
+// byte that cannot lead a sequence).
+std::size_t Utf8SequenceLength(unsigned char lead);
 
 // As Utf8ToCp437, but a character outside code page 437 ends the program with a message on
 // stderr that names the text (a programming error).
