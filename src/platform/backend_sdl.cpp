@@ -85,7 +85,7 @@ struct Placement {
 };
 
 #if KV_WINDOW_X11
-// Xlib, reached through the copy SDL has loaded: the program itself does not link it, and under
+// Xlib, loaded where there is an X display: the program itself does not link it, and under
 // Wayland it is not needed.
 struct XlibCalls {
     decltype(&XSetErrorHandler) setErrorHandler = nullptr;
@@ -103,6 +103,7 @@ struct SdlState {
     SDL_Texture* upscaled = nullptr; // render target, 640n x 480n, scaled linearly to the area
     int textureHeight = 0;
     int upscaledFactor = 0;
+    std::vector<std::uint32_t> staging; // converted rows on their way into the texture
     bool canUseTargets = false;
     // The surface path: the window's surface as last fetched and its 16 palette colours.
     SDL_Surface* surface = nullptr;
@@ -137,7 +138,8 @@ struct SdlState {
     std::vector<SDL_Rect> updateRects;
     // The title shows a message until this time (0: the normal title).
     std::int64_t titleRestoreAt = 0;
-    // Keys held down when the window first got the focus (X key codes), ignored until released.
+    // Keys held down since the start when the window first got the focus (X key codes), ignored
+    // until released.
     bool focusSeen = false;
     std::bitset<256> heldKeys;
     bool swallowKeyEvent = false;
@@ -153,7 +155,6 @@ struct SdlState {
 #if KV_WINDOW_X11
     XlibCalls xlib;
     Display* xDisplay = nullptr;
-    XErrorHandler previousErrorHandler = nullptr;
 #endif
 
     void reset() {
@@ -449,7 +450,7 @@ void DrawRenderer() {
     if (sdl.texture == nullptr || sdl.textureHeight != textureHeight) {
         DestroyTextures();
         sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, ScreenWidth, textureHeight);
+                                        SDL_TEXTUREACCESS_STATIC, ScreenWidth, textureHeight);
         if (sdl.texture == nullptr) {
             return;
         }
@@ -492,21 +493,19 @@ void DrawRenderer() {
             ++end;
         }
         const SDL_Rect rows{0, row, ScreenWidth, end - row};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(sdl.texture, &rows, &pixels, &pitch) == 0) {
-            for (int r = row; r < end; ++r) {
-                const std::uint8_t* from =
-                    sdl.shownPixels.data() + static_cast<std::ptrdiff_t>(source(r)) * ScreenWidth;
-                auto* to =
-                    reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
-                                                     static_cast<std::ptrdiff_t>(r - row) * pitch);
-                for (int x = 0; x < ScreenWidth; ++x) {
-                    to[x] = rgb[from[x] & 0x0F];
-                }
+        sdl.staging.resize(static_cast<std::size_t>(ScreenWidth) *
+                           static_cast<std::size_t>(end - row));
+        for (int r = row; r < end; ++r) {
+            const std::uint8_t* from =
+                sdl.shownPixels.data() + static_cast<std::ptrdiff_t>(source(r)) * ScreenWidth;
+            std::uint32_t* to =
+                sdl.staging.data() + static_cast<std::ptrdiff_t>(r - row) * ScreenWidth;
+            for (int x = 0; x < ScreenWidth; ++x) {
+                to[x] = rgb[from[x] & 0x0F];
             }
-            SDL_UnlockTexture(sdl.texture);
         }
+        SDL_UpdateTexture(sdl.texture, &rows, sdl.staging.data(),
+                          ScreenWidth * static_cast<int>(sizeof(std::uint32_t)));
         row = end;
     }
     // The back buffer holds nothing certain after a present: the bars and the picture are drawn
@@ -782,13 +781,14 @@ int OnXError(Display*, XErrorEvent* error) {
     return 0;
 }
 
-void ConnectXlib() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdl.window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+// Loads Xlib (SDL would load it anyway) and installs the error handler before SDL starts: SDL
+// keeps the handler it finds and passes every error on to it, also when it puts its own back
+// while closing the display.
+void LoadXlib() {
+    if (std::getenv("DISPLAY") == nullptr) {
         return;
     }
-    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    void* library = dlopen("libX11.so.6", RTLD_LAZY);
     if (library == nullptr) {
         return;
     }
@@ -798,13 +798,22 @@ void ConnectXlib() {
         reinterpret_cast<decltype(&XQueryExtension)>(dlsym(library, "XQueryExtension"));
     sdl.xlib.queryKeymap =
         reinterpret_cast<decltype(&XQueryKeymap)>(dlsym(library, "XQueryKeymap"));
-    dlclose(library); // SDL keeps it loaded
+    if (sdl.xlib.setErrorHandler != nullptr) {
+        sdl.xlib.setErrorHandler(OnXError);
+    }
+}
+
+// The X display and window of an X11 window; every X event also arrives as SDL_SYSWMEVENT
+// from now on (key codes and the window's destruction).
+void ConnectXlib() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (sdl.xlib.setErrorHandler == nullptr || SDL_GetWindowWMInfo(sdl.window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
     sdl.xDisplay = info.info.x11.display;
     sdl.xWindow = info.info.x11.window;
-    if (sdl.xlib.setErrorHandler != nullptr) {
-        sdl.previousErrorHandler = sdl.xlib.setErrorHandler(OnXError);
-    }
-    // Every X event also arrives as SDL_SYSWMEVENT: key codes and the window's destruction.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
@@ -821,18 +830,31 @@ bool XServerHasDirectRendering() {
            sdl.xlib.queryExtension(sdl.xDisplay, "DRI2", &opcode, &event, &error) != 0;
 }
 
-// The first focus: every key down now is held from before and is ignored until released.
-void NoteHeldKeys() {
+// The keys down now, as X key codes.
+std::bitset<256> KeysDown() {
+    std::bitset<256> down;
     if (sdl.xDisplay == nullptr || sdl.xlib.queryKeymap == nullptr) {
-        return;
+        return down;
     }
     char keys[32] = {};
     sdl.xlib.queryKeymap(sdl.xDisplay, keys);
     for (int code = 0; code < 256; ++code) {
         if ((static_cast<unsigned char>(keys[code / 8]) >> (code % 8) & 1u) != 0) {
-            sdl.heldKeys.set(static_cast<std::size_t>(code));
+            down.set(static_cast<std::size_t>(code));
         }
     }
+    return down;
+}
+
+// At the start (before the window is shown) every key down is taken as held; at the first
+// focus those still down stay held and are ignored until released. A key pressed after the
+// start is never taken as held, however late the focus event is handled.
+void NoteKeysAtStart() {
+    sdl.heldKeys = KeysDown();
+}
+
+void NoteHeldKeys() {
+    sdl.heldKeys &= KeysDown();
 }
 
 // Comes before the SDL events made from the same X event: a key press of a held key marks its
@@ -852,10 +874,12 @@ void HandleXEvent(const XEvent& event) {
     }
 }
 #else
+void LoadXlib() {}
 void ConnectXlib() {}
 bool XServerHasDirectRendering() {
     return true;
 }
+void NoteKeysAtStart() {}
 void NoteHeldKeys() {}
 #endif
 
@@ -981,15 +1005,6 @@ void Shutdown() {
         SDL_DestroyWindow(sdl.window);
     }
     SDL_Quit();
-#if KV_WINDOW_X11
-    if (sdl.xlib.setErrorHandler != nullptr) {
-        // SDL_Quit has closed the display; Xlib is still loaded only if something else holds it.
-        if (void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
-            sdl.xlib.setErrorHandler(sdl.previousErrorHandler);
-            dlclose(library);
-        }
-    }
-#endif
     sdl.reset();
 }
 
@@ -1125,6 +1140,7 @@ bool InstallSdlBackend() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER,
                 std::getenv("XDG_RUNTIME_DIR") != nullptr ? "x11,wayland" : "x11");
 #endif
+    LoadXlib();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return false;
     }
@@ -1152,6 +1168,7 @@ bool InstallSdlBackend() {
     }
     // The window is shown only now: creating an OpenGL renderer may replace a window that was
     // made without OpenGL, and a shown window would flash up and vanish first.
+    NoteKeysAtStart();
     SDL_ShowWindow(sdl.window);
     if (sdl.path == PresentPath::Surface && !FetchSurface()) {
         // No 32-bit surface: SDL's own renderer, whatever it is, converts instead.
