@@ -108,11 +108,13 @@ struct SdlState {
     // The surface path: the window's surface as last fetched and its 16 palette colours.
     SDL_Surface* surface = nullptr;
     std::array<std::uint32_t, 16> surfaceColors{};
-    // What the program last presented, as palette indices, and what the window shows now.
+    // What the program last presented, as palette indices, so that an exposed, resized or
+    // restored window is drawn again without asking the program; and which of its rows changed
+    // since the window was last drawn.
     std::vector<std::uint8_t> shownPixels;
-    std::vector<std::uint8_t> drawnPixels;
+    std::vector<std::uint8_t> consolePixels; // the console rendered, before comparing
+    std::bitset<ScreenHeight> dirtyRows;
     ShownScreen shownKind = ShownScreen::Text;
-    ShownScreen drawnKind = ShownScreen::Text;
     bool hasShown = false;
     // Everything must be drawn again: the size, the scaling or the screen kind changed, or the
     // window lost its contents.
@@ -280,29 +282,25 @@ inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
     return redBlue | alphaGreen << 8;
 }
 
-// Which source rows (console or graphics) differ between what is shown and what the program
-// last presented; all of them when everything must be drawn again.
-std::vector<bool> ChangedSourceRows(bool all, int* changedCount) {
+// Which source rows (console or graphics) must be drawn: those changed since the window was
+// last drawn, or all of them.
+std::bitset<ScreenHeight> RowsToDraw(bool all, int* count) {
     const int rows = sdl.shownKind == ShownScreen::Text ? ConsolePixelHeight : ScreenHeight;
-    std::vector<bool> changed(static_cast<std::size_t>(rows), all);
-    int count = all ? rows : 0;
-    if (!all) {
+    std::bitset<ScreenHeight> changed = sdl.dirtyRows;
+    if (all) {
+        changed.reset();
         for (int row = 0; row < rows; ++row) {
-            const std::size_t at = static_cast<std::size_t>(row) * ScreenWidth;
-            if (std::memcmp(sdl.shownPixels.data() + at, sdl.drawnPixels.data() + at,
-                            ScreenWidth) != 0) {
-                changed[static_cast<std::size_t>(row)] = true;
-                ++count;
-            }
+            changed.set(static_cast<std::size_t>(row));
         }
     }
-    *changedCount = count;
+    *count = static_cast<int>(changed.count());
     return changed;
 }
 
-void RememberDrawn() {
-    sdl.drawnPixels = sdl.shownPixels;
-    sdl.drawnKind = sdl.shownKind;
+void DrawingDone() {
+    sdl.dirtyRows.reset();
+    sdl.needsFullDraw = false;
+    sdl.needsRedraw = false;
 }
 
 bool WindowShowsNothing() {
@@ -362,11 +360,10 @@ void DrawSurface() {
         }
     }
     SDL_Surface* surface = sdl.surface;
-    bool full = sdl.needsFullDraw || sdl.drawnKind != sdl.shownKind;
-    full = UpdatePlacement(surface->w, surface->h) || full;
+    const bool full = UpdatePlacement(surface->w, surface->h) || sdl.needsFullDraw;
     const Placement& p = sdl.placement;
     int changedCount = 0;
-    const std::vector<bool> changed = ChangedSourceRows(full, &changedCount);
+    const std::bitset<ScreenHeight> changed = RowsToDraw(full, &changedCount);
     if (changedCount == 0) {
         if (sdl.needsRedraw) {
             SDL_UpdateWindowSurface(sdl.window);
@@ -411,9 +408,7 @@ void DrawSurface() {
         SDL_UpdateWindowSurfaceRects(sdl.window, sdl.updateRects.data(),
                                      static_cast<int>(sdl.updateRects.size()));
     }
-    sdl.needsFullDraw = false;
-    sdl.needsRedraw = false;
-    RememberDrawn();
+    DrawingDone();
 }
 
 // ---- The renderer path -------------------------------------------------------------------
@@ -442,8 +437,7 @@ void DrawRenderer() {
         outputWidth <= 0 || outputHeight <= 0) {
         return;
     }
-    bool full = sdl.needsFullDraw || sdl.drawnKind != sdl.shownKind;
-    full = UpdatePlacement(outputWidth, outputHeight) || full;
+    bool full = UpdatePlacement(outputWidth, outputHeight) || sdl.needsFullDraw;
     const Placement& p = sdl.placement;
     const bool text = sdl.shownKind == ShownScreen::Text;
     const int textureHeight = text ? ScreenHeight * p.factor : ScreenHeight;
@@ -472,7 +466,7 @@ void DrawRenderer() {
         }
     }
     int changedCount = 0;
-    const std::vector<bool> changed = ChangedSourceRows(full, &changedCount);
+    const std::bitset<ScreenHeight> changed = RowsToDraw(full, &changedCount);
     if (changedCount == 0 && !sdl.needsRedraw) {
         return;
     }
@@ -531,9 +525,7 @@ void DrawRenderer() {
         SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &a);
     }
     SDL_RenderPresent(sdl.renderer);
-    sdl.needsFullDraw = false;
-    sdl.needsRedraw = false;
-    RememberDrawn();
+    DrawingDone();
 }
 
 // Shows what changed since the window was last drawn (all of it after a resize or an expose).
@@ -571,14 +563,29 @@ void CountFrame() {
     ++sdl.statsFrames;
 }
 
+// Takes the picture, keeping note of the rows that differ from the one presented before.
 void Present(ShownScreen shown) {
-    if (shown == ShownScreen::Graphics) {
-        std::memcpy(sdl.shownPixels.data(), FrameBuffer(), sdl.shownPixels.size());
-    } else {
-        RenderConsolePixels(sdl.shownPixels.data());
+    const bool console = shown == ShownScreen::Text;
+    if (console) {
+        RenderConsolePixels(sdl.consolePixels.data());
     }
-    sdl.shownKind = shown;
-    sdl.hasShown = true;
+    const std::uint8_t* source = console ? sdl.consolePixels.data() : FrameBuffer();
+    const int rows = console ? ConsolePixelHeight : ScreenHeight;
+    if (shown != sdl.shownKind) {
+        sdl.shownKind = shown;
+        sdl.needsFullDraw = true;
+    }
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * ScreenWidth;
+        if (std::memcmp(sdl.shownPixels.data() + at, source + at, ScreenWidth) != 0) {
+            std::memcpy(sdl.shownPixels.data() + at, source + at, ScreenWidth);
+            sdl.dirtyRows.set(static_cast<std::size_t>(row));
+        }
+    }
+    if (!sdl.hasShown) {
+        sdl.hasShown = true;
+        sdl.needsFullDraw = true;
+    }
     CountFrame();
     DrawShown();
 }
@@ -1124,7 +1131,7 @@ bool CreateRenderer(bool keepSoftware) {
 bool InstallSdlBackend() {
     sdl.reset();
     sdl.shownPixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
-    sdl.drawnPixels = sdl.shownPixels;
+    sdl.consolePixels.assign(static_cast<std::size_t>(ScreenWidth) * ConsolePixelHeight, 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     // The window's surface is filled by the program itself; SDL would otherwise create an
     // OpenGL context just to decide how to back it. SDL_FRAMEBUFFER_ACCELERATION still wins.
