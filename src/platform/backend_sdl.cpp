@@ -114,6 +114,9 @@ struct SdlState {
     std::vector<std::uint8_t> shownPixels;
     std::vector<std::uint8_t> consolePixels; // the console rendered, before comparing
     std::bitset<ScreenHeight> dirtyRows;
+    // The changed columns of each dirty row, first and last.
+    std::vector<std::int16_t> dirtyFirst = std::vector<std::int16_t>(ScreenHeight, 0);
+    std::vector<std::int16_t> dirtyLast = std::vector<std::int16_t>(ScreenHeight, 0);
     ShownScreen shownKind = ShownScreen::Text;
     bool hasShown = false;
     // Everything must be drawn again: the size, the scaling or the screen kind changed, or the
@@ -135,8 +138,15 @@ struct SdlState {
     std::vector<Tap> rowTaps;
     std::vector<std::uint32_t> lineFirst; // one source row scaled across, in surface colours
     std::vector<std::uint32_t> lineSecond;
-    int lineFirstRow = -1;
-    int lineSecondRow = -1;
+    // Which source row and which output columns each line holds.
+    struct LineKey {
+        int row = -1;
+        int from = 0;
+        int to = -1;
+        bool operator==(const LineKey&) const = default;
+    };
+    LineKey lineFirstKey;
+    LineKey lineSecondKey;
     std::vector<SDL_Rect> updateRects;
     // The title shows a message until this time (0: the normal title).
     std::int64_t titleRestoreAt = 0;
@@ -264,7 +274,7 @@ bool UpdatePlacement(int outputWidth, int outputHeight) {
         MakeTaps(p.area.h, ScreenHeight * p.factor, p.factor, p.exact, SourceRow, console);
     sdl.lineFirst.assign(static_cast<std::size_t>(p.area.w), 0);
     sdl.lineSecond.assign(static_cast<std::size_t>(p.area.w), 0);
-    sdl.lineFirstRow = sdl.lineSecondRow = -1;
+    sdl.lineFirstKey = sdl.lineSecondKey = {};
     return true;
 }
 
@@ -309,22 +319,37 @@ bool WindowShowsNothing() {
 
 // ---- The surface path --------------------------------------------------------------------
 
-// One source row scaled across the area in surface colours, kept for the next output row.
-const std::uint32_t* ScaledLine(int sourceRow, std::vector<std::uint32_t>& line, int& lineRow) {
-    if (lineRow != sourceRow) {
+// Output columns from..to of one source row scaled across the area, in surface colours; kept
+// for the next output rows.
+const std::uint32_t* ScaledLine(int sourceRow, int from, int to, std::vector<std::uint32_t>& line,
+                                SdlState::LineKey& key) {
+    const SdlState::LineKey wanted{sourceRow, from, to};
+    if (!(key == wanted)) {
         const std::uint8_t* source =
             sdl.shownPixels.data() + static_cast<std::ptrdiff_t>(sourceRow) * ScreenWidth;
         const std::array<std::uint32_t, 16>& colors = sdl.surfaceColors;
-        const std::size_t width = line.size();
-        for (std::size_t x = 0; x < width; ++x) {
-            const Tap& tap = sdl.columnTaps[x];
+        for (int x = from; x <= to; ++x) {
+            const Tap& tap = sdl.columnTaps[static_cast<std::size_t>(x)];
             const std::uint32_t first = colors[source[tap.first] & 0x0F];
-            line[x] = tap.weight == 0 ? first
-                                      : Blend(first, colors[source[tap.second] & 0x0F], tap.weight);
+            line[static_cast<std::size_t>(x)] =
+                tap.weight == 0 ? first
+                                : Blend(first, colors[source[tap.second] & 0x0F], tap.weight);
         }
-        lineRow = sourceRow;
+        key = wanted;
     }
     return line.data();
+}
+
+// The output columns that source columns first..last can reach: an output pixel blends the two
+// enlarged pixels round its centre, so the span is widened by two output pixels on each side.
+void OutputColumns(int first, int last, int* from, int* to) {
+    const Placement& p = sdl.placement;
+    const std::int64_t enlarged = std::int64_t{ScreenWidth} * p.factor;
+    const std::int64_t width = p.area.w;
+    *from = static_cast<int>(
+        std::max<std::int64_t>(0, (std::int64_t{first} * p.factor - 1) * width / enlarged - 2));
+    *to = static_cast<int>(std::min<std::int64_t>(
+        width - 1, ((std::int64_t{last} + 1) * p.factor + 1) * width / enlarged + 2));
 }
 
 bool FetchSurface() {
@@ -374,32 +399,57 @@ void DrawSurface() {
     if (full) {
         FillBars(surface, p.area);
     }
-    sdl.lineFirstRow = sdl.lineSecondRow = -1;
+    sdl.lineFirstKey = sdl.lineSecondKey = {};
     sdl.updateRects.clear();
-    const std::size_t width = static_cast<std::size_t>(p.area.w);
     for (int y = 0; y < p.area.h; ++y) {
         const Tap& tap = sdl.rowTaps[static_cast<std::size_t>(y)];
-        if (!changed[tap.first] && !(tap.weight != 0 && changed[tap.second])) {
+        const bool firstChanged = changed[tap.first];
+        const bool secondChanged = tap.weight != 0 && changed[tap.second];
+        if (!firstChanged && !secondChanged) {
             continue;
+        }
+        int from = 0;
+        int to = p.area.w - 1;
+        if (!full) {
+            int first = ScreenWidth;
+            int last = -1;
+            if (firstChanged) {
+                first = sdl.dirtyFirst[tap.first];
+                last = sdl.dirtyLast[tap.first];
+            }
+            if (secondChanged) {
+                first = std::min<int>(first, sdl.dirtyFirst[tap.second]);
+                last = std::max<int>(last, sdl.dirtyLast[tap.second]);
+            }
+            OutputColumns(first, last, &from, &to);
         }
         auto* target = reinterpret_cast<std::uint32_t*>(
                            static_cast<std::uint8_t*>(surface->pixels) +
                            static_cast<std::ptrdiff_t>(p.area.y + y) * surface->pitch) +
                        p.area.x;
-        const std::uint32_t* first = ScaledLine(tap.first, sdl.lineFirst, sdl.lineFirstRow);
+        const std::uint32_t* first =
+            ScaledLine(tap.first, from, to, sdl.lineFirst, sdl.lineFirstKey);
         if (tap.weight == 0) {
-            std::memcpy(target, first, width * sizeof(std::uint32_t));
+            std::memcpy(target + from, first + from,
+                        static_cast<std::size_t>(to - from + 1) * sizeof(std::uint32_t));
         } else {
-            const std::uint32_t* second = ScaledLine(tap.second, sdl.lineSecond, sdl.lineSecondRow);
-            for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t* second =
+                ScaledLine(tap.second, from, to, sdl.lineSecond, sdl.lineSecondKey);
+            for (int x = from; x <= to; ++x) {
                 target[x] = Blend(first[x], second[x], tap.weight);
             }
         }
+        // Rows next to each other go into one rectangle spanning both rows' columns.
+        const SDL_Rect row{p.area.x + from, p.area.y + y, to - from + 1, 1};
         SDL_Rect* last = sdl.updateRects.empty() ? nullptr : &sdl.updateRects.back();
-        if (last != nullptr && last->y + last->h == p.area.y + y) {
+        if (last != nullptr && last->y + last->h == row.y) {
+            const int left = std::min(last->x, row.x);
+            const int right = std::max(last->x + last->w, row.x + row.w);
+            last->x = left;
+            last->w = right - left;
             ++last->h;
         } else {
-            sdl.updateRects.push_back({p.area.x, p.area.y + y, p.area.w, 1});
+            sdl.updateRects.push_back(row);
         }
     }
     if (full || sdl.needsRedraw) {
@@ -577,9 +627,30 @@ void Present(ShownScreen shown) {
     }
     for (int row = 0; row < rows; ++row) {
         const std::size_t at = static_cast<std::size_t>(row) * ScreenWidth;
-        if (std::memcmp(sdl.shownPixels.data() + at, source + at, ScreenWidth) != 0) {
-            std::memcpy(sdl.shownPixels.data() + at, source + at, ScreenWidth);
-            sdl.dirtyRows.set(static_cast<std::size_t>(row));
+        std::uint8_t* shown = sdl.shownPixels.data() + at;
+        const std::uint8_t* next = source + at;
+        if (std::memcmp(shown, next, ScreenWidth) == 0) {
+            continue;
+        }
+        int first = 0;
+        while (shown[first] == next[first]) {
+            ++first;
+        }
+        int last = ScreenWidth - 1;
+        while (shown[last] == next[last]) {
+            --last;
+        }
+        std::memcpy(shown + first, next + first, static_cast<std::size_t>(last - first + 1));
+        const auto index = static_cast<std::size_t>(row);
+        const auto firstColumn = static_cast<std::int16_t>(first);
+        const auto lastColumn = static_cast<std::int16_t>(last);
+        if (!sdl.dirtyRows[index]) {
+            sdl.dirtyRows.set(index);
+            sdl.dirtyFirst[index] = firstColumn;
+            sdl.dirtyLast[index] = lastColumn;
+        } else {
+            sdl.dirtyFirst[index] = std::min(sdl.dirtyFirst[index], firstColumn);
+            sdl.dirtyLast[index] = std::max(sdl.dirtyLast[index], lastColumn);
         }
     }
     if (!sdl.hasShown) {

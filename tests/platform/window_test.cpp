@@ -88,6 +88,7 @@ TEST_F(WindowTest, WholeFactorScalingKeepsExactPixelsAtEverySize) {
 TEST_F(WindowTest, FillScalingMatchesTheSharpScalingRuleAtNonWholeSizes) {
     const RgbImage console = Reference("");
     const RgbImage graphics = Reference("311");
+    const RgbImage graphicsNext = Reference("311+");
     const int sizes[][2] = {{1500, 1000}, {1000, 700}, {1599, 1199}, {500, 400}, {960, 720}};
     for (const char* path : Paths) {
         SCOPED_TRACE(path);
@@ -103,6 +104,9 @@ TEST_F(WindowTest, FillScalingMatchesTheSharpScalingRuleAtNonWholeSizes) {
             Resize(size[0], size[1]);
             ExpectWindowShows(graphics, size[0], size[1]);
         }
+        // A change of part of the picture is drawn into the blended picture in place.
+        Type("+");
+        ExpectWindowShows(graphicsNext, 960, 720);
         ExpectCloseEndsWithZero();
     }
 }
