@@ -4,7 +4,7 @@
 # are typed, and the window is closed RUNS times each way: by the window manager (Alt+F4, which
 # sends WM_DELETE_WINDOW, as its close button does) and by another client destroying it
 # (xdotool windowclose). Prints the median and the largest time from the close command to the
-# program's end, in ms; the times include starting xdotool (a few ms).
+# program's end, in ms; the times include running xdotool (a few ms).
 # Usage: tools/measure-close.sh [PROGRAM [RUNS]]   (default build/kelvanor, 5)
 # Needs: Xvfb, xdotool, openbox.
 set -euo pipefail
@@ -40,6 +40,7 @@ cd "$here/data"
 
 # One close: prints the ms from the close command to the end, or "hang".
 close_once() { # KEYS WAY
+    set +e
     "$program" >/dev/null 2>&1 &
     pid=$!
     local window
@@ -50,21 +51,28 @@ close_once() { # KEYS WAY
     local start end
     start=$(date +%s%N)
     if [ "$2" = wm ]; then
-        xdotool key --window "$window" alt+F4 &
+        xdotool key alt+F4
     else
-        xdotool windowclose "$window" &
+        xdotool windowclose "$window"
     fi
-    wait "$pid" || true
+    # Polled, not waited for: the program is not this subshell's child.
+    local polls=0
+    while kill -0 "$pid" 2>/dev/null && [ "$polls" -lt 20000 ]; do
+        polls=$((polls + 1))
+    done
     end=$(date +%s%N)
+    wait "$pid" 2>/dev/null || true
     pid=""
-    wait || true
     echo $(((end - start) / 1000))
 }
 
 printf '%-34s %-22s %s\n' "screen" "way" "median / largest (ms)"
 while IFS='|' read -r keys what; do
     for way in wm destroy; do
-        times=$(for _ in $(seq "$runs"); do close_once "$keys" "$way"; done | sort -n)
+        times=$(
+            trap - EXIT # the subshell must not stop the X server when it ends
+            for _ in $(seq "$runs"); do close_once "$keys" "$way" </dev/null; done | sort -n
+        )
         label=$([ "$way" = wm ] && echo "close button (Alt+F4)" || echo "destroyed (windowclose)")
         echo "$times" | awk -v what="$what" -v label="$label" '{ t[NR] = $1 } END {
             printf "%-34s %-22s %.1f / %.1f\n", what, label, t[int((NR + 1) / 2)] / 1000, t[NR] / 1000 }'

@@ -154,7 +154,10 @@ struct SdlState {
     // until released.
     bool focusSeen = false;
     std::bitset<256> heldKeys;
-    bool swallowKeyEvent = false;
+    // The X event being handled is a key of a held key (its key event is dropped); the text
+    // that the last key down would type is dropped (a held key, a window key combination).
+    bool heldKeyEvent = false;
+    bool swallowText = false;
     // Another client destroyed the window.
     bool windowGone = false;
     unsigned long xWindow = 0;
@@ -827,8 +830,9 @@ bool HandleWindowKey(const SDL_KeyboardEvent& key) {
 // Backspace and Tab come from here only and are never delivered twice. The text that a window
 // key combination would type (the 's' of Alt+S) is dropped with it.
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    sdl.swallowText = false;
     if (HandleWindowKey(key)) {
-        sdl.swallowKeyEvent = true;
+        sdl.swallowText = true;
         return;
     }
     const SDL_Keycode code = key.keysym.sym;
@@ -938,11 +942,11 @@ void NoteHeldKeys() {
 // Comes before the SDL events made from the same X event: a key press of a held key marks its
 // key and text events to be dropped; its release ends the holding.
 void HandleXEvent(const XEvent& event) {
-    sdl.swallowKeyEvent = false;
+    sdl.heldKeyEvent = false;
     if (event.type == KeyPress || event.type == KeyRelease) {
         const auto code = static_cast<std::size_t>(event.xkey.keycode & 0xFF);
         if (sdl.heldKeys.test(code)) {
-            sdl.swallowKeyEvent = true;
+            sdl.heldKeyEvent = true;
             if (event.type == KeyRelease) {
                 sdl.heldKeys.reset(code);
             }
@@ -1002,12 +1006,16 @@ void HandleEvent(const SDL_Event& event) {
         sdl.needsFullDraw = true;
         break;
     case SDL_TEXTINPUT:
-        if (!sdl.swallowKeyEvent) {
+        if (sdl.swallowText) {
+            sdl.swallowText = false;
+        } else {
             PushTypedText(event.text.text);
         }
         break;
     case SDL_KEYDOWN:
-        if (!sdl.swallowKeyEvent) {
+        if (sdl.heldKeyEvent) {
+            sdl.swallowText = true;
+        } else {
             HandleKeyDown(event.key);
         }
         break;
