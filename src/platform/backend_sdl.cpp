@@ -750,6 +750,8 @@ void TakeScreenshot() {
     }
 }
 
+// ---- Keys and window events --------------------------------------------------------------
+
 // Typed text: every UTF-8 character that code page 437 holds becomes one key; others are
 // dropped.
 void PushTypedText(const char* utf8) {
@@ -1082,6 +1084,12 @@ void SleepUntil(std::int64_t deadlineMicroseconds) {
 }
 
 void Shutdown() {
+    if (sdl.windowGone) {
+        // SDL would hide the destroyed window first and wait for an unmap event that never
+        // comes; the X connection closes with the process instead.
+        sdl.reset();
+        return;
+    }
     SDL_StopTextInput();
     DestroyTextures();
     if (sdl.renderer != nullptr) {
