@@ -109,8 +109,7 @@ void PresentChanged() {
     state.backend.present(state.shown);
     state.lastPresent = state.backend.nowMicroseconds();
     const bool blocked = state.lastPresent - before >= RefreshInterval() / 4;
-    state.blockingScore =
-        std::clamp(state.blockingScore + (blocked ? 1 : -1), 0, BlockingScoreMax);
+    state.blockingScore = std::clamp(state.blockingScore + (blocked ? 1 : -1), 0, BlockingScoreMax);
     AdvanceGrid(before);
 }
 
