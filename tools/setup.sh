@@ -11,7 +11,7 @@ packages=(
     libsdl2-dev libpng-dev zlib1g-dev
     googletest libgtest-dev libbenchmark-dev libboost-dev
     console-setup-linux console-data hershey-fonts-data
-    xvfb xdotool valgrind desktop-file-utils
+    xvfb xdotool valgrind desktop-file-utils openbox x11-utils
     lintian
     emscripten chromium
 )

@@ -50,26 +50,68 @@ struct BackendState {
     ShownScreen shown = ShownScreen::Text;
     bool changed = true;
     std::int64_t lastPresent = std::numeric_limits<std::int64_t>::min() / 2;
+    // The grid of presents: frame k is due at gridAnchor + k periods (exactly, in whole
+    // microseconds); gridAnchored false until the first present.
+    bool gridAnchored = false;
+    std::int64_t gridAnchor = 0;
+    std::int64_t gridFrame = 0;
+    // Whether presents are seen to wait for the vertical blank: counts up for each present that
+    // took a quarter of a period or more, down for each that did not.
+    int blockingScore = 0;
 
-    void reset() {
-        backend = NullBackend();
-        keys.clear();
-        shown = ShownScreen::Text;
-        changed = true;
-        lastPresent = std::numeric_limits<std::int64_t>::min() / 2;
-    }
+    void reset() { *this = BackendState{}; }
 } state;
+
+constexpr int BlockingScoreMax = 8;
+constexpr int BlockingScoreSeen = 4;
 
 std::int64_t RefreshInterval() {
     return 1'000'000 / std::max(1, state.backend.refreshHz);
+}
+
+std::int64_t GridTime(std::int64_t frame) {
+    return state.gridAnchor + frame * 1'000'000 / std::max(1, state.backend.refreshHz);
+}
+
+bool PresentsBlock() {
+    return state.blockingScore >= BlockingScoreSeen;
+}
+
+// When the next changed picture may be shown.
+std::int64_t NextDue() {
+    if (!state.backend.presentsOnGrid || PresentsBlock()) {
+        return state.lastPresent + RefreshInterval() - state.backend.presentLeadMicroseconds;
+    }
+    return state.gridAnchored ? GridTime(state.gridFrame)
+                              : std::numeric_limits<std::int64_t>::min() / 2;
+}
+
+// A present at `time` takes the grid's next frame (even when early); one more than a period
+// late, the grid starts again from it.
+void AdvanceGrid(std::int64_t time) {
+    if (!state.gridAnchored || time - GridTime(state.gridFrame) > RefreshInterval()) {
+        state.gridAnchored = true;
+        state.gridAnchor = time;
+        state.gridFrame = 0;
+    }
+    ++state.gridFrame;
 }
 
 // The time of a present is taken after it returns: a present that waits for the vertical blank
 // returns at the blank, which is where the next refresh period begins.
 void PresentChanged() {
     state.changed = false;
+    if (!state.backend.presentsOnGrid) {
+        state.backend.present(state.shown);
+        state.lastPresent = state.backend.nowMicroseconds();
+        return;
+    }
+    const std::int64_t before = state.backend.nowMicroseconds();
     state.backend.present(state.shown);
     state.lastPresent = state.backend.nowMicroseconds();
+    const bool blocked = state.lastPresent - before >= RefreshInterval() / 4;
+    state.blockingScore = std::clamp(state.blockingScore + (blocked ? 1 : -1), 0, BlockingScoreMax);
+    AdvanceGrid(before);
 }
 
 } // namespace
@@ -120,8 +162,7 @@ void PresentIfChanged(bool paced) {
         return;
     }
     const std::int64_t now = state.backend.nowMicroseconds();
-    const std::int64_t due =
-        state.lastPresent + RefreshInterval() - state.backend.presentLeadMicroseconds;
+    const std::int64_t due = NextDue();
     if (now < due) {
         if (!paced) {
             return;

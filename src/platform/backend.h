@@ -20,8 +20,13 @@ struct Backend {
     bool graphicsAvailable = false;
     // Display refresh rate; a changed picture is shown at most this often.
     int refreshHz = 60;
+    // Paced presents fall on a fixed grid of refresh periods (each due one period after the
+    // previous due time, re-anchored when far behind), so that an animation runs at exactly
+    // the display's rate. Otherwise each is due one period after the previous one returned.
+    bool presentsOnGrid = false;
     // How much earlier than one refresh period after the last present a paced present may
-    // start, for a present that itself waits for the display's vertical blank.
+    // start, for a present that itself waits for the display's vertical blank. Applied only
+    // while presents are seen to block (on the grid) or always (off it).
     int presentLeadMicroseconds = 0;
     // Shows the console or the graphics screen as they stand now.
     void (*present)(ShownScreen shown) = nullptr;

@@ -1,25 +1,21 @@
 // What the desktop can do to the window, on an X server of its own (Xvfb): a close request
 // (WM_DELETE_WINDOW, as a window manager's close button sends it) in every menu, in every
 // demonstration, during animations and load-step runs and at the Fourier table ends the program
-// with code 0 within 100 ms; hiding the window (as minimising does) and resizing it keep the
-// picture and the program running. The graphics error prompt never appears in the window; it is
-// reached in the terminal instead. Skips when no Xvfb can be started.
+// with code 0; so does another client destroying the window (xdotool windowclose), in a menu and
+// during an animation, whichever way the window presents; hiding the window (as minimising
+// does) and resizing it keep the picture and the program running. The graphics error prompt
+// never appears in the window; it is reached in the terminal instead. How long a close takes is
+// measured by tools/measure-close.sh, not here: the tests bound time only to catch a hang.
+// Skips when no Xvfb can be started.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
-#include <png.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -31,212 +27,17 @@ namespace {
 
 using namespace window_harness;
 
-constexpr auto ShowTimeout = std::chrono::seconds(20);
-constexpr auto CloseLimit = milliseconds(100);
-constexpr char DataFolder[] = KV_SOURCE_DIR "/data";
-
-int IgnoreXError(Display*, XErrorEvent*) {
-    return 0;
-}
-
-struct CloseTiming {
-    std::string what;
-    long long microseconds = 0;
-};
-
-std::vector<CloseTiming>& Timings() {
-    static std::vector<CloseTiming> timings;
-    return timings;
-}
-
 struct StillCase {
     const char* what;
     std::string keys;
 };
 
-class WindowFaultsTest : public ::testing::Test {
+// The program runs in the data folder, as the winding screens need their files.
+class WindowFaultsTest : public WindowProgramTest {
   protected:
-    static void SetUpTestSuite() { StartXServer(IgnoreXError); }
-
-    static void TearDownTestSuite() {
-        StopXServer();
-        for (const CloseTiming& timing : Timings()) {
-            std::printf("closed %-44s ended after %6.1f ms\n", timing.what.c_str(),
-                        static_cast<double>(timing.microseconds) / 1000.0);
-        }
-        Timings().clear();
-    }
-
     void SetUp() override {
-        if (Server().display == nullptr) {
-            GTEST_SKIP() << "no Xvfb X server could be started";
-        }
-        folder = fs::temp_directory_path() /
-                 ("kelvanor-faults-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-
-    void TearDown() override {
-        Stop(program);
-        program = -1;
-        if (!folder.empty()) {
-            fs::remove_all(folder);
-        }
-    }
-
-    Display* X() const { return Server().display; }
-
-    // The headless runner's picture after the keys, in the data folder as the window runs.
-    RgbImage Reference(const std::string& keys) {
-        const fs::path path = folder / ("reference-" + std::to_string(references++) + ".png");
-        EXPECT_EQ(RunToEnd({KV_HEADLESS_EXE, keys + "{png:" + path.string() + "}"}, DataFolder), 0);
-        std::optional<RgbImage> picture = ReadPng(path);
-        EXPECT_TRUE(picture.has_value()) << "the headless runner wrote no " << path;
-        return picture.value_or(RgbImage{640, 400, std::vector<std::uint32_t>(640 * 400, 0)});
-    }
-
-    void StartProgram() {
-        window = 0;
-        program = Spawn({KV_WINDOW_EXE}, DataFolder);
-        ASSERT_GT(program, 0);
-        const auto end = Clock::now() + ShowTimeout;
-        while (Clock::now() < end && window == 0) {
-            ASSERT_FALSE(WaitExit(program, milliseconds(0)).has_value())
-                << "the program ended before its window appeared";
-            window = FindWindow();
-            std::this_thread::sleep_for(milliseconds(20));
-        }
-        ASSERT_NE(window, 0u) << "no window named Kelvanor appeared";
-    }
-
-    ::Window FindWindow() { return FindKelvanorWindow(X()); }
-
-    void Type(const std::string& text) {
-        if (text.empty()) {
-            return;
-        }
-        XSetInputFocus(X(), window, RevertToParent, CurrentTime);
-        XSync(X(), False);
-        ASSERT_EQ(RunToEnd({"xdotool", "type", "--delay", "120", text}), 0);
-    }
-
-    std::optional<RgbImage> Grab() { return GrabWindow(X(), window); }
-
-    // Waits until the window shows the picture by the scaling rule (at the given size, if any).
-    void ExpectWindowShows(const RgbImage& picture, int wantWidth = 0, int wantHeight = 0) {
-        const auto end = Clock::now() + ShowTimeout;
-        std::string mismatch = "no picture grabbed";
-        while (Clock::now() < end) {
-            const std::optional<RgbImage> shown = Grab();
-            if (shown &&
-                (wantWidth == 0 || (shown->width == wantWidth && shown->height == wantHeight))) {
-                long wrong = 0;
-                for (int y = 0; y < shown->height; ++y) {
-                    for (int x = 0; x < shown->width; ++x) {
-                        const std::uint32_t want =
-                            Expected(picture, shown->width, shown->height, x, y);
-                        if (shown->at(x, y) != want && wrong++ == 0) {
-                            char text[160] = {};
-                            std::snprintf(text, sizeof text,
-                                          "window %dx%d: pixel (%d, %d) is %06X, not %06X",
-                                          shown->width, shown->height, x, y, shown->at(x, y), want);
-                            mismatch = text;
-                        }
-                    }
-                }
-                if (wrong == 0) {
-                    return;
-                }
-                mismatch += " (" + std::to_string(wrong) + " pixels wrong)";
-            } else if (shown) {
-                mismatch = "window is " + std::to_string(shown->width) + "x" +
-                           std::to_string(shown->height);
-            }
-            std::this_thread::sleep_for(milliseconds(50));
-        }
-        ADD_FAILURE() << mismatch;
-    }
-
-    // Waits until the picture has changed `changes` times: the program is drawing.
-    void ExpectPictureKeepsChanging(int changes) {
-        const auto end = Clock::now() + ShowTimeout;
-        std::optional<RgbImage> last = Grab();
-        int seen = 0;
-        while (Clock::now() < end && seen < changes) {
-            std::this_thread::sleep_for(milliseconds(30));
-            std::optional<RgbImage> now = Grab();
-            if (now && (!last || now->width != last->width || now->pixels != last->pixels)) {
-                ++seen;
-                last = std::move(now);
-            }
-        }
-        EXPECT_EQ(seen, changes) << "the picture stood still: the program stalled";
-    }
-
-    // A window manager's close button: WM_PROTOCOLS / WM_DELETE_WINDOW sent to the window.
-    void SendClose() {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(X(), "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(X(), "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(X(), window, False, NoEventMask, &event);
-        XSync(X(), False);
-    }
-
-    // Closes the window and expects exit code 0 within the limit; records the time taken.
-    void ExpectCloseEndsWithZero(const std::string& what) {
-        const auto sent = Clock::now();
-        SendClose();
-        const std::optional<int> code = WaitExit(program, std::chrono::seconds(10));
-        const auto took =
-            std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - sent);
-        if (!code) {
-            Stop(program);
-        }
-        program = -1;
-        WaitUntilWindowGone();
-        ASSERT_TRUE(code.has_value()) << what << ": closing the window did not end the program";
-        EXPECT_EQ(*code, 0) << what;
-        EXPECT_LT(took, CloseLimit) << what;
-        Timings().push_back({what, took.count()});
-    }
-
-    // The X server drops an ended program's window only when it has seen the connection close;
-    // until then the next program's window search could still find the old one.
-    void WaitUntilWindowGone() {
-        const auto end = Clock::now() + ShowTimeout;
-        XWindowAttributes attributes{};
-        while (Clock::now() < end && XGetWindowAttributes(X(), window, &attributes) != 0) {
-            std::this_thread::sleep_for(milliseconds(10));
-        }
-        window = 0;
-    }
-
-    // Hides the window and shows it again, as minimising and restoring does.
-    void MinimiseAndRestore(milliseconds hidden) {
-        XIconifyWindow(X(), window, DefaultScreen(X()));
-        XUnmapWindow(X(), window);
-        XSync(X(), False);
-        std::this_thread::sleep_for(hidden);
-        XMapWindow(X(), window);
-        XSync(X(), False);
-        const auto end = Clock::now() + ShowTimeout;
-        XWindowAttributes attributes{};
-        while (Clock::now() < end && (XGetWindowAttributes(X(), window, &attributes) == 0 ||
-                                      attributes.map_state != IsViewable)) {
-            std::this_thread::sleep_for(milliseconds(10));
-        }
-    }
-
-    void Resize(int width, int height) {
-        XMoveResizeWindow(X(), window, 0, 0, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height));
-        XSync(X(), False);
+        WindowProgramTest::SetUp();
+        programFolder = DataFolder;
     }
 
     // The program waits for a key: the window shows the headless picture, then the close
@@ -251,14 +52,9 @@ class WindowFaultsTest : public ::testing::Test {
             ExpectCloseEndsWithZero(c.what);
         }
     }
-
-    fs::path folder;
-    pid_t program = -1;
-    ::Window window = 0;
-    int references = 0;
 };
 
-TEST_F(WindowFaultsTest, CloseInEveryMenuEndsWithZeroAtOnce) {
+TEST_F(WindowFaultsTest, CloseInEveryMenuEndsWithZero) {
     CloseWhileWaiting({{"main menu", ""},
                        {"DC machine menu", "1"},
                        {"rotating-field menu", "2"},
@@ -273,7 +69,7 @@ TEST_F(WindowFaultsTest, CloseInEveryMenuEndsWithZeroAtOnce) {
                        {"main menu in black and white", "0"}});
 }
 
-TEST_F(WindowFaultsTest, CloseInEveryWaitingDemonstrationEndsWithZeroAtOnce) {
+TEST_F(WindowFaultsTest, CloseInEveryWaitingDemonstrationEndsWithZero) {
     CloseWhileWaiting({{"induction phasor screen", "311"},
                        {"induction loading diagram 2.0", "312"},
                        {"doubly-fed screen", "321"},
@@ -289,7 +85,7 @@ TEST_F(WindowFaultsTest, CloseInEveryWaitingDemonstrationEndsWithZeroAtOnce) {
 }
 
 // Animations and runs: the close comes while the picture is changing.
-TEST_F(WindowFaultsTest, CloseDuringAnimationsAndRunsEndsWithZeroAtOnce) {
+TEST_F(WindowFaultsTest, CloseDuringAnimationsAndRunsEndsWithZero) {
     struct Case {
         const char* what;
         std::string keys;      // keys that reach a still picture first
@@ -318,6 +114,33 @@ TEST_F(WindowFaultsTest, CloseDuringAnimationsAndRunsEndsWithZeroAtOnce) {
     XSync(X(), False);
     std::this_thread::sleep_for(milliseconds(300));
     ExpectCloseEndsWithZero("DC machine animation, minimised");
+}
+
+// Another client destroys the window (xdotool windowclose does XDestroyWindow): the program
+// takes it as the window being closed, in a menu, on a graphics screen and during an
+// animation, whichever way it presents.
+TEST_F(WindowFaultsTest, WindowDestroyedByAnotherClientEndsWithZero) {
+    const RgbImage menu = Reference("");
+    const RgbImage phasors = Reference("311");
+    for (const char* path : {"surface", "renderer"}) {
+        SCOPED_TRACE(path);
+        StartProgram(path);
+        ExpectWindowShows(menu);
+        DestroyWindow();
+        ExpectEndWithZero("main menu");
+
+        StartProgram(path);
+        Type("311");
+        ExpectWindowShows(phasors);
+        DestroyWindow();
+        ExpectEndWithZero("induction phasor screen");
+
+        StartProgram(path);
+        Type("11");
+        ExpectPictureKeepsChanging(3);
+        DestroyWindow();
+        ExpectEndWithZero("DC machine animation");
+    }
 }
 
 // Hidden and shown again in a menu, on a graphics screen and at the Fourier table, the window
@@ -448,18 +271,13 @@ TEST(WindowFaultsTerminal, TerminalGoingAwayAtTheGraphicsErrorPromptEndsWithZero
     ASSERT_TRUE(read("Eingangsmenue")) << output;
     ASSERT_EQ(write(master, "11", 2), 2);
     EXPECT_TRUE(read("Graphik-Fehler : -")) << output;
-    const auto closed = Clock::now();
     close(master);
     const std::optional<int> code = WaitExit(program, std::chrono::seconds(10));
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - closed);
     if (!code) {
         Stop(program);
     }
     ASSERT_TRUE(code.has_value()) << "the program did not end when its terminal went away";
     EXPECT_EQ(*code, 0);
-    EXPECT_LT(took, CloseLimit);
-    std::printf("terminal gone at the graphics error prompt: ended after %.1f ms\n",
-                static_cast<double>(took.count()) / 1000.0);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 // Shared by the window tests: child processes, PNG pictures, the scaling rule of the window's
-// picture, and an X server of the tests' own (Xvfb) on a display it picks itself.
+// picture, an X server of the tests' own (Xvfb) on a display it picks itself, and a fixture
+// that starts the program in its window, types into it, compares it with the headless runner's
+// pictures and closes it.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -13,10 +17,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,20 +123,109 @@ inline std::optional<RgbImage> ReadPng(const fs::path& path) {
     return rgb;
 }
 
-// The window pixel for a 640 x 480 picture or a 640 x 400 console: the largest integer factor
-// k with 640k x 480k inside the window, that 4:3 area centred on black, console rows
-// stretched to its 480k rows.
-inline std::uint32_t Expected(const RgbImage& picture, int windowWidth, int windowHeight, int x,
-                              int y) {
+// How the window scales its picture: filling the largest 4:3 area (the default) or by whole
+// factors only (Alt+S).
+enum class Scaling { Fill, WholeFactor };
+
+// The window's picture for a 640 x 480 picture or a 640 x 400 console, by the scaling rule,
+// worked out here on its own: the area is the largest 4:3 rectangle in the window (whole
+// factor: 640k x 480k for the largest k that fits, if any), centred on black. The picture is
+// enlarged by the whole factor n = the smallest with 640n x 480n covering the area (console rows
+// stretched to 480n rows by nearest neighbour: row i shows console row i * 400 / (480n)); where
+// that is the area itself it is shown as it is, else each window pixel is the bilinear mean of
+// the four enlarged pixels round its centre. Tolerance: how far each colour channel of the
+// window may be from the exact mean (rounding of the weights), 0 where nothing is blended.
+struct ExpectedWindow {
+    RgbImage image;
+    int tolerance = 0;
+};
+
+inline ExpectedWindow ExpectWindow(const RgbImage& picture, int windowWidth, int windowHeight,
+                                   Scaling scaling) {
+    ExpectedWindow expected;
+    RgbImage& out = expected.image;
+    out.width = windowWidth;
+    out.height = windowHeight;
+    out.pixels.assign(static_cast<std::size_t>(windowWidth) * windowHeight, 0);
+    int areaWidth = std::min(windowWidth, windowHeight * 4 / 3);
+    int areaHeight = areaWidth * 3 / 4;
     const int k = std::min(windowWidth / 640, windowHeight / 480);
-    const int left = (windowWidth - 640 * k) / 2;
-    const int top = (windowHeight - 480 * k) / 2;
-    if (x < left || x >= left + 640 * k || y < top || y >= top + 480 * k) {
-        return 0;
+    if (scaling == Scaling::WholeFactor && k >= 1) {
+        areaWidth = 640 * k;
+        areaHeight = 480 * k;
     }
-    const int column = (x - left) / k;
-    const int row = picture.height == 480 ? (y - top) / k : (y - top) * 400 / (480 * k);
-    return picture.at(column, row);
+    const int left = (windowWidth - areaWidth) / 2;
+    const int top = (windowHeight - areaHeight) / 2;
+    int n = 1;
+    while (640 * n < areaWidth || 480 * n < areaHeight) {
+        ++n;
+    }
+    const bool exact = areaWidth == 640 * n && areaHeight == 480 * n;
+    expected.tolerance = exact ? 0 : 3;
+    const auto enlarged = [&](int i, int j) {
+        const int row = picture.height == 480 ? j / n : j * 400 / (480 * n);
+        return picture.at(i / n, row);
+    };
+    // Enlarged coordinates of the centre of window pixel x: clamped to the enlarged picture.
+    const auto centre = [&](int x, int size, int enlargedSize) {
+        const double c = (x + 0.5) * enlargedSize / size - 0.5;
+        return std::clamp(c, 0.0, static_cast<double>(enlargedSize - 1));
+    };
+    for (int y = 0; y < areaHeight; ++y) {
+        for (int x = 0; x < areaWidth; ++x) {
+            std::uint32_t rgb = 0;
+            if (exact) {
+                rgb = enlarged(x, y);
+            } else {
+                const double u = centre(x, areaWidth, 640 * n);
+                const double v = centre(y, areaHeight, 480 * n);
+                const int i = static_cast<int>(u);
+                const int j = static_cast<int>(v);
+                const int i1 = std::min(i + 1, 640 * n - 1);
+                const int j1 = std::min(j + 1, 480 * n - 1);
+                const double fu = u - i;
+                const double fv = v - j;
+                for (int shift = 0; shift <= 16; shift += 8) {
+                    const auto channel = [&](std::uint32_t c) {
+                        return static_cast<double>((c >> shift) & 0xFF);
+                    };
+                    const double value =
+                        (1 - fv) *
+                            ((1 - fu) * channel(enlarged(i, j)) + fu * channel(enlarged(i1, j))) +
+                        fv * ((1 - fu) * channel(enlarged(i, j1)) + fu * channel(enlarged(i1, j1)));
+                    rgb |= static_cast<std::uint32_t>(std::lround(value)) << shift;
+                }
+            }
+            out.pixels[static_cast<std::size_t>(top + y) * windowWidth + left + x] = rgb;
+        }
+    }
+    return expected;
+}
+
+// How many pixels of the window differ from the expectation by more than its tolerance in any
+// channel, and a description of the first.
+inline long CountWrongPixels(const RgbImage& shown, const ExpectedWindow& expected,
+                             std::string* first) {
+    long wrong = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint32_t have = shown.at(x, y);
+            const std::uint32_t want = expected.image.at(x, y);
+            bool off = false;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const int difference = static_cast<int>((have >> shift) & 0xFF) -
+                                       static_cast<int>((want >> shift) & 0xFF);
+                off = off || std::abs(difference) > expected.tolerance;
+            }
+            if (off && wrong++ == 0) {
+                char text[160] = {};
+                std::snprintf(text, sizeof text, "window %dx%d: pixel (%d, %d) is %06X, not %06X",
+                              shown.width, shown.height, x, y, have, want);
+                *first = text;
+            }
+        }
+    }
+    return wrong;
 }
 
 // ---- The X server ------------------------------------------------------------------------
@@ -257,5 +353,238 @@ inline std::optional<RgbImage> GrabWindow(Display* display, ::Window window) {
     XDestroyImage(image);
     return rgb;
 }
+
+// The window's title, or empty.
+inline std::string WindowName(Display* display, ::Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+// ---- The fixture -------------------------------------------------------------------------
+
+inline int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+constexpr auto ShowTimeout = std::chrono::seconds(20);
+constexpr char DataFolder[] = KV_SOURCE_DIR "/data";
+
+// Each test gets a folder of its own; the program runs in `programFolder` (the test's folder
+// unless a test says otherwise). A failed X request (a grab racing with a resize, say) is
+// retried, not fatal.
+class WindowProgramTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { StartXServer(IgnoreXError); }
+
+    static void TearDownTestSuite() { StopXServer(); }
+
+    void SetUp() override {
+        if (Server().display == nullptr) {
+            GTEST_SKIP() << "no Xvfb X server could be started";
+        }
+        folder = fs::temp_directory_path() /
+                 ("kelvanor-window-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        programFolder = folder;
+    }
+
+    void TearDown() override {
+        Stop(program);
+        program = -1;
+        unsetenv("KV_WINDOW_PRESENT");
+        if (!folder.empty()) {
+            fs::remove_all(folder);
+        }
+    }
+
+    Display* X() const { return Server().display; }
+
+    // The headless runner's picture after the keys, run in the program's folder.
+    RgbImage Reference(const std::string& keys) {
+        const fs::path path = folder / ("reference-" + std::to_string(references++) + ".png");
+        EXPECT_EQ(RunToEnd({KV_HEADLESS_EXE, keys + "{png:" + path.string() + "}"}, programFolder),
+                  0);
+        std::optional<RgbImage> picture = ReadPng(path);
+        EXPECT_TRUE(picture.has_value()) << "the headless runner wrote no " << path;
+        return picture.value_or(RgbImage{640, 400, std::vector<std::uint32_t>(640 * 400, 0)});
+    }
+
+    // Starts the program in its window, presenting the given way (KV_WINDOW_PRESENT; empty: the
+    // program's own choice), and waits until the window is on the screen and has the focus.
+    void StartProgram(const std::string& present = "") {
+        window = 0;
+        if (present.empty()) {
+            unsetenv("KV_WINDOW_PRESENT");
+        } else {
+            setenv("KV_WINDOW_PRESENT", present.c_str(), 1);
+        }
+        program = Spawn({KV_WINDOW_EXE}, programFolder);
+        ASSERT_GT(program, 0);
+        const auto end = Clock::now() + ShowTimeout;
+        while (Clock::now() < end && window == 0) {
+            ASSERT_FALSE(WaitExit(program, milliseconds(0)).has_value())
+                << "the program ended before its window appeared";
+            window = FindKelvanorWindow(X());
+            std::this_thread::sleep_for(milliseconds(20));
+        }
+        ASSERT_NE(window, 0u) << "no window named Kelvanor appeared";
+        Focus();
+    }
+
+    void Focus() {
+        XSetInputFocus(X(), window, RevertToParent, CurrentTime);
+        XSync(X(), False);
+    }
+
+    // Types the characters with xdotool.
+    void Type(const std::string& text) {
+        if (text.empty()) {
+            return;
+        }
+        Focus();
+        ASSERT_EQ(RunToEnd({"xdotool", "type", "--delay", "120", text}), 0);
+    }
+
+    // Presses keys or key combinations one after the other ("alt+Return KP_Add").
+    void Keys(const std::string& names) {
+        Focus();
+        std::vector<std::string> command = {"xdotool", "key", "--delay", "120"};
+        std::stringstream keys(names);
+        for (std::string key; keys >> key;) {
+            command.push_back(key);
+        }
+        ASSERT_EQ(RunToEnd(command), 0);
+    }
+
+    std::optional<RgbImage> Grab() { return GrabWindow(X(), window); }
+
+    // Waits until the window shows the picture by the scaling rule (at the given size, if any);
+    // on a timeout, fails with the number of wrong pixels and the first one.
+    void ExpectWindowShows(const RgbImage& picture, int wantWidth = 0, int wantHeight = 0,
+                           Scaling scaling = Scaling::Fill) {
+        const auto end = Clock::now() + ShowTimeout;
+        std::string mismatch = "no picture grabbed";
+        std::optional<ExpectedWindow> expected;
+        while (Clock::now() < end) {
+            const std::optional<RgbImage> shown = Grab();
+            if (shown &&
+                (wantWidth == 0 || (shown->width == wantWidth && shown->height == wantHeight))) {
+                if (!expected || expected->image.width != shown->width ||
+                    expected->image.height != shown->height) {
+                    expected = ExpectWindow(picture, shown->width, shown->height, scaling);
+                }
+                const long wrong = CountWrongPixels(*shown, *expected, &mismatch);
+                if (wrong == 0) {
+                    return;
+                }
+                mismatch += " (" + std::to_string(wrong) + " pixels wrong)";
+            } else if (shown) {
+                mismatch = "window is " + std::to_string(shown->width) + "x" +
+                           std::to_string(shown->height);
+            }
+            std::this_thread::sleep_for(milliseconds(50));
+        }
+        ADD_FAILURE() << mismatch;
+    }
+
+    // Waits until the picture has changed `changes` times: the program is drawing.
+    void ExpectPictureKeepsChanging(int changes) {
+        const auto end = Clock::now() + ShowTimeout;
+        std::optional<RgbImage> last = Grab();
+        int seen = 0;
+        while (Clock::now() < end && seen < changes) {
+            std::this_thread::sleep_for(milliseconds(30));
+            std::optional<RgbImage> now = Grab();
+            if (now && (!last || now->width != last->width || now->pixels != last->pixels)) {
+                ++seen;
+                last = std::move(now);
+            }
+        }
+        EXPECT_EQ(seen, changes) << "the picture stood still: the program stalled";
+    }
+
+    // At the top left, so that the whole window lies on the screen and can be grabbed.
+    void Resize(int width, int height) {
+        XMoveResizeWindow(X(), window, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+        XSync(X(), False);
+    }
+
+    // Hides the window and shows it again, as minimising and restoring does.
+    void MinimiseAndRestore(milliseconds hidden) {
+        XIconifyWindow(X(), window, DefaultScreen(X()));
+        XUnmapWindow(X(), window);
+        XSync(X(), False);
+        std::this_thread::sleep_for(hidden);
+        XMapWindow(X(), window);
+        XSync(X(), False);
+        const auto end = Clock::now() + ShowTimeout;
+        XWindowAttributes attributes{};
+        while (Clock::now() < end && (XGetWindowAttributes(X(), window, &attributes) == 0 ||
+                                      attributes.map_state != IsViewable)) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+    }
+
+    // A window manager's close button: WM_PROTOCOLS / WM_DELETE_WINDOW sent to the window.
+    void SendClose() {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(X(), "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(X(), "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(X(), window, False, NoEventMask, &event);
+        XSync(X(), False);
+    }
+
+    // Another client destroying the window, as `xdotool windowclose` does.
+    void DestroyWindow() {
+        XDestroyWindow(X(), window);
+        XSync(X(), False);
+    }
+
+    // Waits for the program to end (a hang is caught after seconds) and expects code 0.
+    void ExpectEndWithZero(const std::string& what) {
+        const std::optional<int> code = WaitExit(program, std::chrono::seconds(10));
+        if (!code) {
+            Stop(program);
+        }
+        program = -1;
+        WaitUntilWindowGone();
+        ASSERT_TRUE(code.has_value()) << what << ": the program did not end";
+        EXPECT_EQ(*code, 0) << what;
+    }
+
+    void ExpectCloseEndsWithZero(const std::string& what = "") {
+        SendClose();
+        ExpectEndWithZero(what);
+    }
+
+    // The X server drops an ended program's window only when it has seen the connection close;
+    // until then the next program's window search could still find the old one.
+    void WaitUntilWindowGone() {
+        const auto end = Clock::now() + ShowTimeout;
+        XWindowAttributes attributes{};
+        while (Clock::now() < end && XGetWindowAttributes(X(), window, &attributes) != 0) {
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        window = 0;
+    }
+
+    fs::path folder;
+    fs::path programFolder;
+    pid_t program = -1;
+    ::Window window = 0;
+    int references = 0;
+};
 
 } // namespace window_harness
