@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing, builds, and then either starts the program
 # (setup.sh run), builds the browser version build-web/kelvanor.html (setup.sh web), or builds
 # both and runs every test twice: once as built (the browser build's tests with them), once
-# under AddressSanitizer and UndefinedBehaviorSanitizer (setup.sh test).
+# under AddressSanitizer and UndefinedBehaviorSanitizer, with a Release build in between that
+# is only compiled (setup.sh test).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
