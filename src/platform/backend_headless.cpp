@@ -12,6 +12,7 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -44,7 +45,10 @@ struct HeadlessState {
         if (textLog >= 0) {
             ::close(textLog);
         }
-        *this = HeadlessState{};
+        // A fresh value swapped in: GCC 12 at -O3 takes the strings of an assigned temporary
+        // for uninitialised.
+        HeadlessState fresh;
+        std::swap(*this, fresh);
     }
 } headless;
 
