@@ -14,28 +14,10 @@ runs="${2:-5}"
 for tool in Xvfb xdotool openbox; do
     command -v "$tool" >/dev/null || { echo "measure-close: $tool is not installed" >&2; exit 2; }
 done
-work="$(mktemp -d)"
-xvfb=""
-wm=""
+. "$here/tools/private-x.sh"
+private_x_start 1280x1024
+work="$private_x_work"
 pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
 cd "$here/data"
 
 # One close: prints the ms from the close command to the end, or "hang".
@@ -43,6 +25,7 @@ close_once() { # KEYS WAY
     set +e
     "$program" >/dev/null 2>&1 &
     pid=$!
+    private_x_program=$pid
     local window
     window="$(xdotool search --sync --name '^Kelvanor$' | head -n1)"
     xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
@@ -63,6 +46,7 @@ close_once() { # KEYS WAY
     end=$(date +%s%N)
     wait "$pid" 2>/dev/null || true
     pid=""
+    private_x_program=""
     echo $(((end - start) / 1000))
 }
 

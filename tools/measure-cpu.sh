@@ -22,40 +22,15 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 command -v Xvfb >/dev/null || { echo "measure-cpu: Xvfb is not installed" >&2; exit 2; }
 command -v xdotool >/dev/null || { echo "measure-cpu: xdotool is not installed" >&2; exit 2; }
 
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-program_pid=
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# Xvfb chooses a free display and writes its number to fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-tries=0
-while [ ! -s "$work/display" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -le 100 ] || { echo "measure-cpu: Xvfb did not start" >&2; exit 2; }
-    sleep 0.1
-done
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
-wm=none
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    wm_pid=$!
-    wm=openbox
-    sleep 0.5
-fi
+. "$here/tools/private-x.sh"
+private_x_start "$screen"
+work="$private_x_work"
+wm="$private_x_wm"
 
 cd "$here/data"
 KV_PRESENT_STATS=1 "$program" >"$work/out" 2>"$work/err" &
 program_pid=$!
+private_x_program=$program_pid
 window=$(xdotool search --sync --name '^Kelvanor$' | head -n 1)
 sleep 1
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"

@@ -9,41 +9,23 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 program="$(realpath "${1:-$here/build/kelvanor}")"
 runs="${2:-10}"
-work="$(mktemp -d)"
-xvfb=""
-wm=""
+. "$here/tools/private-x.sh"
+private_x_start 1280x1024
+work="$private_x_work"
 pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    wm=$!
-    sleep 0.5
-fi
 cd "$here/data"
 
 times=$(for _ in $(seq "$runs"); do
     start=$(date +%s%N)
     "$program" >/dev/null 2>&1 &
     pid=$!
+    private_x_program=$pid
     until xwininfo -name Kelvanor 2>/dev/null | grep -q 'IsViewable'; do :; done
     end=$(date +%s%N)
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     pid=""
+    private_x_program=""
     sleep 0.3
     echo $(((end - start) / 1000))
 done | sort -n)
