@@ -174,11 +174,11 @@ bool EncodePalettedPng(const std::uint8_t* indices, int width, int height, const
     return true;
 }
 
-bool WriteStyledPng(const std::string& path, const std::uint8_t* indices, int width, int height,
-                    const PngStyle& style, std::string* error) {
+bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
+                      std::string* error) {
     std::string png;
     std::string message;
-    if (!EncodePalettedPng(indices, width, height, style, &png, &message)) {
+    if (!EncodePalettedPng(indices, width, height, PngStyle{}, &png, &message)) {
         SetError(error, "cannot write " + path + ": " + message);
         return false;
     }
@@ -188,11 +188,6 @@ bool WriteStyledPng(const std::string& path, const std::uint8_t* indices, int wi
         return false;
     }
     return true;
-}
-
-bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
-                      std::string* error) {
-    return WriteStyledPng(path, indices, width, height, PngStyle{}, error);
 }
 
 int RenderShownScreen(std::uint8_t* out640x480) {

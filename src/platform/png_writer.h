@@ -24,8 +24,6 @@ bool EncodePalettedPng(const std::uint8_t* indices, int width, int height, const
 // "cannot write PATH: reason" when the file cannot be written.
 bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
                       std::string* error);
-bool WriteStyledPng(const std::string& path, const std::uint8_t* indices, int width, int height,
-                    const PngStyle& style, std::string* error);
 
 // What the display shows now, as palette indices: the graphics screen (640 x 480) or the
 // console (640 x 400). Returns the height.
