@@ -21,6 +21,7 @@
 #include "platform/file_output.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
+#include "platform/language.h"
 #include "platform/png_writer.h"
 #include "platform/text.h"
 
@@ -302,7 +303,7 @@ int OpenTextLog(const std::string& path, std::string* error) {
 
 constexpr char ShortUsage[] =
     "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N]\n"
-    "                         [--scale N] [--paper] KEYS\n"
+    "                         [--scale N] [--paper] [--lang de|en] KEYS\n"
     "       kelvanor-headless --help | --version\n";
 
 constexpr char LongUsage[] =
@@ -310,6 +311,8 @@ constexpr char LongUsage[] =
     "Runs the teaching program Kelvanor without a display, typing KEYS into it, for tests\n"
     "and scripted figures. Program time is virtual: waits pass at once.\n"
     "\n"
+    "  --lang de|en     the language of every text, German (default) or English; without\n"
+    "                   the option the environment variable KELVANOR_LANG, if set\n"
     "  --no-graphics    no graphics screen, as on a machine without one\n"
     "  --log-text FILE  write every text drawn on the graphics screen to FILE as\n"
     "                   x TAB y TAB colour TAB text\n"
@@ -351,6 +354,7 @@ bool ParseSeconds(const char* text, std::int64_t* value, std::string* error) {
 void InstallHeadlessBackend(const HeadlessOptions& options) {
     headless.reset();
     headless.options = options;
+    ResetLanguage();
     if (!options.logTextFile.empty()) {
         std::string error;
         headless.textLog = OpenTextLog(options.logTextFile, &error);
@@ -394,12 +398,17 @@ bool AppendKeyScript(std::string_view script, std::string* error) {
 int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version) {
     HeadlessOptions options;
     const char* keys = nullptr;
+    const char* languageOption = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool takesValue = arg == "--log-text" || arg == "--max-seconds" || arg == "--scale";
+        const bool takesValue =
+            arg == "--log-text" || arg == "--max-seconds" || arg == "--scale" || arg == "--lang";
         if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "kelvanor-headless: %s needs a value (%s) after it\n%s", argv[i],
-                         arg == "--log-text" ? "FILE" : "N", ShortUsage);
+                         arg == "--log-text" ? "FILE"
+                         : arg == "--lang"   ? "de or en"
+                                             : "N",
+                         ShortUsage);
             return 2;
         }
         if (arg == "--help" || arg == "-h") {
@@ -409,6 +418,8 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
         } else if (arg == "--version") {
             std::printf("kelvanor-headless %s\n", version);
             return 0;
+        } else if (arg == "--lang") {
+            languageOption = argv[++i];
         } else if (arg == "--no-graphics") {
             options.noGraphics = true;
         } else if (arg == "--log-text") {
@@ -439,6 +450,12 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
             return 2;
         }
     }
+    Language language = Language::German;
+    std::string languageError;
+    if (!ChooseStartLanguage(languageOption, &language, &languageError)) {
+        std::fprintf(stderr, "kelvanor-headless: %s\n%s", languageError.c_str(), ShortUsage);
+        return 2;
+    }
     if (keys == nullptr) {
         std::fprintf(stderr, "kelvanor-headless: no KEYS given\n%s", ShortUsage);
         return 2;
@@ -450,6 +467,7 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
         return 2;
     }
     InstallHeadlessBackend(options);
+    SetLanguage(language);
     if (headless.outputFailed) {
         return 2; // the --log-text file cannot be opened: nothing is run
     }

@@ -1,11 +1,14 @@
 // kelvanor: the program in its window, or in the terminal when no window can be opened.
-// The program takes no options; --help (-h) and --version answer and end.
+// --lang de|en chooses the language (else KELVANOR_LANG, else German); --help (-h) and
+// --version answer and end.
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/backend_terminal.h"
+#include "platform/language.h"
 #include "shell/menu.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -22,11 +25,15 @@ constexpr const char* WindowKeys[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: kelvanor [--help | --version]\n"
+    std::fputs("usage: kelvanor [--lang de|en]\n"
+               "       kelvanor --help | --version\n"
                "\n"
-               "Kelvanor, a teaching program on electrical machines: text menus in German and\n"
-               "twelve graphics demonstrations, driven by single keys. It opens a window, or\n"
-               "runs in the terminal when there is no display (without graphics screens).\n"
+               "Kelvanor, a teaching program on electrical machines: text menus and twelve\n"
+               "graphics demonstrations, driven by single keys. It opens a window, or runs in\n"
+               "the terminal when there is no display (without graphics screens).\n"
+               "\n"
+               "  --lang de|en   German (default) or English; without the option the\n"
+               "                 environment variable KELVANOR_LANG, if set\n"
                "\n"
                "Keys everywhere:\n"
                "  space bar      leave a demonstration, a menu, and in the main menu the program\n"
@@ -45,21 +52,36 @@ void PrintUsage(std::FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) {
-        const std::string_view arg = argv[1];
-        if (argc == 2 && (arg == "--help" || arg == "-h")) {
-            PrintUsage(stdout);
-            return 0;
+    const char* languageOption = nullptr;
+    std::string_view answer; // --help, -h or --version
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--lang" && languageOption == nullptr && i + 1 < argc) {
+            languageOption = argv[++i];
+        } else if ((arg == "--help" || arg == "-h" || arg == "--version") && answer.empty()) {
+            answer = arg;
+        } else {
+            std::fprintf(stderr, "kelvanor: unexpected argument '%s'\n", argv[i]);
+            PrintUsage(stderr);
+            return 2;
         }
-        if (argc == 2 && arg == "--version") {
-            std::puts("kelvanor " KV_VERSION);
-            return 0;
-        }
-        const bool known = arg == "--help" || arg == "-h" || arg == "--version";
-        std::fprintf(stderr, "kelvanor: unexpected argument '%s'\n", argv[known ? 2 : 1]);
+    }
+    if (answer == "--version") {
+        std::puts("kelvanor " KV_VERSION);
+        return 0;
+    }
+    if (!answer.empty()) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    Language language = Language::German;
+    std::string error;
+    if (!ChooseStartLanguage(languageOption, &language, &error)) {
+        std::fprintf(stderr, "kelvanor: %s\n", error.c_str());
         PrintUsage(stderr);
         return 2;
     }
+    SetLanguage(language);
     if (!InstallSdlBackend() && !InstallTerminalBackend()) {
         std::fputs("kelvanor: no window and no terminal to run in\n", stderr);
         return 1;

@@ -128,4 +128,33 @@ TEST(CommandLine, HeadlessRunnerNamesAMissingValue) {
     }
 }
 
+TEST(CommandLine, BothProgramsRefuseAnUnknownLanguage) {
+    const struct {
+        const char* program;
+        const char* args;
+        const char* prefix;
+    } cases[] = {
+        {KV_HEADLESS_EXE, "--lang xx 1", "kelvanor-headless: --lang 'xx'"},
+        {KV_HEADLESS_EXE, "--lang", "kelvanor-headless: --lang needs a value (de or en)"},
+        {KV_WINDOW_EXE, "--lang xx", "kelvanor: --lang 'xx'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome outcome = RunCommand(c.program, c.args);
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_TRUE(outcome.err.starts_with(c.prefix)) << outcome.err;
+    }
+    // The window program is given no argument, so that only the variable can refuse it.
+    for (const std::string& program :
+         {std::string(KV_HEADLESS_EXE) + "' 1", std::string(KV_WINDOW_EXE) + "'"}) {
+        SCOPED_TRACE(program);
+        const Outcome outcome = RunCommand("env", "KELVANOR_LANG=xx '" + program);
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_NE(outcome.err.find("KELVANOR_LANG 'xx' names no language: use de (German) or en "
+                                   "(English)"),
+                  std::string::npos)
+            << outcome.err;
+    }
+}
+
 } // namespace
