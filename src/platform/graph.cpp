@@ -984,7 +984,21 @@ void SetUserCharSize(int multX, int divX, int multY, int divY) {
 void OutTextXY(int x, int y, std::string_view text) {
     const std::string cp437 = Cp437OrDie(text);
     if (g.logging) {
-        g.drawnTexts.push_back({x, y, g.color, std::string(text)});
+        const int width = TextWidth(text);
+        const int height = TextHeight(text);
+        DrawnText drawn{x, y, g.color, std::string(text)};
+        if (g.direction == VertDir) {
+            drawn.left = x;
+            drawn.top = ClipToPixel(std::int64_t{y} - width + 1);
+            drawn.right = ClipToPixel(std::int64_t{x} + height - 1);
+            drawn.bottom = y;
+        } else {
+            drawn.left = x;
+            drawn.top = y;
+            drawn.right = ClipToPixel(std::int64_t{x} + width - 1);
+            drawn.bottom = ClipToPixel(std::int64_t{y} + height - 1);
+        }
+        g.drawnTexts.push_back(drawn);
     }
     if (g.font == DefaultFont) {
         DrawBitmapText(x, y, cp437);

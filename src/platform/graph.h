@@ -212,6 +212,12 @@ struct DrawnText {
     int y = 0;
     int color = 0;
     std::string text; // UTF-8
+    // The rectangle the text's cells occupy (inclusive), in the style it was drawn in: for
+    // vertical text turned about (x, y) as SetTextStyle describes.
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
 };
 
 // Texts drawn since the last ClearDrawnTexts (kept only while logging is on).
