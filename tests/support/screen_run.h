@@ -18,6 +18,7 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
@@ -34,6 +35,7 @@ struct RunSettings {
     // relies on, such as the shared state that the main loop resets.
     void (*prepare)() = nullptr;
     HeadlessOptions headless{};
+    Language language = Language::German; // the language of the run's texts
 };
 
 struct ScreenRun {
@@ -108,6 +110,7 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     ResetGraphics();
     ResetConsole();
     SetTextLogging(true);
+    SetLanguage(settings.language);
     MonoMode = settings.mono;
     ApplyColorScheme();
     if (settings.lastKey) {
@@ -137,5 +140,6 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     run.picture.assign(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
     MonoMode = false;
     ApplyColorScheme();
+    ResetLanguage();
     return run;
 }
