@@ -117,6 +117,7 @@ struct GraphState {
     int result = GrOk;
     bool logging = false;
     std::vector<DrawnText> drawnTexts;
+    int wholeClears = 0; // SetGraphMode and ClearDevice calls, for DrawnText::screen
 
     // Scratch of one operation: a pixel is "marked" when its stamp equals the generation, so a
     // new operation starts with nothing marked by incrementing the generation (the stamps are
@@ -161,6 +162,7 @@ struct GraphState {
         result = GrOk;
         logging = false;
         drawnTexts.clear();
+        wholeClears = 0;
         stamps.fill(0);
         generation = 0;
         pending.clear();
@@ -668,6 +670,7 @@ int GraphResult() {
 }
 
 void SetGraphMode(int) {
+    ++g.wholeClears;
     g.resetSettings();
     g.pixels.fill(static_cast<std::uint8_t>(g.bkColor));
     MarkChanged();
@@ -690,6 +693,7 @@ int GetMaxY() {
 }
 
 void ClearDevice() {
+    ++g.wholeClears;
     g.pixels.fill(static_cast<std::uint8_t>(g.bkColor));
     g.currentX = 0;
     g.currentY = 0;
@@ -987,6 +991,7 @@ void OutTextXY(int x, int y, std::string_view text) {
         const int width = TextWidth(text);
         const int height = TextHeight(text);
         DrawnText drawn{x, y, g.color, std::string(text)};
+        drawn.screen = g.wholeClears;
         if (g.direction == VertDir) {
             drawn.left = x;
             drawn.top = ClipToPixel(std::int64_t{y} - width + 1);

@@ -218,6 +218,9 @@ struct DrawnText {
     int top = 0;
     int right = 0;
     int bottom = 0;
+    // How many times the whole picture had been cleared (a mode set or ClearDevice) before the
+    // text was drawn: texts of one value were on the screen together unless partly erased.
+    int screen = 0;
 };
 
 // Texts drawn since the last ClearDrawnTexts (kept only while logging is on).
