@@ -16,6 +16,7 @@
 #include "models2/phasor_diagram.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
@@ -36,6 +37,40 @@ constexpr Real IfMax = 100.0;
 constexpr Real CurrentScale = 7.0;
 constexpr Real LoadingScale = 8.5;
 constexpr Real FluxScale = 16.0;
+
+// Every text of the screen a person reads, German and English.
+enum class Txt {
+    Title,
+    KeyTorque,
+    KeyExcitation,
+    KeyExit,
+    ValueLoadings,
+    ValueReference,
+    ValueRotated,
+    On,
+    Off,
+    Yes,
+    No,
+    Count
+};
+constexpr TextTable<Txt> Texts = {
+    {Txt::Title, "KELVANOR 2.0            Synchronmaschine - Zeigerdiagramm",
+     "KELVANOR 2.0            Synchronous machine - phasor diagram"},
+    // The second column of the key lines starts at the same cell in both languages.
+    {Txt::KeyTorque, " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen",
+     " [+]/[-] - internal torque up / down          [A] - show current loadings"},
+    {Txt::KeyExcitation, " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln",
+     " [*]/[÷] - field current   up / down          [S] - change reference quantity"},
+    {Txt::KeyExit, " [SPACE] - Ende                               [D] - System um 90° drehen",
+     " [SPACE] - exit                               [D] - rotate the diagram by 90°"},
+    {Txt::ValueLoadings, "Strombeläge", "Current loadings"},
+    {Txt::ValueReference, "Bezugsgröße", "Reference quantity"},
+    {Txt::ValueRotated, "gedreht", "Rotated"},
+    {Txt::On, "an", "on"},
+    {Txt::Off, "aus", "off"},
+    {Txt::Yes, "ja", "yes"},
+    {Txt::No, "nein", "no"},
+};
 
 constexpr int PolarPointCount = 15; // points 0..14; point 15 comes from the projection
 
@@ -207,9 +242,9 @@ void PublishSynchronousValues() {
     AddValue(values, "DeltaU", q.DeltaU, "V");
     AddValue(values, "Is", q.Is, "A");
     AddValue(values, "I0", q.I0, "A");
-    AddTextValue(values, "Strombeläge", sync.ShowLoadings ? "an" : "aus");
-    AddTextValue(values, "Bezugsgröße", sync.UshReference ? "Ush" : "Us");
-    AddTextValue(values, "gedreht", sync.RotateDiagram ? "ja" : "nein");
+    AddTextValue(values, Texts(Txt::ValueLoadings), Texts(sync.ShowLoadings ? Txt::On : Txt::Off));
+    AddTextValue(values, Texts(Txt::ValueReference), sync.UshReference ? "Ush" : "Us");
+    AddTextValue(values, Texts(Txt::ValueRotated), Texts(sync.RotateDiagram ? Txt::Yes : Txt::No));
 }
 
 void ShowSynchronousValues() {
@@ -231,12 +266,9 @@ void ShowSynchronousKeys() {
     const int x = ModelLayout.ScreenLeft;
     const int y = ModelLayout.StatusStripTop;
     SetColor(White);
-    OutTextXY(x, y + 3,
-              " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen");
-    OutTextXY(x, y + 13,
-              " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln");
-    OutTextXY(x, y + 23,
-              " [SPACE] - Ende                               [D] - System um 90° drehen");
+    OutTextXY(x, y + 3, Texts(Txt::KeyTorque));
+    OutTextXY(x, y + 13, Texts(Txt::KeyExcitation));
+    OutTextXY(x, y + 23, Texts(Txt::KeyExit));
 }
 
 } // namespace
@@ -422,8 +454,12 @@ void DrawSynchronousDiagram() {
     ShowSynchronousValues();
 }
 
+NamedTextTable SynchronousModelTexts() {
+    return {"synchronous_model", Texts.Rows()};
+}
+
 void RunSynchronousDiagram() {
-    DrawModelScreen("KELVANOR 2.0            Synchronmaschine - Zeigerdiagramm");
+    DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitSynchronousModel();
     ShowSynchronousKeys();
