@@ -51,6 +51,7 @@ enum class Txt {
     Off,
     Yes,
     No,
+    LabelSinBeta,
     Count
 };
 constexpr TextTable<Txt> Texts = {
@@ -70,6 +71,8 @@ constexpr TextTable<Txt> Texts = {
     {Txt::Off, "aus", "off"},
     {Txt::Yes, "ja", "yes"},
     {Txt::No, "nein", "no"},
+    // Entry 18's label Âf sin β: the German text writes β as ß, the byte that shows both.
+    {Txt::LabelSinBeta, "A sinß", "A sinβ"},
 };
 
 constexpr int PolarPointCount = 15; // points 0..14; point 15 comes from the projection
@@ -97,7 +100,7 @@ struct SynchronousState {
 } sync;
 
 // One row of the phasor table: points, width, colours in colour and black-and-white mode,
-// the three label lines and the label position.
+// the three label lines and the label position (entry 18's text is in the text table).
 struct TableRow {
     int from = 0;
     int to = 0;
@@ -119,13 +122,15 @@ constexpr std::array<TableRow, PhasorTableSize> Table = {{
     {0, 3, 3, 1, 8, "", "U", "-s", 0.35},        {13, 0, 3, 6, 8, "^", "A cosε", "-s", 0.4},
     {12, 10, 3, 6, 8, "^", "A cosε", "-s", 0.6}, {0, 12, 3, 6, 8, "^", "A", "-f", 0.5},
     {0, 11, 3, 6, 8, "^", "A", "-µ", 0.5},       {12, 11, 3, 5, 10, "^", "A", "-s", 0.2},
-    {0, 9, 3, 5, 10, "^", "A", "-s", 0.1},       {0, 13, 3, 6, 8, "^", "A sinß", "-f", 0.2},
+    {0, 9, 3, 5, 10, "^", "A", "-s", 0.1},       {0, 13, 3, 6, 8, "^", "", "-f", 0.2},
     {0, 14, 5, 2, 8, "^", "B", "-", 0.1},        {0, 5, 5, 12, 4, "", "I", "-s", 0.1},
     {15, 5, 3, 4, 4, "", "I", " w", 0.1},        {0, 15, 3, 12, 4, "", "jI", "  b", 0.1},
     {0, 6, 5, 4, 4, "", "I", "-µ", 0.1},         {5, 6, 5, 4, 4, "", "I'", "-f", 0.1},
     {0, 3, 5, 9, 8, "", "U", "-s", 0.1},         {0, 2, 5, 1, 8, "", "Ush", "-", 0.1},
 }};
 
+// The entry whose label text comes from the text table.
+constexpr int SinBetaEntry = 18;
 // Entries of view 1 (1..19) and of view 2 (20..26).
 constexpr int LastMainEntry = 19;
 constexpr int FirstLoadingEntry = 12;
@@ -407,7 +412,7 @@ void FillSynchronousTable() {
         e.ShiftX = 0;
         e.ShiftY = 0;
         e.LabelAbove = row.above;
-        e.LabelText = row.text;
+        e.LabelText = i == SinBetaEntry ? Texts(Txt::LabelSinBeta) : row.text;
         e.LabelBelow = row.below;
         e.LabelPos = row.labelPos;
         if (i < FirstLoadingEntry || i == LastMainEntry) {
