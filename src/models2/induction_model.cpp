@@ -87,7 +87,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::ColumnTorqueHeight, "Mi (Höhe)", "Mi (height)"},
 };
 
-// The columns of the operating line's table and of the torque trace's.
+// The operating line's table, emptied.
 DataTable& StartOperatingLineTable() {
     return StartCurveTable("betriebslinie", {{Texts(Txt::ValueSlip), ""},
                                              {Texts(Txt::ColumnActive), "A"},
