@@ -1,6 +1,16 @@
 // The list of the modules' text tables, one line per table.
 #include "shell/texts.h"
 
+#include "workbench/doubly_fed_screen.h"
+#include "workbench/induction_screen.h"
+#include "workbench/salient_pole_screen.h"
+#include "workbench/workbench.h"
+
 std::vector<NamedTextTable> AllTextTables() {
-    return {};
+    return {
+        WorkbenchTexts(),
+        InductionScreenTexts(),
+        DoublyFedTexts(),
+        SalientPoleTexts(),
+    };
 }
