@@ -5,9 +5,17 @@
 #include "models2/phasor_diagram.h"
 #include "models2/synchronous_model.h"
 #include "transient/load_step_screen.h"
+#include "workbench/doubly_fed_screen.h"
+#include "workbench/induction_screen.h"
+#include "workbench/salient_pole_screen.h"
+#include "workbench/workbench.h"
 
 std::vector<NamedTextTable> AllTextTables() {
     return {
+        WorkbenchTexts(),
+        InductionScreenTexts(),
+        DoublyFedTexts(),
+        SalientPoleTexts(),
         SynchronousModelTexts(),
         InductionModelTexts(),
         PhasorDiagramTexts(),
