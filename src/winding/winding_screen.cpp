@@ -36,8 +36,6 @@ enum class Txt {
     ColumnSlot,
     ColumnUpperLayer,
     ColumnLowerLayer,
-    ColumnFieldHarmonic,
-    ColumnYokeFluxHarmonic,
     ValueDataSet,
     ValueTitle,
     ValueStep,
@@ -66,8 +64,6 @@ constexpr TextTable<Txt> Texts = {
     {Txt::ColumnSlot, "Nut", "Slot"},
     {Txt::ColumnUpperLayer, "Oberschicht", "Top layer"},
     {Txt::ColumnLowerLayer, "Unterschicht", "Bottom layer"},
-    {Txt::ColumnFieldHarmonic, "Feld cν/ν", "Field cν/ν"},
-    {Txt::ColumnYokeFluxHarmonic, "Jochfluss cν/ν²", "Yoke flux cν/ν²"},
     {Txt::ValueDataSet, "Datensatz", "Data set"},
     {Txt::ValueTitle, "Titel", "Title"},
     {Txt::ValueStep, "Schritt", "Step"},
@@ -208,12 +204,15 @@ void WriteFourierTable() {
     ComputeFourierCoefficients();
     Write(Texts(Txt::FourierHead));
     Writeln();
+    // The harmonics of field and yoke flux are named by their word and their formula.
+    const std::string fieldHarmonic = std::string(Texts(Txt::ColumnField)) + " cν/ν";
+    const std::string yokeFluxHarmonic = std::string(Texts(Txt::ColumnYokeFlux)) + " cν/ν²";
     DataTable& table = StartCurveTable("fourier", {{"ν", ""},
                                                    {"aν", ""},
                                                    {"bν", ""},
                                                    {"cν", ""},
-                                                   {Texts(Txt::ColumnFieldHarmonic), ""},
-                                                   {Texts(Txt::ColumnYokeFluxHarmonic), ""}});
+                                                   {fieldHarmonic, ""},
+                                                   {yokeFluxHarmonic, ""}});
     for (int nu = 1; nu <= FourierOrders; ++nu) {
         const Real c = Curves.c[nu];
         if (c > 0.000001) {
