@@ -4,6 +4,8 @@
 // patterns, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
 #include "winding/winding_screen.h"
 
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <string>
 
