@@ -10,24 +10,18 @@
 #include "platform/file_output.h"
 #include "platform/graph.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace {
 
 constexpr int ConsolePixelHeight = 400;
-constexpr int HighestScreenshotNumber = 9999;
 
 void SetError(std::string* error, const std::string& message) {
     if (error != nullptr) {
@@ -121,39 +115,6 @@ bool EncodeStream(MemorySink* sink, const std::uint8_t* indices, int width, int 
     return true;
 }
 
-// Creates path anew (never replacing a file) and writes the bytes; a file it created and could
-// not complete is removed again. *nameTaken tells whether a file of that name existed already.
-bool WriteNewFile(const std::string& path, std::string_view bytes, std::string* error,
-                  bool* nameTaken) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int openError = errno;
-        *nameTaken = openError == EEXIST;
-        SetError(error, "cannot create " + path + ": " + std::strerror(openError));
-        return false;
-    }
-    *nameTaken = false;
-    const bool written = WriteAllToDescriptor(fd, bytes);
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        const int cause = !written ? writeError : errno;
-        ::unlink(path.c_str());
-        SetError(error, "cannot write " + path + ": " + std::strerror(cause));
-        return false;
-    }
-    return true;
-}
-
-std::string ScreenshotPath(const std::string& folder, int number) {
-    char name[32] = {};
-    std::snprintf(name, sizeof name, "kelvanor-%04d.png", number);
-    if (folder.empty()) {
-        return name;
-    }
-    return (std::filesystem::path(folder) / name).string();
-}
-
 } // namespace
 
 bool EncodePalettedPng(const std::uint8_t* indices, int width, int height, const PngStyle& style,
@@ -210,40 +171,18 @@ bool SaveScreenshot(const std::string& folder, std::string* path, std::string* e
         return false;
     }
 
-    // The highest number in use; the next one is tried first, then the gaps below it.
-    std::error_code scanError;
-    int highest = 0;
-    const std::filesystem::path scanFolder = folder.empty() ? "." : folder;
-    for (std::filesystem::directory_iterator it(scanFolder, scanError), end;
-         !scanError && it != end; it.increment(scanError)) {
-        int number = SavedFileNumber(it->path().filename().string());
-        if (number > highest) {
-            highest = number;
-        }
-    }
-    if (scanError) {
-        SetError(error, "cannot read folder " + scanFolder.string() + ": " + scanError.message());
+    std::vector<std::string> paths;
+    std::string saveError;
+    const std::vector<NumberedFile> files = {
+        {".png", [&png](int fd) { return WriteAllToDescriptor(fd, png); }}};
+    if (!SaveNumberedFiles(folder, files, SavedFileNumber, &paths, &saveError)) {
+        SetError(error, saveError);
         return false;
     }
-    for (int attempt = 0; attempt < HighestScreenshotNumber; ++attempt) {
-        int number = (highest + attempt) % HighestScreenshotNumber + 1;
-        std::string candidate = ScreenshotPath(folder, number);
-        std::string attemptError;
-        bool nameTaken = false;
-        if (WriteNewFile(candidate, png, &attemptError, &nameTaken)) {
-            if (path != nullptr) {
-                *path = candidate;
-            }
-            return true;
-        }
-        if (!nameTaken) {
-            SetError(error, attemptError);
-            return false;
-        }
+    if (path != nullptr) {
+        *path = paths.front();
     }
-    SetError(error,
-             "no free name kelvanor-0001.png to kelvanor-9999.png in " + scanFolder.string());
-    return false;
+    return true;
 }
 
 int SavedFileNumber(std::string_view name) {

@@ -30,8 +30,9 @@ bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int 
 int RenderShownScreen(std::uint8_t* out640x480);
 
 // Saves what the display shows to the next free kelvanor-NNNN.png in the folder (scanning once
-// for the highest number in use, never overwriting); false and a message when no name is free
-// or the file cannot be written. The chosen path goes to *path.
+// for the highest number in use; created exclusively, never replacing a file and never through
+// a link, see SaveNumberedFiles); false and a message when no name is free or the file cannot
+// be written. The chosen path goes to *path.
 bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error);
 
 // The number NNNN of a saved file's name, kelvanor-NNNN.png (exactly four digits) or the data
