@@ -26,6 +26,8 @@ namespace {
 constexpr std::size_t WritePiece = 64 * 1024;
 constexpr int HighestNumber = 9999;
 constexpr int TemporaryNameAttempts = 100;
+constexpr int LockAttempts = 200; // of 10 ms each
+constexpr long LockPauseNs = 10'000'000;
 
 struct FileOutputState {
     void (*numberedFileHook)(const std::string& path) = nullptr;
@@ -320,12 +322,19 @@ bool OtherFileOfNumber(const std::filesystem::path& folder, int number,
 }
 
 // Holds an exclusive lock on a folder while it lives (numbered saves of several processes take
-// their turns); no lock where the file system offers none.
+// their turns). No lock where the file system offers none, or when another process has held it
+// for two seconds (a save takes milliseconds): the window never waits longer, and a save that
+// finds a file of its number made meanwhile still gives the number up.
 struct FolderLock {
     int fd = -1;
     explicit FolderLock(const std::filesystem::path& folder)
         : fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        while (fd >= 0 && ::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        for (int attempt = 0; fd >= 0 && attempt < LockAttempts; ++attempt) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) {
+                break;
+            }
+            const timespec pause{0, LockPauseNs};
+            ::nanosleep(&pause, nullptr);
         }
     }
     FolderLock(const FolderLock&) = delete;
