@@ -1,8 +1,9 @@
 // PNG files of the shown screen: 8-bit paletted images whose 16-entry palette holds the exact
-// palette colours, encoded in memory with libpng and then written whole; the numbered
-// screenshot files kelvanor-NNNN.png. Relies on graph.h (FrameBuffer, PaletteRgb), console.h
-// (RenderConsolePixels), backend.h (CurrentScreen) and file_output.h (WriteFileAtomically).
-// Leaves behind only the files it writes; it keeps no state between calls.
+// palette colours, or for print the paper palette of inks and tints, encoded in memory with
+// libpng and then written whole; the numbered screenshot files kelvanor-NNNN.png. Relies on
+// graph.h (FrameBuffer, PaletteRgb), console.h (RenderConsolePixels), backend.h (CurrentScreen)
+// and file_output.h (WriteFileAtomically, SaveNumberedFiles). Leaves behind only the files it
+// writes; it keeps no state between calls.
 #include "platform/png_writer.h"
 
 #include "platform/backend.h"

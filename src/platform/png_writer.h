@@ -1,4 +1,5 @@
-// Paletted PNG files of the picture or the console, with the exact 16 palette colours.
+// Paletted PNG files of the picture or the console, with the exact 16 palette colours, and the
+// same pictures as figures for print.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,7 @@ bool EncodePalettedPng(const std::uint8_t* indices, int width, int height, const
                        std::string* png, std::string* error);
 
 // Writes width x height palette indices (0..15) as an 8-bit paletted PNG, whole or not at all
-// (through a temporary file and rename: a failed write leaves what stood at the path); false and
+// (WriteFileAtomically: a failed write leaves what stood at the path, nothing else); false and
 // "cannot write PATH: reason" when the file cannot be written.
 bool WritePalettedPng(const std::string& path, const std::uint8_t* indices, int width, int height,
                       std::string* error);
