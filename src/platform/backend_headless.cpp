@@ -319,7 +319,7 @@ constexpr char LongUsage[] =
     "  --max-seconds N  stop after N seconds of program time (default 600)\n"
     "  --scale N        {png:} pictures N times the size (1 to 8), every pixel an N x N block\n"
     "  --paper          {png:} pictures for print: white background, what is white drawn\n"
-    "                   black, the other colours kept\n"
+    "                   black, every colour darkened to read on white\n"
     "\n"
     "KEYS: every character is one key, typed once the program has taken the last one and\n"
     "found no further key waiting; [...] types the keys inside as one burst; {enter} {esc}\n"

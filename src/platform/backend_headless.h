@@ -27,7 +27,7 @@ struct HeadlessOptions {
     std::string logTextFile;       // every OutTextXY as x<TAB>y<TAB>colour<TAB>text, if set
     std::int64_t maxSeconds = 600; // program-time limit
     int pngScale = 1;              // {png:} files: every pixel a pngScale x pngScale block
-    bool paperPng = false;         // {png:} files for print: colours 0 and 15 swapped
+    bool paperPng = false;         // {png:} files for print (PaperFigure)
 };
 
 // Installs the headless backend with an empty script and program time 0.

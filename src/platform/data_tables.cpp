@@ -9,18 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
-#include <unistd.h>
 
 #include "platform/file_output.h"
 #include "platform/png_writer.h"
 
 namespace {
 
-constexpr int HighestNumber = 9999;
 constexpr int SignificantDigits = 10;
 // 10^0 .. 10^13 for scaling a number to its ten digits.
 constexpr double PowerOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
@@ -124,25 +119,6 @@ void AppendField(std::string* out, std::string_view text) {
     *out += '"';
 }
 
-std::string NumberedPath(const std::string& folder, int number, std::string_view table) {
-    char name[32] = {};
-    std::snprintf(name, sizeof name, "kelvanor-%04d-", number);
-    std::string file = name;
-    file += table;
-    file += ".csv";
-    return folder.empty() ? file : (std::filesystem::path(folder) / file).string();
-}
-
-// Whether any saved file (picture or table) carries the number in the folder's listing.
-bool NumberInUse(const std::vector<std::string>& names, int number) {
-    for (const std::string& name : names) {
-        if (SavedFileNumber(name) == number) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool WriteTables(const std::vector<std::string>& targets, std::vector<std::string>* paths,
                  std::string* error) {
     for (std::size_t i = 0; i < store.tables.size(); ++i) {
@@ -243,50 +219,12 @@ bool SaveDataTablesNumbered(const std::string& folder, std::vector<std::string>*
         *error = "no tables on this screen";
         return false;
     }
-    const std::filesystem::path scanFolder = folder.empty() ? "." : folder;
-    std::vector<std::string> names;
-    int highest = 0;
-    std::error_code scanError;
-    for (std::filesystem::directory_iterator it(scanFolder, scanError), end;
-         !scanError && it != end; it.increment(scanError)) {
-        names.push_back(it->path().filename().string());
-        highest = std::max(highest, SavedFileNumber(names.back()));
+    // Every table one file kelvanor-NNNN-NAME.csv of one number, in the order published.
+    std::vector<NumberedFile> files;
+    for (const DataTable& table : store.tables) {
+        files.push_back({"-" + table.name + ".csv", [&table](int fd) {
+                             return WriteAllToDescriptor(fd, DataTableCsv(table));
+                         }});
     }
-    if (scanError) {
-        *error = "cannot read folder " + scanFolder.string() + ": " + scanError.message();
-        return false;
-    }
-    for (int attempt = 0; attempt < HighestNumber; ++attempt) {
-        const int number = (highest + attempt) % HighestNumber + 1;
-        if (NumberInUse(names, number)) {
-            continue;
-        }
-        // The first file is created exclusively: a number another save took meanwhile is
-        // skipped rather than written over.
-        const std::string first = NumberedPath(folder, number, store.tables.front().name);
-        const int fd = ::open(first.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            *error = first + ": " + std::strerror(errno);
-            return false;
-        }
-        ::close(fd);
-        std::vector<std::string> targets;
-        for (const DataTable& table : store.tables) {
-            targets.push_back(NumberedPath(folder, number, table.name));
-        }
-        std::vector<std::string> written;
-        const bool ok = WriteTables(targets, &written, error);
-        if (written.empty()) {
-            ::unlink(first.c_str()); // the empty reservation
-        }
-        if (paths != nullptr) {
-            paths->insert(paths->end(), written.begin(), written.end());
-        }
-        return ok;
-    }
-    *error = "no free number kelvanor-0001 to kelvanor-9999 in " + scanFolder.string();
-    return false;
+    return SaveNumberedFiles(folder, files, SavedFileNumber, paths, error);
 }

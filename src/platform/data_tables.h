@@ -51,7 +51,8 @@ bool WriteDataTables(const std::string& stem, std::vector<std::string>* paths, s
 
 // Saves the current tables as kelvanor-NNNN-NAME.csv in the folder (empty: the current one),
 // NNNN the next number that no screenshot kelvanor-NNNN.png and no table file of that number
-// holds, never replacing a file. false and a message when there is no table, no free number or
-// a file cannot be written; *paths gets the paths written.
+// holds. Every file is created exclusively, never replacing a file and never through a link, and
+// the set is whole or not at all (SaveNumberedFiles). false and a message when there is no
+// table, no free number or a file cannot be written; *paths gets the paths written.
 bool SaveDataTablesNumbered(const std::string& folder, std::vector<std::string>* paths,
                             std::string* error);

@@ -1,16 +1,59 @@
 // Output files of the program (screenshots, screen dumps, data tables), written so that a failed
-// write never destroys what stood at the path before.
+// or interrupted write never destroys what stood at the path before and leaves no half file.
+// Content goes first into an unnamed file in the target's folder (O_TMPFILE) that is linked into
+// place only once complete, so a killed write leaves nothing; where the file system has no
+// unnamed files, a short temporary name .kv-XXXXXX stands in.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Writes bytes to path as a whole: into a new temporary file in the same folder, renamed over
-// path only once it is complete. A path that exists and is not a regular file (a folder, a FIFO,
-// a device) is refused at once; a symbolic link is followed and its target replaced. On failure
-// path is untouched, the temporary file is gone and *error says why.
+// Fills an open file: writes the whole content to fd (WriteAllToDescriptor or write(2) in any
+// pieces). False, with errno set, when a write failed.
+using FileFiller = std::function<bool(int fd)>;
+
+// Writes a file the user named, as a whole: the content goes to a new unnamed file in the same
+// folder, which then takes the place of path. A path that exists and is not a regular file (a
+// folder, a FIFO, a device) is refused at once; a symbolic link is followed and its target
+// replaced. A replaced file keeps its permission bits but never setuid, setgid or sticky. On
+// failure path is untouched, nothing is left behind and *error says "PATH: reason".
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
+bool WriteFileAtomically(const std::string& path, const FileFiller& fill, std::string* error);
 
-// Writes all bytes to an open file descriptor, going on after interrupted and partial writes;
-// false (errno set) at the first failing write.
+// Creates path as a new file holding the content, whole or not at all, never replacing anything
+// and never through a link: an existing name, a symbolic link included (dangling or not), is
+// left alone and *nameTaken set. Nothing is left behind on failure. *error: "PATH: reason".
+bool CreateFileExclusively(const std::string& path, const FileFiller& fill, std::string* error,
+                           bool* nameTaken);
+
+// One file of a numbered save: its name is kelvanor-NNNN followed by suffix (".png",
+// "-werte.csv").
+struct NumberedFile {
+    std::string suffix;
+    FileFiller fill;
+};
+
+// Saves the files under the next free number NNNN (0001 to 9999) in folder (empty: the current
+// one): the number after the highest that numberOfName finds in the folder's names, then the
+// gaps below it. Every file is created exclusively (CreateFileExclusively). A number is held by
+// one save only, also across processes saving into the same folder at once: saves lock the
+// folder while they choose and create, and a save that finds another save's file of its number
+// after creating its first file gives the number up. When a name of the chosen number turns out
+// to be taken, the files made for it are removed and the next number is tried. A set is saved
+// whole or not at all: *paths gets the paths written; false and a message, and no file of the
+// set left, when no number is free or a file cannot be written.
+bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile>& files,
+                       int (*numberOfName)(std::string_view), std::vector<std::string>* paths,
+                       std::string* error);
+
+// Writes all bytes to an open file descriptor in pieces of at most 64 KiB, going on after
+// interrupted and partial writes; false (errno set) at the first failing write.
 bool WriteAllToDescriptor(int fd, std::string_view bytes);
+
+// For tests: a function called with each numbered file's path after its number is chosen and
+// before the file is created (nullptr: none, the program's setting).
+void SetNumberedFileHook(void (*hook)(const std::string& path));
+// Back to the program's setting (no hook).
+void ResetFileOutput();

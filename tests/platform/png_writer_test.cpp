@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +24,9 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -182,8 +187,9 @@ int RunRunner(const fs::path& folder, const std::string& args) {
 }
 
 // Figures for lectures: --scale N makes every pixel an N x N block of the same colour, --paper
-// gives black where the screen is white and white where it is black, every other colour kept;
-// the screen itself (the plain file of the same run) stays as it is.
+// gives black where the screen is white and white where it is black, every other colour its
+// ink (a ground behind text its tint); the screen itself (the plain file of the same run) stays
+// as it is.
 TEST(PngWriter, ScaledAndPaperFiguresMatchThePlainOnePixelByPixel) {
     const fs::path folder = FreshFolder("figures");
     // The DC machine's screen in colour, and in black-and-white.
@@ -222,11 +228,17 @@ TEST(PngWriter, ScaledAndPaperFiguresMatchThePlainOnePixelByPixel) {
         std::size_t black = 0;
         std::size_t white = 0;
         std::size_t other = 0; // neither black nor white nor grey
+        std::size_t grey = 0;  // on paper
         for (std::size_t i = 0; i < colours.size(); ++i) {
-            const std::uint32_t want = plainColours[i] == 0x000000   ? 0xFFFFFF
-                                       : plainColours[i] == 0xFFFFFF ? 0x000000
-                                                                     : plainColours[i];
-            wrong += colours[i] != want;
+            const std::uint8_t index = plain.indices[i];
+            const std::uint32_t ink = plainColours[i] == 0x000000   ? 0xFFFFFF
+                                      : plainColours[i] == 0xFFFFFF ? 0x000000
+                                                                    : PaperPaletteRgb[index];
+            const std::uint32_t tint = PaperPaletteRgb[16 + index];
+            wrong += colours[i] != ink && colours[i] != tint &&
+                     !(plainColours[i] == 0x000000 && colours[i] == 0x000000);
+            grey += (colours[i] >> 16) == (colours[i] & 0xFFu) &&
+                    (colours[i] >> 8 & 0xFFu) == (colours[i] & 0xFFu);
             black += plainColours[i] == 0x000000;
             white += plainColours[i] == 0xFFFFFF;
             other += plainColours[i] != 0x000000 && plainColours[i] != 0xFFFFFF &&
@@ -240,6 +252,7 @@ TEST(PngWriter, ScaledAndPaperFiguresMatchThePlainOnePixelByPixel) {
             EXPECT_EQ(other, 0u);
             // The background, black on the screen, is the paper's white.
             EXPECT_GT(black * 2, colours.size());
+            EXPECT_EQ(grey, colours.size());
         } else {
             EXPECT_GT(other, 0u);
         }
@@ -248,6 +261,175 @@ TEST(PngWriter, ScaledAndPaperFiguresMatchThePlainOnePixelByPixel) {
         const PalettedPng both = ReadPaletted(folder / "shot.png");
         EXPECT_EQ(both.width, plain.width * 2);
         EXPECT_EQ(Colours(both)[static_cast<std::size_t>(both.width) + 1], colours[0]);
+    }
+    fs::remove_all(folder);
+}
+
+// WCAG relative luminance of an sRGB colour 0xRRGGBB.
+double Luminance(std::uint32_t rgb) {
+    const auto linear = [](std::uint32_t channel) {
+        const double c = static_cast<double>(channel & 0xFFu) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
+// WCAG contrast ratio of two colours, 1 to 21.
+double Contrast(std::uint32_t a, std::uint32_t b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// CIE 1976 colour difference (CIELAB, D65 white).
+double ColourDifference(std::uint32_t a, std::uint32_t b) {
+    const auto lab = [](std::uint32_t rgb) {
+        const auto linear = [](std::uint32_t channel) {
+            const double c = static_cast<double>(channel & 0xFFu) / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        const double r = linear(rgb >> 16);
+        const double g = linear(rgb >> 8);
+        const double bl = linear(rgb);
+        const double x = (0.4124 * r + 0.3576 * g + 0.1805 * bl) / 0.95047;
+        const double y = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+        const double z = (0.0193 * r + 0.1192 * g + 0.9505 * bl) / 1.08883;
+        const auto f = [](double t) {
+            return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+        };
+        return std::array<double, 3>{116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)),
+                                     200.0 * (f(y) - f(z))};
+    };
+    const std::array<double, 3> p = lab(a);
+    const std::array<double, 3> q = lab(b);
+    return std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
+}
+
+bool IsGrey(std::uint32_t rgb) {
+    return (rgb >> 16) == (rgb & 0xFFu) && (rgb >> 8 & 0xFFu) == (rgb & 0xFFu);
+}
+
+// Every screen colour has an ink that reads on white paper (4.5:1 at least) and on every tint,
+// the inks are told apart from each other and from the paper, and the greys of black-and-white
+// mode stay greys.
+TEST(PngWriter, PaperInksReadOnWhiteAndOnEveryTintAndStayDistinct) {
+    EXPECT_EQ(PaperPaletteRgb[0], 0xFFFFFFu);  // the screen's black background is the paper
+    EXPECT_EQ(PaperPaletteRgb[15], 0x000000u); // what is white on the screen is black
+    for (int ink = 1; ink < 16; ++ink) {
+        SCOPED_TRACE(ink);
+        EXPECT_GE(Contrast(PaperPaletteRgb[ink], 0xFFFFFF), 4.5);
+        for (int tint = 16; tint < 32; ++tint) {
+            EXPECT_GE(Contrast(PaperPaletteRgb[ink], PaperPaletteRgb[tint]), 4.5) << tint;
+        }
+        for (int other = 0; other < ink; ++other) {
+            EXPECT_GE(ColourDifference(PaperPaletteRgb[ink], PaperPaletteRgb[other]), 14.0)
+                << other;
+        }
+    }
+    for (int tint = 16; tint < 32; ++tint) {
+        EXPECT_GE(Luminance(PaperPaletteRgb[tint]), 0.85) << tint; // a light ground
+    }
+    for (const int grey : {7, 8, 15, 16 + 7, 16 + 8, 16 + 15}) {
+        EXPECT_TRUE(IsGrey(PaperPaletteRgb[grey])) << grey;
+    }
+}
+
+// A ground (a filled bar with text) takes its tint, the text and black inside it ink; a filled
+// area without text (a chart's bar, black holes only) and a frame stay ink.
+TEST(PngWriter, PaperFigureTintsOnlyGroundsBehindText) {
+    constexpr int Width = 60;
+    constexpr int Height = 40;
+    std::vector<std::uint8_t> screen(Width * Height, Black);
+    const auto fill = [&](int left, int top, int right, int bottom, std::uint8_t colour) {
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = left; x <= right; ++x) {
+                screen[static_cast<std::size_t>(y) * Width + x] = colour;
+            }
+        }
+    };
+    const auto at = [](int x, int y) { return static_cast<std::size_t>(y) * Width + x; };
+    fill(0, 0, 29, 11, Blue); // a key line
+    fill(3, 3, 4, 8, White);  // its text: a letter
+    fill(6, 3, 6, 3, Black);  // and a black dot
+    fill(8, 3, 12, 7, White); // a letter with a hole of the bar's colour
+    fill(10, 5, 10, 5, Blue);
+    fill(35, 0, 55, 15, Red); // a bar of a chart, black holes in it
+    fill(40, 4, 41, 5, Black);
+    fill(0, 20, 29, 39, White); // a frame around black
+    fill(1, 21, 28, 38, Black);
+    fill(10, 25, 12, 27, LightGreen); // with a mark inside
+    std::vector<std::uint8_t> paper(screen.size(), 99);
+    PaperFigure(screen.data(), Width, Height, paper.data());
+    struct Case {
+        const char* what;
+        int x;
+        int y;
+        int paperIndex;
+    };
+    const Case cases[] = {
+        {"key line", 0, 0, 16 + Blue},
+        {"key line inside", 20, 9, 16 + Blue},
+        {"text on it", 3, 3, White},
+        {"black on it", 6, 3, White},
+        {"hole of a letter", 10, 5, 16 + Blue},
+        {"chart bar", 35, 0, Red},
+        {"hole in the bar", 40, 4, Black},
+        {"frame", 0, 20, White},
+        {"inside the frame", 5, 30, Black},
+        {"mark in the frame", 11, 26, LightGreen},
+        {"background", 45, 30, Black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(paper[at(c.x, c.y)], c.paperIndex);
+    }
+}
+
+// On the paper figures of the screens, every colour that draws is an ink that reads on white,
+// and whatever borders a tinted ground reads on it: the 2.0 model's key line is black on a light
+// tint, in colour and in black-and-white.
+TEST(PngWriter, PaperFiguresReadOnWhiteAndOnTheirGrounds) {
+    const fs::path folder = FreshFolder("paper-contrast");
+    for (const char* keys : {"412", "0412", "312", "0312", "11", "21", "311", "0311"}) {
+        SCOPED_TRACE(keys);
+        ASSERT_EQ(RunRunner(folder, std::string("--paper '") + keys + "{wait:500}{png:p.png}'"), 0);
+        const PalettedPng png = ReadPaletted(folder / "p.png");
+        ASSERT_EQ(png.width, 640);
+        const std::vector<std::uint32_t> colours = Colours(png);
+        const auto isGround = [](std::uint32_t rgb) { return Luminance(rgb) >= 0.85; };
+        std::size_t unreadable = 0;
+        std::size_t badBorders = 0;
+        for (int y = 0; y < png.height; ++y) {
+            for (int x = 0; x < png.width; ++x) {
+                const std::uint32_t colour = colours[static_cast<std::size_t>(y) * 640 + x];
+                if (isGround(colour)) {
+                    continue;
+                }
+                unreadable += Contrast(colour, 0xFFFFFF) < 4.5;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    if (x + dx < 0 || x + dx >= png.width || y + dy < 0 || y + dy >= png.height) {
+                        continue;
+                    }
+                    const std::uint32_t next =
+                        colours[static_cast<std::size_t>(y + dy) * 640 + x + dx];
+                    badBorders += isGround(next) && Contrast(colour, next) < 4.5;
+                }
+            }
+        }
+        EXPECT_EQ(unreadable, 0u);
+        EXPECT_EQ(badBorders, 0u);
+        if (std::string(keys).ends_with("412")) {
+            // The key line: black text on one light tint.
+            std::set<std::uint32_t> keyLine;
+            for (int y = 452; y < 476; ++y) {
+                for (int x = 0; x < 600; ++x) {
+                    keyLine.insert(colours[static_cast<std::size_t>(y) * 640 + x]);
+                }
+            }
+            ASSERT_EQ(keyLine.size(), 2u);
+            EXPECT_EQ(*keyLine.begin(), 0x000000u);
+            EXPECT_GE(Contrast(*keyLine.rbegin(), 0x000000), 15.0);
+        }
     }
     fs::remove_all(folder);
 }
