@@ -47,6 +47,7 @@ enum class Txt {
     ValueOn,
     ValueOff,
     ValueWait,
+    AxisBeta,
     Count
 };
 // The key line is its lead ("[SPACE] Ende  [+]/[-] ") followed by the step or the speed keys'
@@ -74,6 +75,8 @@ constexpr TextTable<Txt> Texts = {
     {Txt::ValueOn, "an", "on"},
     {Txt::ValueOff, "aus", "off"},
     {Txt::ValueWait, "Warteschleife", "Delay"},
+    // The beta axis: code page 437 has one letter, byte 0xE1, for both ß and β.
+    {Txt::AxisBeta, "ß,Im", "β,Im"},
 };
 
 // The key line's end after its lead, in its place on the line: blanks over the lead.
@@ -371,7 +374,7 @@ void DrawTopDiagrams(int p) {
     ThinArrow(328, 58, 212, 58, White);
     SetColor(White);
     OutTextXY(274, 0, "α,Re");
-    OutTextXY(212, 46, "ß,Im");
+    OutTextXY(212, 46, Texts(Txt::AxisBeta));
     const int isX = -Round(58.0 * std::sin(w));
     const int isY = -Round(58.0 * std::cos(w));
     const struct {

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "demos/dc_machine.h"
 #include "demos/phase_shifter.h"
 #include "demos/rotating_field.h"
+#include "platform/text.h"
 #include "support/csv_run.h"
 #include "support/screen_run.h"
 #include "support/text_layout.h"
@@ -80,8 +82,8 @@ TEST(DemosEnglish, KeyWalksStayInsideTheScreenAndTheGermanRoom) {
                 const ScreenRun german = RunIn(walk.run, keys, Language::German, mono, walk.settle);
                 const ScreenRun english =
                     RunIn(walk.run, keys, Language::English, mono, walk.settle);
-                // "ß,Im" names the beta axis: the code page's sharp s is its letter.
-                ExpectEnglishLayout(german, english, {"ß,Im"});
+                // "[K]     short circuit" reaches where the German undo word "aufheben" stands.
+                ExpectEnglishLayout(german, english, {.overGermanTexts = true});
             }
         }
     }
@@ -124,6 +126,13 @@ TEST(DemosEnglish, RotatingFieldTitleAndKeyLines) {
     EXPECT_TRUE(run.Drawn(10, 450, White, "[SPACE] exit  [+]/[-] step position"));
     EXPECT_TRUE(run.Drawn(10, 460, White, "              [L]     run on/off"));
     EXPECT_TRUE(run.Drawn(501, 450, LightGray, "   Angle   0.0°"));
+    // The beta axis is named by the code page's byte 0xE1, the German ß and the English β: the
+    // same pixels in both languages.
+    EXPECT_TRUE(run.Drawn(212, 46, White, "β,Im"));
+    EXPECT_EQ(Utf8ToCp437("β"), std::optional<std::string>("\xE1"));
+    const ScreenRun german = RunIn(RunCurrentLoading, "", Language::German);
+    EXPECT_TRUE(german.Drawn(212, 46, White, "ß,Im"));
+    EXPECT_TRUE(SamePicture(run, german, 212, 46, 243, 53));
     run = RunIn(RunCurrentLoading, "L", Language::English);
     EXPECT_TRUE(run.Drawn(10, 450, Black, "                      step position"));
     EXPECT_TRUE(run.Drawn(10, 450, White, "                      faster/slower"));
@@ -171,11 +180,7 @@ TEST(DemosEnglish, TogglesPressedTwiceGiveBackThePicture) {
         // The running switch moves the field, so only its key line is compared.
         const ScreenRun field = RunIn(RunCurrentLoading, "", Language::English, mono);
         const ScreenRun fieldTwice = RunIn(RunCurrentLoading, "LL", Language::English, mono);
-        for (int y = 445; y <= 470; ++y) {
-            for (int x = 0; x <= 484; ++x) {
-                ASSERT_EQ(fieldTwice.Pixel(x, y), field.Pixel(x, y)) << x << ", " << y;
-            }
-        }
+        EXPECT_TRUE(SamePicture(fieldTwice, field, 0, 445, 484, 470));
         EXPECT_EQ(fieldTwice.CountColour(DarkGray, 485, 448, 500, 458), 0);
     }
 }

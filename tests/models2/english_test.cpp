@@ -8,10 +8,11 @@
 
 #include "models2/induction_model.h"
 #include "models2/model_state.h"
+#include "models2/phasor_diagram.h"
 #include "models2/synchronous_model.h"
 #include "platform/data_tables.h"
-#include "support/english_layout.h"
 #include "support/screen_run.h"
+#include "support/text_layout.h"
 
 namespace {
 
@@ -49,10 +50,9 @@ void ExpectLayoutOverWalks(void (*screen)(), const std::vector<std::string>& wal
         for (const std::string& walk : walks) {
             SCOPED_TRACE(testing::Message() << "keys \"" << walk << "\" mono " << mono);
             const LanguageRuns runs = RunInBothLanguages(screen, walk, ModelSettings(mono));
-            ExpectEnglishLayout(runs);
             // The phasor and axis labels are symbols: placed by their widths, they find the
-            // same places in both languages.
-            ExpectSymbolsInPlace(runs);
+            // same places in both languages. The title and key lines stand on coloured bars.
+            ExpectEnglishLayout(runs, {.onPanel = true});
         }
     }
 }
@@ -167,6 +167,13 @@ TEST(InductionEnglish, OperatingLinePressedTwiceGivesBackThePicture) {
             const ScreenRun after = RunEnglish(RunInductionLoadingDiagram, base + "bb", mono);
             EXPECT_TRUE(SamePicture(before, after));
         }
+    }
+}
+
+TEST(ModelsEnglish, TextTablesHaveTheirEnglishColumn) {
+    for (const NamedTextTable& table :
+         {SynchronousModelTexts(), InductionModelTexts(), PhasorDiagramTexts()}) {
+        ExpectEnglishColumn(table);
     }
 }
 

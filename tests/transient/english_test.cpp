@@ -8,8 +8,8 @@
 
 #include "platform/data_tables.h"
 #include "platform/graph.h"
-#include "support/english_layout.h"
 #include "support/screen_run.h"
+#include "support/text_layout.h"
 #include "transient/load_step_screen.h"
 
 namespace {
@@ -82,10 +82,13 @@ TEST(LoadStepEnglish, LayoutBeforeAndAfterRuns) {
                 const LanguageRuns runs =
                     RunInBothLanguages([&v] { RunLoadStep(v.variant); }, walk, StepSettings(mono));
                 ExpectEnglishLayout(runs);
-                ExpectSymbolsInPlace(runs);
             }
         }
     }
+}
+
+TEST(LoadStepEnglish, TextTableHasItsEnglishColumn) {
+    ExpectEnglishColumn(LoadStepScreenTexts());
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 // and the room of the German texts, and the message toggle that gives back its pixels.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,7 +59,7 @@ TEST_F(WindingEnglishTest, KeyWalksStayInsideTheScreenAndTheGermanRoom) {
                 // The data set's title is the file's own text.
                 const std::vector<std::string> title = german.TextsAt(20, 400);
                 ASSERT_EQ(title.size(), 1u);
-                ExpectEnglishLayout(german, english, {title[0]});
+                ExpectEnglishLayout(german, english, {.keepGerman = {title[0]}});
             }
         }
     }
@@ -111,11 +110,7 @@ TEST_F(WindingEnglishTest, MessageToggledTwiceGivesBackItsPixels) {
         const ScreenRun start = RunWindingIn("DAHL1.DAT", "", Language::English, mono);
         const ScreenRun twice = RunWindingIn("DAHL1.DAT", "+-{enter}", Language::English, mono);
         EXPECT_TRUE(twice.Drawn(180, 440, White, "[RETURN] curve motion off "));
-        for (int y = 436; y <= 452; ++y) {
-            for (int x = 170; x <= 450; ++x) {
-                ASSERT_EQ(twice.Pixel(x, y), start.Pixel(x, y)) << x << ", " << y;
-            }
-        }
+        EXPECT_TRUE(SamePicture(twice, start, 170, 436, 450, 452));
     }
 }
 

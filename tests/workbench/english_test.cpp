@@ -7,13 +7,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/language.h"
-#include "platform/text.h"
 #include "support/csv_run.h"
 #include "support/screen_run.h"
+#include "support/text_layout.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
 #include "workbench/salient_pole_screen.h"
@@ -57,27 +56,6 @@ std::vector<ScreenCase> Screens() {
 
 ScreenRun RunCase(const ScreenCase& screen, const std::string& keys, bool mono, Language language) {
     return RunScreen(screen.screen, keys, {.mono = mono, .settle = true, .language = language});
-}
-
-bool Overlap(const DrawnText& a, const DrawnText& b) {
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-bool Inside(const DrawnText& t) {
-    return t.left >= 0 && t.top >= 0 && t.right <= ScreenWidth - 1 && t.bottom <= ScreenHeight - 1;
-}
-
-bool HasUmlaut(std::string_view text) {
-    for (std::string_view letter : {"ä", "ö", "ü", "Ä", "Ö", "Ü", "ß"}) {
-        if (text.find(letter) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string Where(const DrawnText& t) {
-    return "\"" + t.text + "\" at (" + std::to_string(t.x) + ", " + std::to_string(t.y) + ")";
 }
 
 TEST(WorkbenchEnglish, TitlesAndKeyLines) {
@@ -152,8 +130,8 @@ TEST(WorkbenchEnglish, KeyEntriesAreErasedByTheirOwnText) {
 }
 
 // Every walk in both colour modes: the English run draws the same texts in the same order as
-// the German one; each English text lies inside the screen, has no umlaut or ß, and overlaps
-// only texts whose German counterparts overlap too.
+// the German one, each inside the screen, without umlaut or ß, overlapping only texts whose
+// German counterparts overlap too and reaching over no drawing the German one leaves free.
 TEST(WorkbenchEnglish, TextsStayInsideAndClearOfEachOther) {
     for (const ScreenCase& screen : Screens()) {
         for (const std::string& walk : screen.walks) {
@@ -161,19 +139,9 @@ TEST(WorkbenchEnglish, TextsStayInsideAndClearOfEachOther) {
                 SCOPED_TRACE(std::string(screen.name) + " " + walk + (mono ? " mono" : ""));
                 const ScreenRun german = RunCase(screen, walk, mono, Language::German);
                 const ScreenRun english = RunCase(screen, walk, mono, Language::English);
-                ASSERT_EQ(english.texts.size(), german.texts.size());
-                const std::vector<DrawnText>& en = english.texts;
-                const std::vector<DrawnText>& de = german.texts;
-                for (std::size_t i = 0; i < en.size(); ++i) {
-                    EXPECT_TRUE(Inside(en[i])) << Where(en[i]);
-                    EXPECT_FALSE(HasUmlaut(en[i].text)) << Where(en[i]);
-                    for (std::size_t j = i + 1; j < en.size(); ++j) {
-                        if (Overlap(en[i], en[j])) {
-                            EXPECT_TRUE(Overlap(de[i], de[j]))
-                                << Where(en[i]) << " overlaps " << Where(en[j]);
-                        }
-                    }
-                }
+                // The data-set entry swapped in place ("R      real data") reaches over the
+                // rest of the German key entry it stands in ("aten ausgeben").
+                ExpectEnglishLayout(german, english, {.overGermanTexts = true});
             }
         }
     }
@@ -200,14 +168,6 @@ TEST(WorkbenchEnglish, TogglesPressedTwiceGiveBackThePicture) {
 // Bracketed keys are the same in both languages, and every English text is in code page 437
 // without umlauts or ß.
 TEST(WorkbenchEnglish, TablesKeepTheKeysAndCodePage437) {
-    const auto keys = [](std::string_view text) {
-        std::vector<std::string_view> found;
-        for (std::size_t at = text.find('['); at != std::string_view::npos;
-             at = text.find('[', at + 1)) {
-            found.push_back(text.substr(at, text.find(']', at) - at + 1));
-        }
-        return found;
-    };
     const struct {
         NamedTextTable table;
         std::size_t rows;
@@ -220,15 +180,7 @@ TEST(WorkbenchEnglish, TablesKeepTheKeysAndCodePage437) {
     for (const auto& [table, rows] : tables) {
         SCOPED_TRACE(table.name);
         EXPECT_EQ(table.rows.size(), rows);
-        for (const Phrase& phrase : table.rows) {
-            const std::string_view german = phrase.text[0];
-            const std::string_view english = phrase.text[1];
-            SCOPED_TRACE(english);
-            EXPECT_FALSE(english.empty());
-            EXPECT_TRUE(Utf8ToCp437(english).has_value());
-            EXPECT_FALSE(HasUmlaut(english));
-            EXPECT_EQ(keys(english), keys(german));
-        }
+        ExpectEnglishColumn(table);
     }
 }
 
