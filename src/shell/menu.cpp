@@ -35,7 +35,8 @@ void ResetSharedState() {
 namespace {
 
 // Every line of the menu screens, trailing blanks included. An English line keeps the width of
-// its German one where the German is padded to a width and the English fits in it.
+// its German one where the German is padded to a width and the English fits in it; a longer
+// one ends with one blank as its German one does, inside the 80 columns.
 enum class Txt {
     TitleBlock1,
     TitleBlock2,
@@ -97,15 +98,14 @@ constexpr TextTable<Txt> Texts = {
     {Txt::MainTitle, "                  Eingangsmenue                             ",
      "                  Main menu                                 "},
     {Txt::MainDcMachine, "       [1]    Gleichstrommaschine ",
-     "       [1]    DC machine             "},
+     "       [1]    DC machine          "},
     {Txt::MainRotatingField, "       [2]    Drehfeldmaschine    ",
      "       [2]    Rotating-field machine "},
     {Txt::MainInductionMachine, "       [3]    Asynchronmaschine   ",
-     "       [3]    Induction machine      "},
+     "       [3]    Induction machine   "},
     {Txt::MainSynchronousMachine, "       [4]    Synchronmaschine    ",
-     "       [4]    Synchronous machine    "},
-    {Txt::MainWinding, "       [5]    Drehstromwicklung   ",
-     "       [5]    Three-phase winding    "},
+     "       [4]    Synchronous machine "},
+    {Txt::MainWinding, "       [5]    Drehstromwicklung   ", "       [5]    Three-phase winding "},
     {Txt::MainToBlackAndWhite, "       [0]    Schwarzweißdarstellung ",
      "       [0]    Black-and-white display "},
     {Txt::MainToColour, "       [0]    Farbige    Darstellung           ",
@@ -148,7 +148,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CylindricalPhasors, "       [2]    Zeigerdiagramm der Ströme und Spannungen ",
      "       [2]    Phasor diagram of the currents and voltages "},
     {Txt::CylindricalLoadStep, "       [3]    Einschwingverhalten beim Lastsprung      ",
-     "       [3]    Transient response to a load step           "},
+     "       [3]    Transient response to a load step        "},
     {Txt::LoadStepSmaller, "       [1]    Lastsprung ist kleiner als die max. Belastbarkeit",
      "       [1]    Load step is smaller than the pull-out torque"},
     {Txt::LoadStepLarger, "       [2]    Lastsprung ist größer als die max. Belastbarkeit",

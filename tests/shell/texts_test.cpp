@@ -173,6 +173,7 @@ std::vector<std::string> MenuRows(const std::string& keys, Language language) {
     ResetConsole();
     MonoMode = false;
     LastKey = 0;
+    WindingFileName.clear();
     std::string error;
     EXPECT_TRUE(AppendKeyScript(keys, &error)) << error;
     EXPECT_EQ(RunProgram(MainLoop), 0);
@@ -269,6 +270,8 @@ TEST(EnglishMenus, KeysDoWhatTheyDoInGerman) {
     EXPECT_EQ(MenuRows("00", Language::English), MenuRows("", Language::English));
     MenuRows("57", Language::English);
     EXPECT_EQ(WindingFileName, "");
+    MenuRows("52", Language::English);
+    EXPECT_EQ(WindingFileName, "DAHL2.DAT");
 }
 
 TEST(EnglishMenus, GraphicsErrorMessage) {
