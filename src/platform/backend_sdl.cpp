@@ -27,6 +27,7 @@
 #include "platform/console.h"
 #include "platform/data_tables.h"
 #include "platform/graph.h"
+#include "platform/messages.h"
 #include "platform/png_writer.h"
 #include "platform/text.h"
 
@@ -61,7 +62,6 @@ namespace {
 
 constexpr int ConsolePixelHeight = 400;
 constexpr int IconSize = 32;
-constexpr char WindowTitle[] = "Kelvanor";
 // How long a message stays in the window title.
 constexpr std::int64_t TitleMessageMicroseconds = 4'000'000;
 // Linear weights in 1/256.
@@ -677,7 +677,7 @@ void ShowTitleMessage(const std::string& message) {
 
 void RestoreTitleWhenDue() {
     if (sdl.titleRestoreAt != 0 && NowMicros() >= sdl.titleRestoreAt) {
-        SDL_SetWindowTitle(sdl.window, WindowTitle);
+        SDL_SetWindowTitle(sdl.window, std::string(MessageText(Message::WindowTitle)).c_str());
         sdl.titleRestoreAt = 0;
     }
 }
@@ -744,10 +744,10 @@ void TakeScreenshot() {
     if (SaveScreenshot(ScreenshotFolder(), &path, &error)) {
         const std::size_t slash = path.find_last_of('/');
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        ShowTitleMessage(name + " gespeichert");
+        ShowTitleMessage(name + std::string(MessageText(Message::Saved)));
         std::fprintf(stderr, "kelvanor: saved %s\n", path.c_str());
     } else {
-        ShowTitleMessage("Bild nicht gespeichert: " + error);
+        ShowTitleMessage(std::string(MessageText(Message::PictureNotSaved)) + error);
         std::fprintf(stderr, "kelvanor: no screenshot: %s\n", error.c_str());
     }
 }
@@ -758,7 +758,7 @@ void TakeScreenshot() {
 // screenshots and tells the outcome in the window title for a few seconds.
 void SaveTables() {
     if (CurrentDataTables().empty()) {
-        ShowTitleMessage("Keine Daten zum Speichern");
+        ShowTitleMessage(std::string(MessageText(Message::NoDataToSave)));
         return;
     }
     std::vector<std::string> paths;
@@ -769,10 +769,10 @@ void SaveTables() {
             names += names.empty() ? "" : ", ";
             names += path.substr(path.find_last_of('/') + 1);
         }
-        ShowTitleMessage(names + " gespeichert");
+        ShowTitleMessage(names + std::string(MessageText(Message::Saved)));
     } else {
         std::fprintf(stderr, "kelvanor: no data tables saved: %s\n", error.c_str());
-        ShowTitleMessage("Daten nicht gespeichert: " + error);
+        ShowTitleMessage(std::string(MessageText(Message::DataNotSaved)) + error);
     }
 }
 
@@ -1270,9 +1270,10 @@ bool InstallSdlBackend() {
     }
     const int scale =
         std::max(1, std::min(usable.w * 9 / 10 / ScreenWidth, usable.h * 9 / 10 / ScreenHeight));
-    sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    sdl.window =
+        SDL_CreateWindow(std::string(MessageText(Message::WindowTitle)).c_str(),
+                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                         ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (sdl.window == nullptr) {
         SDL_Quit();
         return false;

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 
 #include <poll.h>
@@ -31,10 +32,6 @@ namespace {
 // Enter the alternate screen, hide the cursor, black background; and the way back.
 constexpr std::string_view EnterSequence = "\x1b[?1049h\x1b[?25l\x1b[0;40m\x1b[2J";
 constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[?25h\x1b[?1049l";
-
-// Shown alone, on the first line, while the terminal is smaller than the console: the menus
-// would lose their top rows and right columns without a word.
-constexpr std::string_view TooSmallNotice = "Terminal zu klein: mindestens 80 x 25 Zeichen";
 
 // How long the bytes after an ESC may lag behind it and still belong to one escape sequence.
 constexpr int EscapeSequenceGapMilliseconds = 30;
@@ -174,8 +171,10 @@ void Present(ShownScreen) {
         if (terminal.tooSmall) {
             if (!wasTooSmall || full) {
                 out = "\x1b[0;40m\x1b[2J\x1b[1;1H\x1b[37;40m";
-                out += TooSmallNotice.substr(
-                    0, std::min(TooSmallNotice.size(), static_cast<std::size_t>(columns)));
+                // Shown alone, on the first line: the menus would lose their top rows and
+                // right columns without a word.
+                const std::string_view notice = MessageText(Message::TerminalTooSmall);
+                out += notice.substr(0, std::min(notice.size(), static_cast<std::size_t>(columns)));
                 WriteAll(out);
             }
             terminal.drawnOnce = false; // all cells anew once it is large enough

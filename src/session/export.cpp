@@ -4,12 +4,30 @@
 #include <cmath>
 #include <string>
 
+namespace {
+
+// The header of a value table: the same words in both languages, so that a script reads
+// either language's files.
+enum class Txt { Name, Value, Unit, Count };
+constexpr TextTable<Txt> Texts = {
+    {Txt::Name, "name", "name"},
+    {Txt::Value, "value", "value"},
+    {Txt::Unit, "unit", "unit"},
+};
+
+} // namespace
+
+NamedTextTable ExportTexts() {
+    return {"export", Texts.Rows()};
+}
+
 void BeginScreenTables() {
     ClearDataTables();
 }
 
 DataTable& StartValueTable(std::string_view table) {
-    return PublishDataTable(table, {"name", "value", "unit"});
+    return PublishDataTable(table, {std::string(Texts(Txt::Name)), std::string(Texts(Txt::Value)),
+                                    std::string(Texts(Txt::Unit))});
 }
 
 DataField TextField(std::string_view text) {

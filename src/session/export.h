@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/data_tables.h"
+#include "platform/language.h"
 #include "platform/types.h"
 
 // A screen starts or is left: no table stays from before (a menu has nothing to save).
@@ -42,3 +43,6 @@ void AppendNumberRow(DataTable& table, std::initializer_list<Real> values);
 DataField TextField(std::string_view text);
 DataField NumberField(Real value, int shownDecimals = 0);
 void AddRow(DataTable& table, std::initializer_list<DataField> fields);
+
+// The header words of the value tables, German and English.
+NamedTextTable ExportTexts();

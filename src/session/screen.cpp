@@ -14,6 +14,11 @@ ColorSchemeColors ColorScheme;
 
 namespace {
 
+enum class Txt { GraphicsError, Count };
+constexpr TextTable<Txt> Texts = {
+    {Txt::GraphicsError, "Graphik-Fehler : ", "Graphics error : "},
+};
+
 // Driver and mode found by OpenGraphics, kept for StartGraphicsMode. The driver is 0 (detect)
 // before the start and holds the negative error code after a failed one.
 struct ScreenState {
@@ -43,12 +48,16 @@ bool GraphicsStarted(int* errorCode) {
 void ShowGraphicsError(int errorCode) {
     const int previousColor = GetTextColor();
     TextColor(LightGray);
-    Writeln("Graphik-Fehler : " + std::to_string(errorCode));
+    Writeln(std::string(Texts(Txt::GraphicsError)) + std::to_string(errorCode));
     Readln();
     TextColor(previousColor);
 }
 
 } // namespace
+
+NamedTextTable ScreenTexts() {
+    return {"screen", Texts.Rows()};
+}
 
 void ApplyColorScheme() {
     ColorScheme.FrameColor = White;

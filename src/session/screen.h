@@ -1,6 +1,8 @@
 // The colour choice and the opening of the graphics screen for a demonstration.
 #pragma once
 
+#include "platform/language.h"
+
 // false = colour display (start value), true = black-and-white display.
 extern bool MonoMode;
 
@@ -23,8 +25,8 @@ void ApplyColorScheme();
 void ResetColorScheme();
 
 // Opens the graphics screen for a wrapped demonstration; when that fails, writes
-// "Graphik-Fehler : " and the negative error code to the console, waits for Enter and ends the
-// program with exit code 0.
+// "Graphik-Fehler : " (in English "Graphics error : ") and the negative error code to the console,
+// waits for Enter and ends the program with exit code 0.
 void OpenGraphics();
 // The mode found by OpenGraphics with default settings, colour 15, background 0.
 void StartGraphicsMode();
@@ -32,3 +34,6 @@ void StartGraphicsMode();
 // size 5). When that fails, writes the same message, waits for Enter and returns false: the
 // caller then returns to the main menu without drawing.
 bool OpenChartGraphics();
+
+// The graphics error message, German and English.
+NamedTextTable ScreenTexts();

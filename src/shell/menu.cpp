@@ -1,9 +1,12 @@
-// The main loop, the eleven menu screens and the dispatch of their keys to submenus and to the
-// twelve demonstrations. Most demonstrations run inside the graphics wrapper (open, clear,
-// run, close); the winding and load-step screens open and close their own graphics screen.
+// The main loop and the menu tree: one table holds every menu screen (its title line, its lines
+// with their keys and what each key starts: a submenu or a demonstration, and its space-bar
+// line) and serves both the drawing of the screens and the dispatch of their keys. Most
+// demonstrations run inside the graphics wrapper (open, clear, run, close); the winding and
+// load-step screens open and close their own graphics screen.
 #include "shell/menu.h"
 
-#include <initializer_list>
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,23 +34,368 @@ void ResetSharedState() {
 
 namespace {
 
-constexpr std::string_view SpaceToMainMenu = "     [SPACE]  Eingangsmenue";
+// Every line of the menu screens, trailing blanks included. An English line keeps the width of
+// its German one where the German is padded to a width and the English fits in it; a longer
+// one ends with one blank as its German one does, inside the 80 columns.
+enum class Txt {
+    TitleBlock1,
+    TitleBlock2,
+    TitleBlock3,
+    SpaceToMainMenu,
+    MainTitle,
+    MainDcMachine,
+    MainRotatingField,
+    MainInductionMachine,
+    MainSynchronousMachine,
+    MainWinding,
+    MainToBlackAndWhite,
+    MainToColour,
+    MainQuit,
+    DcTitle,
+    DcCoilCurrents,
+    RotatingFieldTitle,
+    RotatingFieldLoading,
+    InductionTitle,
+    InductionSingleFed,
+    InductionDoublyFed,
+    SingleFedTitle,
+    SingleFedPhasors,
+    SingleFedLoadings,
+    DoublyFedTitle,
+    DoublyFedPhasors,
+    SynchronousTitle,
+    SynchronousCylindrical,
+    SynchronousSalient,
+    CylindricalTitle,
+    CylindricalCondenser,
+    CylindricalPhasors,
+    CylindricalLoadStep,
+    LoadStepSmaller,
+    LoadStepLarger,
+    SalientTitle,
+    SalientPhasors,
+    SalientXdEqualsXq,
+    WindingTitle,
+    WindingQuestion,
+    WindingFile1,
+    WindingFile2,
+    WindingFile3,
+    WindingFile4,
+    WindingFile5,
+    WindingFile6,
+    WindingExit,
+    Count
+};
 
-// Clears the console and draws the title block, the menu title and the body lines; the body
-// may change the text colour. The credit line follows the body's last (space-bar) line.
-template <typename Body> void DrawMenuScreen(std::string_view menuTitle, Body body) {
+constexpr TextTable<Txt> Texts = {
+    {Txt::TitleBlock1, "   ╔═════════╗    Grundlagen der elektrischen Energietechnik",
+     "   ╔═════════╗    Principles of Electrical Power Engineering"},
+    {Txt::TitleBlock2, "   ║ Z E K O ║    Elektrische Maschinen                     ",
+     "   ║ Z E K O ║    Electrical Machines                       "},
+    {Txt::TitleBlock3, "   ╚═════════╝    Prof. Dr.-Ing. Brentol                    ",
+     "   ╚═════════╝    Prof. Dr.-Ing. Brentol                    "},
+    {Txt::SpaceToMainMenu, "     [SPACE]  Eingangsmenue", "     [SPACE]  Main menu"},
+    {Txt::MainTitle, "                  Eingangsmenue                             ",
+     "                  Main menu                                 "},
+    {Txt::MainDcMachine, "       [1]    Gleichstrommaschine ",
+     "       [1]    DC machine          "},
+    {Txt::MainRotatingField, "       [2]    Drehfeldmaschine    ",
+     "       [2]    Rotating-field machine "},
+    {Txt::MainInductionMachine, "       [3]    Asynchronmaschine   ",
+     "       [3]    Induction machine   "},
+    {Txt::MainSynchronousMachine, "       [4]    Synchronmaschine    ",
+     "       [4]    Synchronous machine "},
+    {Txt::MainWinding, "       [5]    Drehstromwicklung   ", "       [5]    Three-phase winding "},
+    {Txt::MainToBlackAndWhite, "       [0]    Schwarzweißdarstellung ",
+     "       [0]    Black-and-white display "},
+    {Txt::MainToColour, "       [0]    Farbige    Darstellung           ",
+     "       [0]    Colour display                   "},
+    {Txt::MainQuit, "     [SPACE]  ENDE", "     [SPACE]  QUIT"},
+    {Txt::DcTitle, "                  Menue - Gleichstrommaschine               ",
+     "                  Menu - DC machine                         "},
+    {Txt::DcCoilCurrents, "       [1]    Stromfluß durch die Spulen ",
+     "       [1]    Current flow through the coils "},
+    {Txt::RotatingFieldTitle, "                  Menue - Drehfeldmaschinen                 ",
+     "                  Menu - Rotating-field machines            "},
+    {Txt::RotatingFieldLoading, "       [1]   Strombelagsverteilung ",
+     "       [1]   Current-loading distribution "},
+    {Txt::InductionTitle, "                  Menue - Asynchronmaschinen                  ",
+     "                  Menu - Induction machines                   "},
+    {Txt::InductionSingleFed, "       [1]    einfachgespeiste Asynchronmaschine ",
+     "       [1]    singly-fed induction machine       "},
+    {Txt::InductionDoublyFed, "       [2]    doppeltgespeiste Asynchronmaschine ",
+     "       [2]    doubly-fed induction machine       "},
+    {Txt::SingleFedTitle, "                  Menue: einfachgespeiste Asynchronmaschinen",
+     "                  Menu: singly-fed induction machines       "},
+    {Txt::SingleFedPhasors, "       [1]    Zeigerdiagramm der Ströme und Spannungen ",
+     "       [1]    Phasor diagram of the currents and voltages "},
+    {Txt::SingleFedLoadings, "       [2]    Zeigerdiagramm der Strombeläge ",
+     "       [2]    Phasor diagram of the current loadings "},
+    {Txt::DoublyFedTitle, "                  Menue: doppeltgespeiste Asynchronmaschinen",
+     "                  Menu: doubly-fed induction machines       "},
+    {Txt::DoublyFedPhasors, "       [1]    Zeigerdiagramm der Ströme und Spannungen ",
+     "       [1]    Phasor diagram of the currents and voltages "},
+    {Txt::SynchronousTitle, "                  Menue - Synchronmaschine                  ",
+     "                  Menu - Synchronous machine                "},
+    {Txt::SynchronousCylindrical, "       [1]    Vollpolsynchronmaschine                       ",
+     "       [1]    Cylindrical-rotor synchronous machine         "},
+    {Txt::SynchronousSalient, "       [2]    Schenkelpolsynchronmaschine                   ",
+     "       [2]    Salient-pole synchronous machine              "},
+    {Txt::CylindricalTitle, "                  Menue - Vollpolsynchronmaschine           ",
+     "                  Menu - Cylindrical-rotor synchronous machine"},
+    {Txt::CylindricalCondenser, "       [1]    Zeigerdiagramm im Phasenschieberbetrieb ",
+     "       [1]    Phasor diagram as synchronous condenser "},
+    {Txt::CylindricalPhasors, "       [2]    Zeigerdiagramm der Ströme und Spannungen ",
+     "       [2]    Phasor diagram of the currents and voltages "},
+    {Txt::CylindricalLoadStep, "       [3]    Einschwingverhalten beim Lastsprung      ",
+     "       [3]    Transient response to a load step        "},
+    {Txt::LoadStepSmaller, "       [1]    Lastsprung ist kleiner als die max. Belastbarkeit",
+     "       [1]    Load step is smaller than the pull-out torque"},
+    {Txt::LoadStepLarger, "       [2]    Lastsprung ist größer als die max. Belastbarkeit",
+     "       [2]    Load step is larger than the pull-out torque"},
+    {Txt::SalientTitle, "                  Menue - Schenkelpolsynchronmaschine       ",
+     "                  Menu - Salient-pole synchronous machine   "},
+    {Txt::SalientPhasors, "       [1]    Zeigerdiagramm der Ströme               ",
+     "       [1]    Phasor diagram of the currents          "},
+    {Txt::SalientXdEqualsXq, "       [2]    Zeigerdiagramm der Ströme ( Sonderfall Xd = Xq )",
+     "       [2]    Phasor diagram of the currents ( special case Xd = Xq )"},
+    {Txt::WindingTitle, "                  Drehstromwicklung (Zweischichtwicklung)   ",
+     "                  Three-phase winding (double-layer winding)"},
+    {Txt::WindingQuestion, "       Welchen Datensatz möchten Sie verwenden?  ",
+     "       Which data set do you want to use?        "},
+    {Txt::WindingFile1, "       [1]    DAHL1.DAT ", "       [1]    DAHL1.DAT "},
+    {Txt::WindingFile2, "       [2]    DAHL2.DAT ", "       [2]    DAHL2.DAT "},
+    {Txt::WindingFile3, "       [3]    DAHL3.DAT ", "       [3]    DAHL3.DAT "},
+    {Txt::WindingFile4, "       [4]    DAHL4.DAT ", "       [4]    DAHL4.DAT "},
+    {Txt::WindingFile5, "       [5]    SPSZW2.DAT ", "       [5]    SPSZW2.DAT "},
+    {Txt::WindingFile6, "       [6]    SPSZW3.DAT ", "       [6]    SPSZW3.DAT "},
+    // The winding menu's space-bar line names an end, yet the space bar there returns to the
+    // main menu like that of every submenu.
+    {Txt::WindingExit, "     [SPACE]  ENDE", "     [SPACE]  EXIT"},
+};
+
+enum class MenuId {
+    Main,
+    DcMachine,
+    RotatingField,
+    InductionMachine,
+    SingleFed,
+    DoublyFed,
+    SynchronousMachine,
+    CylindricalRotor,
+    LoadStep,
+    SalientPole,
+    Winding,
+    Count
+};
+
+// What a menu line is and what its key does.
+enum class Kind {
+    Blank,        // an empty line
+    Text,         // a line without a key
+    Submenu,      // the key draws the submenu and reads its key
+    Wrapped,      // the key runs the demonstration inside the graphics wrapper
+    OwnScreen,    // the key runs a demonstration that opens its graphics screen itself
+    WindingFile,  // the key stores the file name and runs the winding screen with it
+    ColourSwitch, // the key switches colour mode; the line names the other mode
+    SpaceBar      // the space-bar line: back to the main menu, in the main menu the end
+};
+
+struct MenuLine {
+    Kind kind = Kind::Blank;
+    char key = 0;
+    Txt text = Txt::Count;
+    Txt monoText = Txt::Count; // ColourSwitch: the line in black-and-white mode
+    MenuId submenu = MenuId::Main;
+    void (*demo)() = nullptr;
+    const char* windingFile = nullptr;
+};
+
+constexpr MenuLine Blank() {
+    return {};
+}
+constexpr MenuLine Text(Txt text) {
+    return {.kind = Kind::Text, .text = text};
+}
+constexpr MenuLine ToMenu(char key, Txt text, MenuId submenu) {
+    return {.kind = Kind::Submenu, .key = key, .text = text, .submenu = submenu};
+}
+constexpr MenuLine Wrapped(char key, Txt text, void (*demo)()) {
+    return {.kind = Kind::Wrapped, .key = key, .text = text, .demo = demo};
+}
+constexpr MenuLine Own(char key, Txt text, void (*demo)()) {
+    return {.kind = Kind::OwnScreen, .key = key, .text = text, .demo = demo};
+}
+constexpr MenuLine File(char key, Txt text, const char* name) {
+    return {.kind = Kind::WindingFile, .key = key, .text = text, .windingFile = name};
+}
+constexpr MenuLine SpaceBar(Txt text) {
+    return {.kind = Kind::SpaceBar, .key = ' ', .text = text};
+}
+
+constexpr MenuLine MainLines[] = {
+    ToMenu('1', Txt::MainDcMachine, MenuId::DcMachine),
+    ToMenu('2', Txt::MainRotatingField, MenuId::RotatingField),
+    ToMenu('3', Txt::MainInductionMachine, MenuId::InductionMachine),
+    ToMenu('4', Txt::MainSynchronousMachine, MenuId::SynchronousMachine),
+    ToMenu('5', Txt::MainWinding, MenuId::Winding),
+    {.kind = Kind::ColourSwitch,
+     .key = '0',
+     .text = Txt::MainToBlackAndWhite,
+     .monoText = Txt::MainToColour},
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::MainQuit),
+};
+constexpr MenuLine DcMachineLines[] = {
+    Wrapped('1', Txt::DcCoilCurrents, RunDcCoilCurrents),
+    Blank(),
+    Blank(),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine RotatingFieldLines[] = {
+    Wrapped('1', Txt::RotatingFieldLoading, RunCurrentLoading),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine InductionMachineLines[] = {
+    ToMenu('1', Txt::InductionSingleFed, MenuId::SingleFed),
+    ToMenu('2', Txt::InductionDoublyFed, MenuId::DoublyFed),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine SingleFedLines[] = {
+    Wrapped('1', Txt::SingleFedPhasors, InductionPhasorScreen),
+    Wrapped('2', Txt::SingleFedLoadings, RunInductionLoadingDiagram),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine DoublyFedLines[] = {
+    Wrapped('1', Txt::DoublyFedPhasors, DoublyFedPhasorScreen),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine SynchronousMachineLines[] = {
+    ToMenu('1', Txt::SynchronousCylindrical, MenuId::CylindricalRotor),
+    ToMenu('2', Txt::SynchronousSalient, MenuId::SalientPole),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine CylindricalRotorLines[] = {
+    Wrapped('1', Txt::CylindricalCondenser, RunPhaseShifter),
+    Wrapped('2', Txt::CylindricalPhasors, RunSynchronousDiagram),
+    ToMenu('3', Txt::CylindricalLoadStep, MenuId::LoadStep),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine LoadStepLines[] = {
+    Own('1', Txt::LoadStepSmaller, [] { RunLoadStep(LoadStepVariant::Smaller); }),
+    Own('2', Txt::LoadStepLarger, [] { RunLoadStep(LoadStepVariant::Larger); }),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+// The reactances Xd and Xq of the two salient-pole screens.
+constexpr MenuLine SalientPoleLines[] = {
+    Wrapped('1', Txt::SalientPhasors, [] { SalientPolePhasorScreen(1.54, 0.82); }),
+    Wrapped('2', Txt::SalientXdEqualsXq, [] { SalientPolePhasorScreen(1.54, 1.54); }),
+    Blank(),
+    Blank(),
+    SpaceBar(Txt::SpaceToMainMenu),
+};
+constexpr MenuLine WindingLines[] = {
+    Blank(),
+    Text(Txt::WindingQuestion),
+    Blank(),
+    File('1', Txt::WindingFile1, "DAHL1.DAT"),
+    File('2', Txt::WindingFile2, "DAHL2.DAT"),
+    File('3', Txt::WindingFile3, "DAHL3.DAT"),
+    File('4', Txt::WindingFile4, "DAHL4.DAT"),
+    File('5', Txt::WindingFile5, "SPSZW2.DAT"),
+    File('6', Txt::WindingFile6, "SPSZW3.DAT"),
+    Blank(),
+    SpaceBar(Txt::WindingExit),
+};
+
+struct Menu {
+    MenuId id;
+    Txt title;
+    std::span<const MenuLine> lines;
+};
+
+// In the order of MenuId. The load-step menu has the title of the cylindrical-rotor menu.
+constexpr std::array<Menu, static_cast<std::size_t>(MenuId::Count)> Menus = {{
+    {MenuId::Main, Txt::MainTitle, MainLines},
+    {MenuId::DcMachine, Txt::DcTitle, DcMachineLines},
+    {MenuId::RotatingField, Txt::RotatingFieldTitle, RotatingFieldLines},
+    {MenuId::InductionMachine, Txt::InductionTitle, InductionMachineLines},
+    {MenuId::SingleFed, Txt::SingleFedTitle, SingleFedLines},
+    {MenuId::DoublyFed, Txt::DoublyFedTitle, DoublyFedLines},
+    {MenuId::SynchronousMachine, Txt::SynchronousTitle, SynchronousMachineLines},
+    {MenuId::CylindricalRotor, Txt::CylindricalTitle, CylindricalRotorLines},
+    {MenuId::LoadStep, Txt::CylindricalTitle, LoadStepLines},
+    {MenuId::SalientPole, Txt::SalientTitle, SalientPoleLines},
+    {MenuId::Winding, Txt::WindingTitle, WindingLines},
+}};
+
+constexpr bool MenusInIdOrder() {
+    for (std::size_t i = 0; i < Menus.size(); ++i) {
+        if (static_cast<std::size_t>(Menus[i].id) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(MenusInIdOrder(), "the menus follow the order of their ids");
+
+const Menu& MenuOf(MenuId id) {
+    return Menus[static_cast<std::size_t>(id)];
+}
+
+// The line whose key was pressed, or nullptr.
+const MenuLine* LineOfKey(const Menu& menu, char key) {
+    for (const MenuLine& line : menu.lines) {
+        if (line.kind != Kind::Blank && line.kind != Kind::Text && line.key == key) {
+            return &line;
+        }
+    }
+    return nullptr;
+}
+
+// A menu screen: ClrScr; the title block in yellow (white in black-and-white mode); the menu
+// title; the lines in white (the colour switch in light grey); four blank lines and the credit
+// line in dark grey.
+void ShowMenu(MenuId id) {
+    const Menu& menu = MenuOf(id);
     ClrScr();
     TextColor(MonoMode ? White : Yellow);
     Writeln();
-    Writeln("   ╔═════════╗    Grundlagen der elektrischen Energietechnik");
-    Writeln("   ║ Z E K O ║    Elektrische Maschinen                     ");
-    Writeln("   ╚═════════╝    Prof. Dr.-Ing. Brentol                    ");
+    Writeln(Texts(Txt::TitleBlock1));
+    Writeln(Texts(Txt::TitleBlock2));
+    Writeln(Texts(Txt::TitleBlock3));
     Writeln();
-    Writeln(menuTitle);
+    Writeln(Texts(menu.title));
     Writeln();
     Writeln();
-    TextColor(White);
-    body();
+    for (const MenuLine& line : menu.lines) {
+        if (line.kind == Kind::Blank) {
+            Writeln();
+        } else if (line.kind == Kind::ColourSwitch) {
+            TextColor(LightGray);
+            Writeln(Texts(MonoMode ? line.monoText : line.text));
+        } else {
+            TextColor(White);
+            Writeln(Texts(line.text));
+        }
+    }
     for (int i = 0; i < 4; ++i) {
         Writeln();
     }
@@ -55,118 +403,12 @@ template <typename Body> void DrawMenuScreen(std::string_view menuTitle, Body bo
     Writeln(std::string(60, ' ') + CreditText);
 }
 
-void Lines(std::initializer_list<std::string_view> lines) {
-    for (const std::string_view line : lines) {
-        Writeln(line);
-    }
-}
-
-// The menu screens: each clears the console and draws its lines in the colours of MonoMode.
 void ShowMainMenu() {
-    DrawMenuScreen("                  Eingangsmenue                             ", [] {
-        Lines({"       [1]    Gleichstrommaschine ", "       [2]    Drehfeldmaschine    ",
-               "       [3]    Asynchronmaschine   ", "       [4]    Synchronmaschine    ",
-               "       [5]    Drehstromwicklung   "});
-        TextColor(LightGray);
-        Writeln(MonoMode ? "       [0]    Farbige    Darstellung           "
-                         : "       [0]    Schwarzweißdarstellung ");
-        Writeln();
-        Writeln();
-        TextColor(White);
-        Writeln("     [SPACE]  ENDE");
-    });
-}
-
-void ShowDcMachineMenu() {
-    DrawMenuScreen("                  Menue - Gleichstrommaschine               ", [] {
-        Lines({"       [1]    Stromfluß durch die Spulen ", "", "", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowRotatingFieldMenu() {
-    DrawMenuScreen("                  Menue - Drehfeldmaschinen                 ", [] {
-        Lines({"       [1]   Strombelagsverteilung ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowInductionMachineMenu() {
-    DrawMenuScreen("                  Menue - Asynchronmaschinen                  ", [] {
-        Lines({"       [1]    einfachgespeiste Asynchronmaschine ",
-               "       [2]    doppeltgespeiste Asynchronmaschine ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowSingleFedMenu() {
-    DrawMenuScreen("                  Menue: einfachgespeiste Asynchronmaschinen", [] {
-        Lines({"       [1]    Zeigerdiagramm der Ströme und Spannungen ",
-               "       [2]    Zeigerdiagramm der Strombeläge ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowDoublyFedMenu() {
-    DrawMenuScreen("                  Menue: doppeltgespeiste Asynchronmaschinen", [] {
-        Lines({"       [1]    Zeigerdiagramm der Ströme und Spannungen ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowSynchronousMachineMenu() {
-    DrawMenuScreen("                  Menue - Synchronmaschine                  ", [] {
-        Lines({"       [1]    Vollpolsynchronmaschine                       ",
-               "       [2]    Schenkelpolsynchronmaschine                   ", "", "",
-               SpaceToMainMenu});
-    });
-}
-
-void ShowCylindricalRotorMenu() {
-    DrawMenuScreen("                  Menue - Vollpolsynchronmaschine           ", [] {
-        Lines({"       [1]    Zeigerdiagramm im Phasenschieberbetrieb ",
-               "       [2]    Zeigerdiagramm der Ströme und Spannungen ",
-               "       [3]    Einschwingverhalten beim Lastsprung      ", "", "", SpaceToMainMenu});
-    });
-}
-
-void ShowLoadStepMenu() {
-    DrawMenuScreen("                  Menue - Vollpolsynchronmaschine           ", [] {
-        Lines({"       [1]    Lastsprung ist kleiner als die max. Belastbarkeit",
-               "       [2]    Lastsprung ist größer als die max. Belastbarkeit", "", "",
-               SpaceToMainMenu});
-    });
-}
-
-void ShowSalientPoleMenu() {
-    DrawMenuScreen("                  Menue - Schenkelpolsynchronmaschine       ", [] {
-        Lines({"       [1]    Zeigerdiagramm der Ströme               ",
-               "       [2]    Zeigerdiagramm der Ströme ( Sonderfall Xd = Xq )", "", "",
-               SpaceToMainMenu});
-    });
-}
-
-void ShowWindingMenu() {
-    DrawMenuScreen("                  Drehstromwicklung (Zweischichtwicklung)   ", [] {
-        Lines({"", "       Welchen Datensatz möchten Sie verwenden?  ", "",
-               "       [1]    DAHL1.DAT ", "       [2]    DAHL2.DAT ", "       [3]    DAHL3.DAT ",
-               "       [4]    DAHL4.DAT ", "       [5]    SPSZW2.DAT ", "       [6]    SPSZW3.DAT ",
-               "", "     [SPACE]  ENDE"});
-    });
-}
-
-// A submenu key: the wait of the main loop, with the text colour black as there.
-char ReadMenuKey() {
-    WaitKey();
-    TextColor(Black);
-    return ReadKey();
-}
-
-// Every submenu screen starts from the start values and the current colour mode.
-template <typename Screen> void EnterSubmenu(Screen show) {
-    ResetSharedState();
-    ApplyColorScheme();
-    TextColor(Black);
-    show();
+    ShowMenu(MenuId::Main);
 }
 
 // A demonstration that runs on the graphics screen opened and closed here.
-template <typename Demo> void GraphicsWrapper(Demo demo) {
+void GraphicsWrapper(void (*demo)()) {
     OpenGraphics();
     StartGraphicsMode();
     ClearDevice();
@@ -179,7 +421,7 @@ template <typename Demo> void GraphicsWrapper(Demo demo) {
 }
 
 // A demonstration that opens and closes its graphics screen itself.
-template <typename Demo> void OwnScreen(Demo demo) {
+void OwnScreen(void (*demo)()) {
     BeginScreenTables();
     demo();
     BeginScreenTables();
@@ -187,171 +429,67 @@ template <typename Demo> void OwnScreen(Demo demo) {
     ShowMainMenu();
 }
 
-void LoadStepMenu() {
-    EnterSubmenu(ShowLoadStepMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        OwnScreen([] { RunLoadStep(LoadStepVariant::Smaller); });
+void RunWindingScreen() {
+    ShowWindingAnalysis(WindingFileName);
+}
+
+void Submenu(MenuId id);
+
+// What the key of a line does. In the main menu the space-bar line does nothing here: the
+// main loop ends on it.
+void Follow(const MenuLine& line, bool inMainMenu) {
+    switch (line.kind) {
+    case Kind::Blank:
+    case Kind::Text:
         break;
-    case '2':
-        OwnScreen([] { RunLoadStep(LoadStepVariant::Larger); });
+    case Kind::Submenu:
+        Submenu(line.submenu);
         break;
-    case ' ':
+    case Kind::Wrapped:
+        GraphicsWrapper(line.demo);
+        break;
+    case Kind::OwnScreen:
+        OwnScreen(line.demo);
+        break;
+    case Kind::WindingFile:
+        WindingFileName = line.windingFile;
+        OwnScreen(RunWindingScreen);
+        break;
+    case Kind::ColourSwitch:
+        MonoMode = !MonoMode;
+        ApplyColorScheme();
         ShowMainMenu();
         break;
-    default:
+    case Kind::SpaceBar:
+        if (!inMainMenu) {
+            ShowMainMenu();
+        }
         break;
     }
 }
 
-void CylindricalRotorMenu() {
-    EnterSubmenu(ShowCylindricalRotorMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        GraphicsWrapper(RunPhaseShifter);
-        break;
-    case '2':
-        GraphicsWrapper(RunSynchronousDiagram);
-        break;
-    case '3':
-        LoadStepMenu();
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-void SalientPoleMenu() {
-    EnterSubmenu(ShowSalientPoleMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        GraphicsWrapper([] { SalientPolePhasorScreen(1.54, 0.82); });
-        break;
-    case '2':
-        GraphicsWrapper([] { SalientPolePhasorScreen(1.54, 1.54); });
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-void SynchronousMachineMenu() {
-    EnterSubmenu(ShowSynchronousMachineMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        CylindricalRotorMenu();
-        break;
-    case '2':
-        SalientPoleMenu();
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-void SingleFedMenu() {
-    EnterSubmenu(ShowSingleFedMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        GraphicsWrapper(InductionPhasorScreen);
-        break;
-    case '2':
-        GraphicsWrapper(RunInductionLoadingDiagram);
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-void DoublyFedMenu() {
-    EnterSubmenu(ShowDoublyFedMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        GraphicsWrapper(DoublyFedPhasorScreen);
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-void InductionMachineMenu() {
-    EnterSubmenu(ShowInductionMachineMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        SingleFedMenu();
-        break;
-    case '2':
-        DoublyFedMenu();
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-void DcMachineMenu() {
-    EnterSubmenu(ShowDcMachineMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        GraphicsWrapper(RunDcCoilCurrents);
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-void RotatingFieldMenu() {
-    EnterSubmenu(ShowRotatingFieldMenu);
-    switch (ReadMenuKey()) {
-    case '1':
-        GraphicsWrapper(RunCurrentLoading);
-        break;
-    case ' ':
-        ShowMainMenu();
-        break;
-    default:
-        break;
-    }
-}
-
-// The file name is stored first (the space bar draws the main menu); the key is then looked at
-// once more and only '1' to '6' start the winding screen.
-void WindingMenu() {
-    static constexpr const char* FileNames[6] = {"DAHL1.DAT", "DAHL2.DAT",  "DAHL3.DAT",
-                                                 "DAHL4.DAT", "SPSZW2.DAT", "SPSZW3.DAT"};
-    EnterSubmenu(ShowWindingMenu);
-    const char key = ReadMenuKey();
-    if (key >= '1' && key <= '6') {
-        WindingFileName = FileNames[key - '1'];
-    } else if (key == ' ') {
-        ShowMainMenu();
-    }
-    if (key >= '1' && key <= '6') {
-        OwnScreen([] { ShowWindingAnalysis(WindingFileName); });
+// Every submenu screen starts from the start values and the current colour mode; its key is
+// read with the wait of the main loop, with the text colour black as there. A key the menu
+// does not list draws nothing: the submenu stays on the console and the next key is the main
+// menu's.
+void Submenu(MenuId id) {
+    ResetSharedState();
+    ApplyColorScheme();
+    TextColor(Black);
+    ShowMenu(id);
+    WaitKey();
+    TextColor(Black);
+    const char key = ReadKey();
+    if (const MenuLine* line = LineOfKey(MenuOf(id), key)) {
+        Follow(*line, false);
     }
 }
 
 } // namespace
+
+NamedTextTable MenuTexts() {
+    return {"menu", Texts.Rows()};
+}
 
 void MainLoop() {
     ResetSharedState();
@@ -362,29 +500,8 @@ void MainLoop() {
         WaitKey();
         TextColor(Black);
         LastKey = ReadKey();
-        switch (LastKey) {
-        case '1':
-            DcMachineMenu();
-            break;
-        case '2':
-            RotatingFieldMenu();
-            break;
-        case '3':
-            InductionMachineMenu();
-            break;
-        case '4':
-            SynchronousMachineMenu();
-            break;
-        case '5':
-            WindingMenu();
-            break;
-        case '0':
-            MonoMode = !MonoMode;
-            ApplyColorScheme();
-            ShowMainMenu();
-            break;
-        default:
-            break;
+        if (const MenuLine* line = LineOfKey(MenuOf(MenuId::Main), LastKey)) {
+            Follow(*line, true);
         }
     } while (LastKey != ' ');
     TextColor(LightGray);

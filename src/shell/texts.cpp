@@ -7,7 +7,12 @@
 #include "models2/induction_model.h"
 #include "models2/phasor_diagram.h"
 #include "models2/synchronous_model.h"
+#include "platform/messages.h"
+#include "session/export.h"
+#include "session/screen.h"
+#include "shell/menu.h"
 #include "transient/load_step_screen.h"
+#include "winding/winding_file.h"
 #include "winding/winding_screen.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
@@ -16,6 +21,11 @@
 
 std::vector<NamedTextTable> AllTextTables() {
     return {
+        PlatformMessages(),
+        ScreenTexts(),
+        ExportTexts(),
+        MenuTexts(),
+        WindingFileTexts(),
         DcMachineTexts(),
         RotatingFieldTexts(),
         PhaseShifterTexts(),

@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <numbers>
 #include <system_error>
 #include <utility>
 
 #include "platform/file_input.h"
+#include "platform/language.h"
 #include "platform/text.h"
 
 #ifndef KV_DATA_DIR
@@ -42,6 +44,77 @@ void WindingData::reset() {
 }
 
 namespace {
+
+// The messages of a failed read, German and English; "{}" stands for the name, number or text
+// that Fill puts in its place.
+enum class Txt {
+    Place,
+    EndsBeforeNumber,
+    NumberExpected,
+    NumberTooLarge,
+    NotFound,
+    BrokenLink,
+    NoPermission,
+    Directory,
+    Fifo,
+    Device,
+    Socket,
+    OtherKind,
+    TooLargeOf,
+    TooLarge,
+    ReadError,
+    SearchedAnd,
+    SearchedCurrentFolder,
+    SearchedFolder,
+    NotFoundSearched,
+    Utf16,
+    Count
+};
+
+constexpr TextTable<Txt> Texts = {
+    {Txt::Place, "{}, Zeile {}: ", "{}, line {}: "},
+    {Txt::EndsBeforeNumber, "{}: Datei endet vor der {}. Zahl ({} Zahlen erwartet)",
+     "{}: file ends before number {} ({} numbers expected)"},
+    {Txt::NumberExpected, "Zahl erwartet, gefunden \"{}\"", "number expected, found \"{}\""},
+    {Txt::NumberTooLarge, "Zahl zu groß: \"{}\"", "number too large: \"{}\""},
+    {Txt::NotFound, "Datei nicht gefunden", "file not found"},
+    {Txt::BrokenLink, "ist ein Verweis auf eine fehlende Datei", "is a link to a missing file"},
+    {Txt::NoPermission, "nicht lesbar (keine Leseberechtigung)",
+     "not readable (no read permission)"},
+    {Txt::Directory, "ist ein Ordner, keine Datei", "is a folder, not a file"},
+    {Txt::Fifo, "ist eine Pipe (FIFO), keine Datei", "is a pipe (FIFO), not a file"},
+    {Txt::Device, "ist ein Gerät, keine Datei", "is a device, not a file"},
+    {Txt::Socket, "ist ein Socket, keine Datei", "is a socket, not a file"},
+    {Txt::OtherKind, "ist keine gewöhnliche Datei", "is not a regular file"},
+    {Txt::TooLargeOf, "zu groß ({} Bytes, höchstens {})", "too large ({} bytes, at most {})"},
+    {Txt::TooLarge, "zu groß (mehr als {} Bytes)", "too large (more than {} bytes)"},
+    {Txt::ReadError, "nicht lesbar (Systemfehler {})", "not readable (system error {})"},
+    {Txt::SearchedAnd, " und ", " and "},
+    {Txt::SearchedCurrentFolder, "im aktuellen Verzeichnis", "in the current folder"},
+    {Txt::SearchedFolder, "in {}", "in {}"},
+    {Txt::NotFoundSearched, "{}: Datei nicht gefunden\n(gesucht {})",
+     "{}: file not found\n(searched {})"},
+    {Txt::Utf16, "{}: Text in UTF-16; erwartet ein Byte je Zeichen (Codepage 437)",
+     "{}: text in UTF-16; one byte per character expected (code page 437)"},
+};
+
+// The message with every "{}" replaced by the next of the values, in order.
+std::string Fill(Txt id, std::initializer_list<std::string> values) {
+    const std::string_view pattern = Texts(id);
+    std::string text;
+    std::size_t from = 0;
+    for (const std::string& value : values) {
+        const std::size_t at = pattern.find("{}", from);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        text.append(pattern.substr(from, at - from));
+        text += value;
+        from = at + 2;
+    }
+    text.append(pattern.substr(from));
+    return text;
+}
 
 constexpr char EndOfFileByte = '\x1A';
 constexpr int NumbersPerLayer = SlotPlaces;
@@ -181,7 +254,7 @@ struct TextReader {
     }
 
     std::string Place() const {
-        return std::string(shownName) + ", Zeile " + std::to_string(line) + ": ";
+        return Fill(Txt::Place, {std::string(shownName), std::to_string(line)});
     }
 
     // The token as the student wrote it, shortened; every byte outside printable ASCII (a
@@ -216,8 +289,8 @@ struct TextReader {
             }
         }
         if (AtEnd()) {
-            problem = std::string(shownName) + ": Datei endet vor der " + std::to_string(index) +
-                      ". Zahl (" + std::to_string(NumberCount) + " Zahlen erwartet)";
+            problem = Fill(Txt::EndsBeforeNumber, {std::string(shownName), std::to_string(index),
+                                                   std::to_string(NumberCount)});
             return false;
         }
         const std::size_t start = pos;
@@ -226,13 +299,13 @@ struct TextReader {
         }
         const std::string_view token = text.substr(start, pos - start);
         if (!ParseReal(token, value)) {
-            problem = Place() + "Zahl erwartet, gefunden \"" + ShownToken(token) + "\"";
+            problem = Place() + Fill(Txt::NumberExpected, {ShownToken(token)});
             return false;
         }
         // A code whose phase angle (|v| - 1) * 2 pi / 3 overflows could not be drawn.
         const Real phase = (std::fabs(*value) - 1.0) * 2.0 * std::numbers::pi / 3.0;
         if (!std::isfinite(*value) || !std::isfinite(phase)) {
-            problem = Place() + "Zahl zu groß: \"" + ShownToken(token) + "\"";
+            problem = Place() + Fill(Txt::NumberTooLarge, {ShownToken(token)});
             return false;
         }
         return true;
@@ -272,30 +345,29 @@ std::string InputProblem(const FileInput& input) {
     switch (input.status) {
     case FileInputStatus::Read:
     case FileInputStatus::Missing:
-        return "Datei nicht gefunden";
+        return Fill(Txt::NotFound, {});
     case FileInputStatus::BrokenLink:
-        return "ist ein Verweis auf eine fehlende Datei";
+        return Fill(Txt::BrokenLink, {});
     case FileInputStatus::NoPermission:
-        return "nicht lesbar (keine Leseberechtigung)";
+        return Fill(Txt::NoPermission, {});
     case FileInputStatus::Directory:
-        return "ist ein Ordner, keine Datei";
+        return Fill(Txt::Directory, {});
     case FileInputStatus::Fifo:
-        return "ist eine Pipe (FIFO), keine Datei";
+        return Fill(Txt::Fifo, {});
     case FileInputStatus::Device:
-        return "ist ein Gerät, keine Datei";
+        return Fill(Txt::Device, {});
     case FileInputStatus::Socket:
-        return "ist ein Socket, keine Datei";
+        return Fill(Txt::Socket, {});
     case FileInputStatus::OtherKind:
-        return "ist keine gewöhnliche Datei";
+        return Fill(Txt::OtherKind, {});
     case FileInputStatus::TooLarge:
-        return input.size > 0
-                   ? "zu groß (" + std::to_string(input.size) + " Bytes, höchstens " +
-                         std::to_string(WindingFileMaxBytes) + ")"
-                   : "zu groß (mehr als " + std::to_string(WindingFileMaxBytes) + " Bytes)";
+        return input.size > 0 ? Fill(Txt::TooLargeOf, {std::to_string(input.size),
+                                                       std::to_string(WindingFileMaxBytes)})
+                              : Fill(Txt::TooLarge, {std::to_string(WindingFileMaxBytes)});
     case FileInputStatus::ReadError:
         break;
     }
-    return "nicht lesbar (Systemfehler " + std::to_string(input.errorNumber) + ")";
+    return Fill(Txt::ReadError, {std::to_string(input.errorNumber)});
 }
 
 // Direction factor, phase angle and fill colour of every slot place.
@@ -321,6 +393,10 @@ bool Fail(std::string problem) {
 }
 
 } // namespace
+
+NamedTextTable WindingFileTexts() {
+    return {"winding_file", Texts.Rows()};
+}
 
 int CodeFillColor(Real code) {
     if (code == 0.0) {
@@ -381,18 +457,18 @@ bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::strin
     if (input.status == FileInputStatus::Missing) {
         std::string where;
         for (std::size_t i = 0; i < searched.size(); ++i) {
-            where += i == 0 ? "" : (i + 1 == searched.size() ? " und " : ", ");
-            where +=
-                searched[i].empty() ? "im aktuellen Verzeichnis" : "in " + Printable(searched[i]);
+            where += i == 0 ? "" : (i + 1 == searched.size() ? Fill(Txt::SearchedAnd, {}) : ", ");
+            where += searched[i].empty() ? Fill(Txt::SearchedCurrentFolder, {})
+                                         : Fill(Txt::SearchedFolder, {Printable(searched[i])});
         }
-        return Fail(shownName + ": Datei nicht gefunden\n(gesucht " + where + ")");
+        return Fail(Fill(Txt::NotFoundSearched, {shownName, where}));
     }
     if (input.status != FileInputStatus::Read) {
         return Fail(shownName + ": " + InputProblem(input));
     }
     std::string& bytes = input.bytes;
     if (LooksLikeUtf16(bytes)) {
-        return Fail(shownName + ": Text in UTF-16; erwartet ein Byte je Zeichen (Codepage 437)");
+        return Fail(Fill(Txt::Utf16, {shownName}));
     }
     const std::size_t endMark = bytes.find(EndOfFileByte);
     if (endMark != std::string::npos) {

@@ -1,8 +1,8 @@
 // The winding data file: a two-layer three-phase winding over 25 slot places (slot 25 repeats
 // slot 1), one coil-side code per slot and layer, and a title line. Owns the data set read last
 // and its derived direction factors, phase angles and fill colours; relies on the platform's
-// small-file input and text conversions only. A failed read leaves a German message that names
-// the file and the place of the fault, for the screen to show in text mode.
+// small-file input and text conversions only. A failed read leaves a message in the language in
+// force that names the file and the place of the fault, for the screen to show in text mode.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/types.h"
 
 inline constexpr int SlotCount = 24;  // slots drawn
@@ -32,7 +33,7 @@ struct WindingData {
     SlotArray DirectionA = {}, DirectionB = {}; // +1, -1 or 0
     SlotArray PhaseA = {}, PhaseB = {};         // (|v| - 1) * 2 pi / 3
     SlotColors FillColorA = {}, FillColorB = {};
-    std::string Problem; // after a failed read: what is wrong and where, in German (UTF-8)
+    std::string Problem; // after a failed read: what is wrong and where (UTF-8)
     void reset();
 };
 
@@ -56,3 +57,6 @@ bool ReadWindingFile(std::string_view fileName);
 // Fill colour of a coil-side code: 0 empty, 14 phase 1, 12 phase 2, 11 phase 3, else
 // InvalidCodeColor.
 int CodeFillColor(Real code);
+
+// The messages of a failed read, German and English.
+NamedTextTable WindingFileTexts();

@@ -4,6 +4,7 @@
 // prints the run's seed, its key script and the kelvanor-headless command that replays it.
 // KV_SOAK_KEYS (keys in all, over the twelve screens) and KV_SOAK_SEED (base seed) lengthen or
 // vary the soak; KV_SOAK_RUN_SEED repeats one run of the screens chosen with --gtest_filter.
+// The soak runs once with the German texts and once with the English ones.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "shell/menu.h"
 
 namespace {
@@ -343,12 +345,13 @@ std::vector<ConsoleCell> ConsoleCells() {
     return cells;
 }
 
-// The main menu as the program shows it at start (or after '0'), cell by cell.
-const std::vector<ConsoleCell>& MainMenuCells(bool mono) {
-    static std::vector<ConsoleCell> cells[2];
-    std::vector<ConsoleCell>& wanted = cells[mono ? 1 : 0];
+// The main menu as the program shows it at start (or after '0') in the language, cell by cell.
+const std::vector<ConsoleCell>& MainMenuCells(bool mono, Language language) {
+    static std::vector<ConsoleCell> cells[LanguageCount][2];
+    std::vector<ConsoleCell>& wanted = cells[static_cast<std::size_t>(language)][mono ? 1 : 0];
     if (wanted.empty()) {
         InstallHeadlessBackend();
+        SetLanguage(language);
         std::string error;
         EXPECT_TRUE(AppendKeyScript(mono ? "0" : "", &error)) << error;
         EXPECT_EQ(RunProgram(MainLoop), 0);
@@ -359,8 +362,8 @@ const std::vector<ConsoleCell>& MainMenuCells(bool mono) {
 
 // The first cell that differs from the main menu, described; empty when the menu is shown.
 // Every character must match, and the colour of every cell whose glyph shows.
-std::string MainMenuMismatch(bool mono) {
-    const std::vector<ConsoleCell>& wanted = MainMenuCells(mono);
+std::string MainMenuMismatch(bool mono, Language language) {
+    const std::vector<ConsoleCell>& wanted = MainMenuCells(mono, language);
     const std::vector<ConsoleCell> shown = ConsoleCells();
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         const bool sameColor = Blank(wanted[i].ch) || wanted[i].color == shown[i].color;
@@ -456,28 +459,32 @@ std::int64_t ProgramSecondsFor(const SoakRun& run) {
     return 300 + run.waitMs / 1000 + 5 * run.keys;
 }
 
-std::string Describe(const SoakScreen& screen, const SoakRun& run) {
+std::string Describe(const SoakScreen& screen, const SoakRun& run, Language language) {
+    const bool english = language == Language::English;
     return std::string("screen ") + screen.name + ", run seed " + std::to_string(run.seed) +
-           " (KV_SOAK_RUN_SEED=" + std::to_string(run.seed) + " --gtest_filter='Soak/*/" +
-           screen.name + "' repeats it), " + std::to_string(run.keys) +
+           " (KV_SOAK_RUN_SEED=" + std::to_string(run.seed) + " --gtest_filter='" +
+           (english ? "SoakEnglish" : "Soak") + "/*/" + screen.name + "' repeats it), " +
+           std::to_string(run.keys) +
            " random keys\nreplay: cd " KV_SOURCE_DIR "/data && " KV_HEADLESS_EXE " --max-seconds " +
-           std::to_string(ProgramSecondsFor(run)) + " " + ShellQuoted(run.script);
+           std::to_string(ProgramSecondsFor(run)) + (english ? " --lang en " : " ") +
+           ShellQuoted(run.script);
 }
 
-TEST_P(SoakTest, RandomKeysEndAtTheMainMenu) {
-    const SoakScreen& screen = Screens()[static_cast<std::size_t>(GetParam())];
+// The soak of the screen with the given index, in the language.
+void SoakScreenRuns(int index, Language language) {
+    const SoakScreen& screen = Screens()[static_cast<std::size_t>(index)];
     const std::uint64_t totalKeys = EnvironmentNumber("KV_SOAK_KEYS").value_or(SoakKeysTotal);
     const long screenKeys = static_cast<long>((totalKeys + ScreenCount - 1) / ScreenCount);
     const std::uint64_t baseSeed = EnvironmentNumber("KV_SOAK_SEED").value_or(20261222);
     const std::optional<std::uint64_t> onlySeed = EnvironmentNumber("KV_SOAK_RUN_SEED");
-    MainMenuCells(false);
-    MainMenuCells(true);
+    MainMenuCells(false, language);
+    MainMenuCells(true, language);
 
     Watchdog watchdog;
     long typed = 0;
     long runs = 0;
     std::int64_t programMs = 0;
-    std::uint64_t lengthRandom = MixSeed(baseSeed ^ (static_cast<std::uint64_t>(GetParam()) << 40));
+    std::uint64_t lengthRandom = MixSeed(baseSeed ^ (static_cast<std::uint64_t>(index) << 40));
     while (typed < screenKeys) {
         lengthRandom = MixSeed(lengthRandom);
         const std::uint64_t seed = onlySeed ? static_cast<std::uint64_t>(*onlySeed) : lengthRandom;
@@ -485,11 +492,12 @@ TEST_P(SoakTest, RandomKeysEndAtTheMainMenu) {
             RunKeysMin + static_cast<long>(MixSeed(seed) %
                                            static_cast<std::uint64_t>(RunKeysMax - RunKeysMin + 1));
         const SoakRun run = RunBuilder(screen, seed).build(want);
-        const std::string what = Describe(screen, run);
+        const std::string what = Describe(screen, run, language);
 
         HeadlessOptions options;
         options.maxSeconds = ProgramSecondsFor(run);
         InstallHeadlessBackend(options);
+        SetLanguage(language);
         std::string error;
         ASSERT_TRUE(AppendKeyScript(run.script, &error)) << error << "\n" << what;
         watchdog.arm(what);
@@ -502,7 +510,7 @@ TEST_P(SoakTest, RandomKeysEndAtTheMainMenu) {
             << what;
         ASSERT_EQ(code, 0) << what;
         ASSERT_FALSE(GraphicsOpen()) << "the graphics screen is still open\n" << what;
-        const std::string mismatch = MainMenuMismatch(run.mono);
+        const std::string mismatch = MainMenuMismatch(run.mono, language);
         ASSERT_TRUE(mismatch.empty()) << "not back at the main menu: " << mismatch << "\n"
                                       << what << "\nconsole:\n"
                                       << ConsoleText();
@@ -512,11 +520,30 @@ TEST_P(SoakTest, RandomKeysEndAtTheMainMenu) {
             break;
         }
     }
-    std::printf("soak %s: %ld random keys in %ld runs, %lld s of program time\n", screen.name,
-                typed, runs, static_cast<long long>(programMs / 1000));
+    std::printf("soak %s%s: %ld random keys in %ld runs, %lld s of program time\n", screen.name,
+                language == Language::English ? " (English)" : "", typed, runs,
+                static_cast<long long>(programMs / 1000));
+    ResetLanguage();
+}
+
+TEST_P(SoakTest, RandomKeysEndAtTheMainMenu) {
+    SoakScreenRuns(GetParam(), Language::German);
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, SoakTest, ::testing::Range(0, ScreenCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(
+                                 Screens()[static_cast<std::size_t>(info.param)].name);
+                         });
+
+// The same soak with the English texts: the same seeds, so the same keys reach every screen.
+class SoakEnglishTest : public SoakTest {};
+
+TEST_P(SoakEnglishTest, RandomKeysEndAtTheMainMenu) {
+    SoakScreenRuns(GetParam(), Language::English);
+}
+
+INSTANTIATE_TEST_SUITE_P(SoakEnglish, SoakEnglishTest, ::testing::Range(0, ScreenCount),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(
                                  Screens()[static_cast<std::size_t>(info.param)].name);
