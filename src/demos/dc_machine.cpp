@@ -15,11 +15,40 @@
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
 namespace {
+
+enum class Txt {
+    Title,
+    KeyLine,
+    SpeedLine,
+    PositionLabel,
+    ValuePosition,
+    ValueWait,
+    ColumnCoil,
+    ColumnCurrent,
+    ColumnGroup,
+    Count
+};
+// The speed line keeps its wait label ending in the cell before the wait number at x 560.
+constexpr TextTable<Txt> Texts = {
+    {Txt::Title, "Stromfluß durch die Spulen einer Gleichstrommaschine",
+     "Current flow through the coils of a DC machine"},
+    {Txt::KeyLine, "[SPACE] Ende  [+]/[-] Stellung wechseln  ",
+     "[SPACE] exit  [+]/[-] step position  "},
+    {Txt::SpeedLine, "Tempo:  [÷] langsamer  [*] schneller  [0] auf Null    Warteschleife:  ",
+     "Speed:  [÷] slower  [*] faster  [0] no delay                  Delay:  "},
+    {Txt::PositionLabel, "Stellung ", "Position "},
+    {Txt::ValuePosition, "Stellung", "Position"},
+    {Txt::ValueWait, "Warteschleife", "Delay"},
+    {Txt::ColumnCoil, "Spule", "Coil"},
+    {Txt::ColumnCurrent, "Strom", "Current"},
+    {Txt::ColumnGroup, "Gruppe", "Group"},
+};
 
 constexpr int PositionCount = 32;
 constexpr int CoilCount = 16;
@@ -189,7 +218,7 @@ void DrawBrushes(int p, int color) {
 
 void DrawPositionLabel(int p, int color) {
     SetColor(color);
-    OutTextXY(500, 350, "Stellung " + std::to_string(p));
+    OutTextXY(500, 350, std::string(Texts(Txt::PositionLabel)) + std::to_string(p));
 }
 
 void DrawCoilsAndSegments() {
@@ -238,9 +267,11 @@ void PublishDcTables(const std::array<int, CoilCount + 1>& direction,
     dc.tablePosition = dc.DcPosition;
     dc.tableWait = dc.WaitSetting;
     DataTable& values = StartValueTable("werte");
-    AddValue(values, "Stellung", dc.DcPosition, "");
-    AddValue(values, "Warteschleife", dc.WaitSetting, "");
-    DataTable& coils = StartCurveTable("spulen", {{"Spule", ""}, {"Strom", ""}, {"Gruppe", ""}});
+    AddValue(values, Texts(Txt::ValuePosition), dc.DcPosition, "");
+    AddValue(values, Texts(Txt::ValueWait), dc.WaitSetting, "");
+    DataTable& coils = StartCurveTable("spulen", {{Texts(Txt::ColumnCoil), ""},
+                                                  {Texts(Txt::ColumnCurrent), ""},
+                                                  {Texts(Txt::ColumnGroup), ""}});
     const Real none = std::numeric_limits<Real>::quiet_NaN();
     for (int n = 1; n <= CoilCount; ++n) {
         AddCurveRow(coils, {Real(n), Real(direction[n]), group[n] == 0 ? none : group[n]});
@@ -333,11 +364,11 @@ void DrawStaticScreen() {
     SetBkColor(Black);
     SetTextStyle(DefaultFont, HorizDir, 1);
     DrawTitleBadge(0, 0, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
-    OutTextXY(113, 25, "Stromfluß durch die Spulen einer Gleichstrommaschine");
+    OutTextXY(113, 25, Texts(Txt::Title));
     SetColor(White);
-    OutTextXY(10, 445, "[SPACE] Ende  [+]/[-] Stellung wechseln  ");
+    OutTextXY(10, 445, Texts(Txt::KeyLine));
     SetColor(LightGray);
-    OutTextXY(10, 460, "Tempo:  [÷] langsamer  [*] schneller  [0] auf Null    Warteschleife:  ");
+    OutTextXY(10, 460, Texts(Txt::SpeedLine));
     DrawPoleOutlines(1, false, dc.frameColor);
 }
 
@@ -416,6 +447,10 @@ void ReadKeys() {
 }
 
 } // namespace
+
+NamedTextTable DcMachineTexts() {
+    return {"dc_machine", Texts.Rows()};
+}
 
 void RunDcCoilCurrents() {
     dc.reset();

@@ -13,14 +13,75 @@
 #include <string_view>
 
 #include "draw/lines.h"
+#include "draw/text_cells.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
 namespace {
+
+enum class Txt {
+    Title,
+    KeyExcitation,
+    KeyNoLoad,
+    KeyShortCircuit,
+    KeyLabelsOff,
+    KeyLabelsOn,
+    KeyArrowWidth,
+    KeyEnd,
+    ShortCircuit,
+    ShortCircuitUndo,
+    ColumnNumber,
+    ColumnName,
+    ColumnMagnitude,
+    ColumnUnit,
+    ColumnLength,
+    ColumnAngle,
+    UnitPixel,
+    ValueCase,
+    CaseNoLoad,
+    CaseShortCircuit,
+    CaseUnderExcited,
+    CaseOverExcited,
+    Count
+};
+// The labels key reads "off" while the labels are shown and "on" while they are hidden; the
+// short-circuit key line is extended by the undo word after one blank.
+constexpr TextTable<Txt> Texts = {
+    {Txt::Title, "Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb",
+     "Phasor diagram of a synchronous machine as synchronous condenser"},
+    {Txt::KeyExcitation, "[+]/[-] Erregerstrom ändern", "[+]/[-] change excitation"},
+    {Txt::KeyNoLoad, "[L]     Leerlauf", "[L]     no load"},
+    {Txt::KeyShortCircuit, "[K]     Kurzschluß", "[K]     short circuit"},
+    {Txt::KeyLabelsOff, "[S]     Beschriftung aus", "[S]     labels off"},
+    {Txt::KeyLabelsOn, "[S]     Beschriftung an", "[S]     labels on"},
+    {Txt::KeyArrowWidth, "[1]-[3] Pfeildicke ändern", "[1]-[3] change arrow width"},
+    {Txt::KeyEnd, "[SPACE] Ende", "[SPACE] exit"},
+    {Txt::ShortCircuit, "Kurzschluß", "Short circuit"},
+    {Txt::ShortCircuitUndo, "aufheben", "off"},
+    {Txt::ColumnNumber, "Nr", "No"},
+    {Txt::ColumnName, "Name", "Name"},
+    {Txt::ColumnMagnitude, "Betrag", "Magnitude"},
+    {Txt::ColumnUnit, "Einheit", "Unit"},
+    {Txt::ColumnLength, "Länge", "Length"},
+    {Txt::ColumnAngle, "Winkel", "Angle"},
+    {Txt::UnitPixel, "Pixel", "pixels"},
+    {Txt::ValueCase, "Fall", "Case"},
+    {Txt::CaseNoLoad, "Leerlauf", "no load"},
+    {Txt::CaseShortCircuit, "Kurzschluß", "short circuit"},
+    {Txt::CaseUnderExcited, "untererregt", "under-excited"},
+    {Txt::CaseOverExcited, "übererregt", "over-excited"},
+};
+
+// The undo word that extends the short-circuit key: placed one blank after the key's text.
+std::string ShortCircuitUndoText() {
+    return BlankCells(Texts(Txt::KeyShortCircuit)) + " " +
+           std::string(Texts(Txt::ShortCircuitUndo));
+}
 
 // Machine constants.
 constexpr Real Xsh = 3.3;    // main reactance, ohm
@@ -422,15 +483,16 @@ void Redraw() {
     pic.c = CurrentCase();
     pic.t = Tips(pic.c, q);
     pic.q = &q;
-    pic.phasors = &StartCurveTable("zeiger", {{"Nr", ""},
-                                              {"Name", ""},
-                                              {"Betrag", ""},
-                                              {"Einheit", ""},
-                                              {"Länge", "Pixel"},
-                                              {"Winkel", "°"}});
-    const char* caseNames[] = {"Leerlauf", "Kurzschluß", "untererregt", "übererregt"};
+    pic.phasors = &StartCurveTable("zeiger", {{Texts(Txt::ColumnNumber), ""},
+                                              {Texts(Txt::ColumnName), ""},
+                                              {Texts(Txt::ColumnMagnitude), ""},
+                                              {Texts(Txt::ColumnUnit), ""},
+                                              {Texts(Txt::ColumnLength), Texts(Txt::UnitPixel)},
+                                              {Texts(Txt::ColumnAngle), "°"}});
+    const Txt caseNames[] = {Txt::CaseNoLoad, Txt::CaseShortCircuit, Txt::CaseUnderExcited,
+                             Txt::CaseOverExcited};
     DataTable& values = StartValueTable("werte");
-    AddTextValue(values, "Fall", caseNames[pic.c]);
+    AddTextValue(values, Texts(Txt::ValueCase), Texts(caseNames[pic.c]));
     AddValue(values, "ΔI", shifter.ExcitationOffset, "A");
     AddValue(values, "Iµ", q.Imu, "A");
     AddValue(values, "Is", q.Is, "A");
@@ -451,15 +513,15 @@ void DrawStaticScreen() {
     const bool mono = MonoMode;
     SetTextStyle(DefaultFont, HorizDir, 1);
     DrawTitleBadge(0, 7, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
-    OutTextXY(120, 10, "Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb");
+    OutTextXY(120, 10, Texts(Txt::Title));
 
     SetColor(White);
-    OutTextXY(420, 355, "[+]/[-] Erregerstrom ändern");
-    OutTextXY(420, 370, "[L]     Leerlauf");
-    OutTextXY(420, 385, "[K]     Kurzschluß");
-    OutTextXY(420, 400, "[S]     Beschriftung aus");
-    OutTextXY(420, 415, "[1]-[3] Pfeildicke ändern");
-    OutTextXY(420, 445, "[SPACE] Ende");
+    OutTextXY(420, 355, Texts(Txt::KeyExcitation));
+    OutTextXY(420, 370, Texts(Txt::KeyNoLoad));
+    OutTextXY(420, 385, Texts(Txt::KeyShortCircuit));
+    OutTextXY(420, 400, Texts(Txt::KeyLabelsOff));
+    OutTextXY(420, 415, Texts(Txt::KeyArrowWidth));
+    OutTextXY(420, 445, Texts(Txt::KeyEnd));
     OutTextXY(Ox + 45, Oy + 65, "1000 A");
     OutTextXY(Ox - 107, Oy + 60, "400 A/cm");
     OutTextXY(Ox - 115, Oy - 65, "2500 V");
@@ -476,9 +538,26 @@ void DrawStaticScreen() {
 
 void ShowShortCircuitTexts(bool on) {
     SetColor(on ? (MonoMode ? White : Yellow) : Black);
-    OutTextXY(240, 180, "Kurzschluß");
+    OutTextXY(240, 180, Texts(Txt::ShortCircuit));
     SetColor(on ? White : Black);
-    OutTextXY(420, 385, "                   aufheben");
+    OutTextXY(420, 385, ShortCircuitUndoText());
+}
+
+// The labels key's last word changes: the old ending, padded to the new one's length, is
+// written again in black, then the new ending in white, each in its place on the line.
+void SwitchLabelsKey(bool shown) {
+    const std::string_view before = Texts(shown ? Txt::KeyLabelsOn : Txt::KeyLabelsOff);
+    const std::string_view after = Texts(shown ? Txt::KeyLabelsOff : Txt::KeyLabelsOn);
+    const int common = CommonCells(before, after);
+    std::string erased = TailAfter(before, common);
+    const int missing = TextCells(after) - TextCells(before);
+    if (missing > 0) {
+        erased += std::string(static_cast<std::size_t>(missing), ' ');
+    }
+    SetColor(Black);
+    OutTextXY(420, 400, erased);
+    SetColor(White);
+    OutTextXY(420, 400, TailAfter(after, common));
 }
 
 // Applies one key; false when the key is refused or has no meaning here.
@@ -515,24 +594,14 @@ bool HandleKey(char key) {
         }
         shifter.ShortCircuit = false;
         SetColor(Black);
-        OutTextXY(240, 180, "Kurzschluß");
+        OutTextXY(240, 180, Texts(Txt::ShortCircuit));
         dI = 0;
-        OutTextXY(420, 385, "                   aufheben");
+        OutTextXY(420, 385, ShortCircuitUndoText());
         return true;
     case 'S':
     case 's':
         shifter.LabelsShown = !shifter.LabelsShown;
-        if (shifter.LabelsShown) {
-            SetColor(Black);
-            OutTextXY(420, 400, "                      n ");
-            SetColor(White);
-            OutTextXY(420, 400, "                      us");
-        } else {
-            SetColor(Black);
-            OutTextXY(420, 400, "                      us");
-            SetColor(White);
-            OutTextXY(420, 400, "                      n");
-        }
+        SwitchLabelsKey(shifter.LabelsShown);
         return true;
     case '1':
     case '2':
@@ -550,6 +619,10 @@ bool HandleKey(char key) {
 }
 
 } // namespace
+
+NamedTextTable PhaseShifterTexts() {
+    return {"phase_shifter", Texts.Rows()};
+}
 
 void RunPhaseShifter() {
     shifter.reset();

@@ -13,15 +13,73 @@
 #include <string>
 
 #include "draw/lines.h"
+#include "draw/text_cells.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
 namespace {
+
+enum class Txt {
+    TitleLine1,
+    TitleLine2,
+    KeyLead,
+    KeyStep,
+    KeySpeed,
+    KeyRun,
+    WaitLabel,
+    AngleLabel,
+    ColumnSlot,
+    ColumnPhase,
+    ColumnCurrent,
+    ColumnLoading,
+    ColumnFundamental,
+    ColumnHeight,
+    UnitPixel,
+    ValuePosition,
+    ValueAngle,
+    ValueRunning,
+    ValueOn,
+    ValueOff,
+    ValueWait,
+    Count
+};
+// The key line is its lead ("[SPACE] Ende  [+]/[-] ") followed by the step or the speed keys'
+// words; the wait label ends in the cell before the wait number at x 485, and the angle label
+// keeps the number's place.
+constexpr TextTable<Txt> Texts = {
+    {Txt::TitleLine1, "Strombelagsverteilung", "Current loading in a"},
+    {Txt::TitleLine2, "einer Drehfeldmaschine", "rotating-field machine"},
+    {Txt::KeyLead, "[SPACE] Ende  [+]/[-] ", "[SPACE] exit  [+]/[-] "},
+    {Txt::KeyStep, "Stellung wechseln", "step position"},
+    {Txt::KeySpeed, "schneller/langsamer", "faster/slower"},
+    {Txt::KeyRun, "              [L]     Laufen an/aus", "              [L]     run on/off"},
+    {Txt::WaitLabel, "Warteschleife :", "        Delay :"},
+    {Txt::AngleLabel, "  Winkel ", "   Angle "},
+    {Txt::ColumnSlot, "Nut", "Slot"},
+    {Txt::ColumnPhase, "Phase", "Phase"},
+    {Txt::ColumnCurrent, "Strom", "Current"},
+    {Txt::ColumnLoading, "Strombelag", "Current loading"},
+    {Txt::ColumnFundamental, "Grundwelle", "Fundamental"},
+    {Txt::ColumnHeight, "Höhe", "Height"},
+    {Txt::UnitPixel, "Pixel", "pixels"},
+    {Txt::ValuePosition, "Stellung", "Position"},
+    {Txt::ValueAngle, "Winkel", "Angle"},
+    {Txt::ValueRunning, "Laufen", "Running"},
+    {Txt::ValueOn, "an", "on"},
+    {Txt::ValueOff, "aus", "off"},
+    {Txt::ValueWait, "Warteschleife", "Delay"},
+};
+
+// The key line's end after its lead, in its place on the line: blanks over the lead.
+std::string KeyTail(Txt words) {
+    return BlankCells(Texts(Txt::KeyLead)) + std::string(Texts(words));
+}
 
 constexpr int PositionCount = 48;
 constexpr int SlotCount = 24;
@@ -220,12 +278,12 @@ void DrawStaticScreen() {
     }
 
     DrawTitleBadge(20, 15, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
-    OutTextXY(20, 50, "Strombelagsverteilung");
-    OutTextXY(20, 65, "einer Drehfeldmaschine");
+    OutTextXY(20, 50, Texts(Txt::TitleLine1));
+    OutTextXY(20, 65, Texts(Txt::TitleLine2));
 
     SetColor(White);
-    OutTextXY(10, 450, "[SPACE] Ende  [+]/[-] Stellung wechseln");
-    OutTextXY(10, 460, "              [L]     Laufen an/aus");
+    OutTextXY(10, 450, std::string(Texts(Txt::KeyLead)) + std::string(Texts(Txt::KeyStep)));
+    OutTextXY(10, 460, Texts(Txt::KeyRun));
     OutTextXY(245, 220, "A (α)");
     OutTextXY(245, 225, " s   ");
     OutTextXY(607, 346, "α");
@@ -242,8 +300,10 @@ void DrawStaticScreen() {
 void DrawBars(int p) {
     // Per slot its phase, its current (positive towards the viewer) and the current loading
     // of its belt as drawn (bar height in units of 100 pixels, upwards).
-    DataTable& slots =
-        StartCurveTable("nuten", {{"Nut", ""}, {"Phase", ""}, {"Strom", ""}, {"Strombelag", ""}});
+    DataTable& slots = StartCurveTable("nuten", {{Texts(Txt::ColumnSlot), ""},
+                                                 {Texts(Txt::ColumnPhase), ""},
+                                                 {Texts(Txt::ColumnCurrent), ""},
+                                                 {Texts(Txt::ColumnLoading), ""}});
     for (int b = 0; b < static_cast<int>(Belts.size()); ++b) {
         int k = p - 8 * b;
         while (k <= 0) {
@@ -368,7 +428,9 @@ void Redraw() {
     Line(238, 445, 238, 220);
     DrawBars(p);
     DrawTopDiagrams(p);
-    StartCurveTable("grundwelle", {{"α", "°"}, {"Grundwelle", ""}, {"Höhe", "Pixel"}});
+    StartCurveTable("grundwelle", {{"α", "°"},
+                                   {Texts(Txt::ColumnFundamental), ""},
+                                   {Texts(Txt::ColumnHeight), Texts(Txt::UnitPixel)}});
     if (!(field.Running && field.WaitSetting == 0)) {
         DrawFundamentalWave(p);
     }
@@ -380,16 +442,17 @@ void Redraw() {
     }
     SetColor(LightGray);
     const Real angle = AngleDegrees(p);
-    OutTextXY(501, 450, "  Winkel " + FormatReal(angle, 5, 1) + "°");
+    OutTextXY(501, 450, std::string(Texts(Txt::AngleLabel)) + FormatReal(angle, 5, 1) + "°");
     DataTable& values = StartValueTable("werte");
-    AddValue(values, "Stellung", p, "");
-    AddValue(values, "Winkel", angle, "°", 1);
+    AddValue(values, Texts(Txt::ValuePosition), p, "");
+    AddValue(values, Texts(Txt::ValueAngle), angle, "°", 1);
     // The belts +U, +V and +W carry the phase currents themselves.
     AddValue(values, "iU", field.beltCurrents[1], "");
     AddValue(values, "iV", field.beltCurrents[3], "");
     AddValue(values, "iW", field.beltCurrents[5], "");
-    AddTextValue(values, "Laufen", field.Running ? "an" : "aus");
-    AddValue(values, "Warteschleife", field.WaitSetting, "");
+    AddTextValue(values, Texts(Txt::ValueRunning),
+                 Texts(field.Running ? Txt::ValueOn : Txt::ValueOff));
+    AddValue(values, Texts(Txt::ValueWait), field.WaitSetting, "");
 }
 
 void StepPosition(int step) {
@@ -406,19 +469,19 @@ void SwitchRunning() {
     field.Running = !field.Running;
     if (field.Running) {
         SetColor(Black);
-        OutTextXY(10, 450, "                      Stellung wechseln");
+        OutTextXY(10, 450, KeyTail(Txt::KeyStep));
         SetColor(White);
-        OutTextXY(10, 450, "                      schneller/langsamer");
+        OutTextXY(10, 450, KeyTail(Txt::KeySpeed));
         SetColor(DarkGray);
-        OutTextXY(360, 450, "Warteschleife :");
+        OutTextXY(360, 450, Texts(Txt::WaitLabel));
     } else {
         SetFillStyle(SolidFill, Black);
         Bar(485, 448, 510, 458);
         SetColor(Black);
-        OutTextXY(10, 450, "                      schneller/langsamer");
-        OutTextXY(360, 450, "Warteschleife :");
+        OutTextXY(10, 450, KeyTail(Txt::KeySpeed));
+        OutTextXY(360, 450, Texts(Txt::WaitLabel));
         SetColor(White);
-        OutTextXY(10, 450, "                      Stellung wechseln");
+        OutTextXY(10, 450, KeyTail(Txt::KeyStep));
     }
 }
 
@@ -459,6 +522,10 @@ void HandleKey(char key) {
 }
 
 } // namespace
+
+NamedTextTable RotatingFieldTexts() {
+    return {"rotating_field", Texts.Rows()};
+}
 
 void RunCurrentLoading() {
     field.reset();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "models2/phasor_diagram.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
@@ -37,6 +39,66 @@ constexpr Real ActiveOffset = 18.125;
 constexpr Real Span = 360.0;
 constexpr Real OriginX = 180.0 / 360.0;
 constexpr Real OriginY = 190.0 / 360.0;
+
+// Every text of the screen a person reads, German and English.
+enum class Txt {
+    Title,
+    KeyUp,
+    KeyDown,
+    KeyExit,
+    LabelSlip,
+    ValueSlip,
+    ValueInternalSlip,
+    ValueAsActive,
+    ValueAsReactive,
+    ValueAmuActive,
+    ValueAmuReactive,
+    ValueOperatingLine,
+    On,
+    Off,
+    ColumnActive,
+    ColumnReactive,
+    ColumnTorqueHeight,
+    Count
+};
+constexpr TextTable<Txt> Texts = {
+    {Txt::Title, "KELVANOR 2.0       Asynchronmaschine - Zeigerdiagramm der Strombeläge",
+     "KELVANOR 2.0       Induction machine - current-loading phasor diagram"},
+    // [B] starts at the same cell in both languages.
+    {Txt::KeyUp, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ",
+     "   [+] - increase slip     [B] - draw the operating line of As "},
+    {Txt::KeyDown, "   [-] - Schlupf senken   ", "   [-] - decrease slip    "},
+    // The German line has always been padded to 81 cells; blanks draw nothing.
+    {Txt::KeyExit,
+     " [SPACE] Ende                                                                    ",
+     " [SPACE] exit"},
+    {Txt::LabelSlip, " Schlupf : ", " Slip    : "},
+    {Txt::ValueSlip, "Schlupf", "Slip"},
+    {Txt::ValueInternalSlip, "s (intern)", "s (internal)"},
+    {Txt::ValueAsActive, "As Wirkanteil", "As active component"},
+    {Txt::ValueAsReactive, "As Blindanteil", "As reactive component"},
+    {Txt::ValueAmuActive, "Aµ Wirkanteil", "Aµ active component"},
+    {Txt::ValueAmuReactive, "Aµ Blindanteil", "Aµ reactive component"},
+    {Txt::ValueOperatingLine, "Betriebslinie", "Operating line"},
+    {Txt::On, "an", "on"},
+    {Txt::Off, "aus", "off"},
+    {Txt::ColumnActive, "Wirkanteil", "Active component"},
+    {Txt::ColumnReactive, "Blindanteil", "Reactive component"},
+    {Txt::ColumnTorqueHeight, "Mi (Höhe)", "Mi (height)"},
+};
+
+// The operating line's table, emptied.
+DataTable& StartOperatingLineTable() {
+    return StartCurveTable("betriebslinie", {{Texts(Txt::ValueSlip), ""},
+                                             {Texts(Txt::ColumnActive), "A"},
+                                             {Texts(Txt::ColumnReactive), "A"}});
+}
+// The torque trace's table, emptied or as it stands.
+DataTable& TraceTable(bool emptied) {
+    const std::initializer_list<CurveColumn> columns = {{Texts(Txt::ValueSlip), ""},
+                                                        {Texts(Txt::ColumnTorqueHeight), ""}};
+    return emptied ? StartCurveTable("verlauf", columns) : ContinueCurveTable("verlauf", columns);
+}
 
 constexpr InductionCircuitData ModelCircuit = {1200.0, 0.0, 0.0, 2.0, 10.0, 20.0, 40.0, 60.0};
 
@@ -260,7 +322,7 @@ Real ShownSlip(Real s) {
 
 void ShowSlipLabels() {
     SetColor(White);
-    OutTextXY(429, 242, " Schlupf : ");
+    OutTextXY(429, 242, Texts(Txt::LabelSlip));
     OutTextXY(429, 262, " cos(Phi): ");
     OutTextXY(429, 282, " Phi     : ");
     OutTextXY(429, 292, " α       : ");
@@ -275,25 +337,24 @@ void ShowSlipValues() {
     OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
     OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
     DataTable& values = StartValueTable("werte");
-    AddValue(values, "Schlupf", ShownSlip(ind.s), "", 2);
+    AddValue(values, Texts(Txt::ValueSlip), ShownSlip(ind.s), "", 2);
     AddValue(values, "cos(Phi)", std::cos(ind.phi), "", 2);
     AddValue(values, "Phi", Degrees(ind.phi), "°");
     AddValue(values, "α", ind.alpha, "°");
-    AddValue(values, "s (intern)", ind.s, "");
-    AddValue(values, "As Wirkanteil", ind.Is.a, "A");
-    AddValue(values, "As Blindanteil", ind.Is.r, "A");
-    AddValue(values, "Aµ Wirkanteil", ind.Imu.a, "A");
-    AddValue(values, "Aµ Blindanteil", ind.Imu.r, "A");
-    AddTextValue(values, "Betriebslinie", ind.OperatingLineOn ? "an" : "aus");
+    AddValue(values, Texts(Txt::ValueInternalSlip), ind.s, "");
+    AddValue(values, Texts(Txt::ValueAsActive), ind.Is.a, "A");
+    AddValue(values, Texts(Txt::ValueAsReactive), ind.Is.r, "A");
+    AddValue(values, Texts(Txt::ValueAmuActive), ind.Imu.a, "A");
+    AddValue(values, Texts(Txt::ValueAmuReactive), ind.Imu.r, "A");
+    AddTextValue(values, Texts(Txt::ValueOperatingLine),
+                 Texts(ind.OperatingLineOn ? Txt::On : Txt::Off));
 }
 
 void ShowSlipKeys() {
     SetColor(White);
-    OutTextXY(0, 449, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ");
-    OutTextXY(0, 459, "   [-] - Schlupf senken   ");
-    std::string last = " [SPACE] Ende";
-    last.resize(81, ' ');
-    OutTextXY(0, 469, last);
+    OutTextXY(0, 449, Texts(Txt::KeyUp));
+    OutTextXY(0, 459, Texts(Txt::KeyDown));
+    OutTextXY(0, 469, Texts(Txt::KeyExit));
 }
 
 void DrawOperatingLine() {
@@ -301,8 +362,7 @@ void DrawOperatingLine() {
     const int colour = ColorScheme.TitleTextColor;
     const Real mirrorX = 2.0 * OriginX;
     DiagramPoint previous;
-    DataTable& line = StartCurveTable("betriebslinie",
-                                      {{"Schlupf", ""}, {"Wirkanteil", "A"}, {"Blindanteil", "A"}});
+    DataTable& line = StartOperatingLineTable();
     // The sweep starts just below slip 0 and, on the offset grid, never meets it.
     Real sl = -SlipOffset;
     while (sl <= 80.0) {
@@ -342,7 +402,7 @@ void PlotTorquePoint() {
     ind.traceHeight = height;
     TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
     // A redraw at the same slip marks the same point again: one row per point.
-    DataTable& trace = ContinueCurveTable("verlauf", {{"Schlupf", ""}, {"Mi (Höhe)", ""}});
+    DataTable& trace = TraceTable(false);
     if (trace.rows.empty() || trace.rows.back()[0].number != ShownSlip(ind.s)) {
         AddCurveRow(trace, {ShownSlip(ind.s), height});
     }
@@ -464,7 +524,7 @@ void DrawTorquePanel() {
     ViewText(2, 0.53, 0.81, colour, " _ s        ");
     ind.traceSlip = 0.0;
     ind.traceHeight = 0.0;
-    StartCurveTable("verlauf", {{"Schlupf", ""}, {"Mi (Höhe)", ""}});
+    TraceTable(true);
 }
 
 void DrawInductionDiagram() {
@@ -473,8 +533,7 @@ void DrawInductionDiagram() {
     if (ind.OperatingLineOn) {
         DrawOperatingLine();
     } else {
-        StartCurveTable("betriebslinie",
-                        {{"Schlupf", ""}, {"Wirkanteil", "A"}, {"Blindanteil", "A"}});
+        StartOperatingLineTable();
     }
     if (std::abs(ind.s - MirrorSlip) > 0.01) {
         // Projections of Âs and Âr onto the horizontal axis.
@@ -488,8 +547,12 @@ void DrawInductionDiagram() {
     ShowSlipValues();
 }
 
+NamedTextTable InductionModelTexts() {
+    return {"induction_model", Texts.Rows()};
+}
+
 void RunInductionLoadingDiagram() {
-    DrawModelScreen("KELVANOR 2.0       Asynchronmaschine - Zeigerdiagramm der Strombeläge");
+    DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitInductionModel();
     ShowSlipLabels();

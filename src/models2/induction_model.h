@@ -5,11 +5,15 @@
 // the view primitives and the phasor-table renderer; leaves LastKey = 0.
 #pragma once
 
+#include "platform/language.h"
 #include "platform/types.h"
 
 // Runs until the space bar; expects an open graphics screen and the start values of the shared
 // state. Keys: + - slip, B operating line.
 void RunInductionLoadingDiagram();
+
+// The screen's texts in both languages.
+NamedTextTable InductionModelTexts();
 
 // The next slip up and down the ladder of the + and - keys.
 Real SlipUp(Real s);

@@ -14,10 +14,20 @@
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "session/export.h"
 #include "session/screen.h"
 
 namespace {
+
+// The header of the "zeiger" table, German and English; x1, y1, x2, y2 are symbols.
+enum class Txt { View, Number, Above, Text, Below, Arc, Magnitude, Angle, Count };
+constexpr TextTable<Txt> Texts = {
+    {Txt::View, "Ansicht", "View"},          {Txt::Number, "Nr", "No"},
+    {Txt::Above, "Oben", "Above"},           {Txt::Text, "Text", "Text"},
+    {Txt::Below, "Unten", "Below"},          {Txt::Arc, "Bogen", "Arc"},
+    {Txt::Magnitude, "Betrag", "Magnitude"}, {Txt::Angle, "Winkel", "Angle"},
+};
 
 // Characters of a UTF-8 text as the 8 x 8 font shows them (one cell per character).
 int CharCount(std::string_view text) {
@@ -236,18 +246,18 @@ void DrawPhasorLabel(int view, int i, int colour) {
 // from and to in the view's unit square as drawn, the length and direction of the arrow there
 // (none for an arc or an arrow of length zero), before automatic placement empties labels.
 void PublishPhasorEntries(int view) {
-    DataTable& table = ContinueCurveTable("zeiger", {{"Ansicht", ""},
-                                                     {"Nr", ""},
-                                                     {"Oben", ""},
-                                                     {"Text", ""},
-                                                     {"Unten", ""},
-                                                     {"Bogen", ""},
+    DataTable& table = ContinueCurveTable("zeiger", {{Texts(Txt::View), ""},
+                                                     {Texts(Txt::Number), ""},
+                                                     {Texts(Txt::Above), ""},
+                                                     {Texts(Txt::Text), ""},
+                                                     {Texts(Txt::Below), ""},
+                                                     {Texts(Txt::Arc), ""},
                                                      {"x1", ""},
                                                      {"y1", ""},
                                                      {"x2", ""},
                                                      {"y2", ""},
-                                                     {"Betrag", ""},
-                                                     {"Winkel", "°"}});
+                                                     {Texts(Txt::Magnitude), ""},
+                                                     {Texts(Txt::Angle), "°"}});
     std::erase_if(table.rows,
                   [view](const std::vector<DataField>& row) { return row[0].number == view; });
     const Real none = std::numeric_limits<Real>::quiet_NaN();
@@ -271,6 +281,10 @@ void PublishPhasorEntries(int view) {
 }
 
 } // namespace
+
+NamedTextTable PhasorDiagramTexts() {
+    return {"phasor_diagram", Texts.Rows()};
+}
 
 void PlaceLabels(int view) {
     PlaceAxisBoxes(view);

@@ -5,6 +5,11 @@
 // placement changes LabelPos and empties dropped labels, so its caller rewrites the table.
 #pragma once
 
+#include "platform/language.h"
+
+// The texts of the table of drawn phasors (its header) in both languages.
+NamedTextTable PhasorDiagramTexts();
+
 // The whole view: axes, shafts, heads, labels (with PlaceLabels first when AutoLabels is set).
 void DrawDiagramView(int view);
 // Fills AxisLabelBox and PhasorLabelBox, moves LabelPos of colliding labels and empties the

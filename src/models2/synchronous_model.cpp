@@ -16,6 +16,7 @@
 #include "models2/phasor_diagram.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
@@ -36,6 +37,43 @@ constexpr Real IfMax = 100.0;
 constexpr Real CurrentScale = 7.0;
 constexpr Real LoadingScale = 8.5;
 constexpr Real FluxScale = 16.0;
+
+// Every text of the screen a person reads, German and English.
+enum class Txt {
+    Title,
+    KeyTorque,
+    KeyExcitation,
+    KeyExit,
+    ValueLoadings,
+    ValueReference,
+    ValueRotated,
+    On,
+    Off,
+    Yes,
+    No,
+    LabelSinBeta,
+    Count
+};
+constexpr TextTable<Txt> Texts = {
+    {Txt::Title, "KELVANOR 2.0            Synchronmaschine - Zeigerdiagramm",
+     "KELVANOR 2.0            Synchronous machine - phasor diagram"},
+    // The second column of the key lines starts at the same cell in both languages.
+    {Txt::KeyTorque, " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen",
+     " [+]/[-] - internal torque up / down          [A] - show current loadings"},
+    {Txt::KeyExcitation, " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln",
+     " [*]/[÷] - field current   up / down          [S] - change reference quantity"},
+    {Txt::KeyExit, " [SPACE] - Ende                               [D] - System um 90° drehen",
+     " [SPACE] - exit                               [D] - rotate the diagram by 90°"},
+    {Txt::ValueLoadings, "Strombeläge", "Current loadings"},
+    {Txt::ValueReference, "Bezugsgröße", "Reference quantity"},
+    {Txt::ValueRotated, "gedreht", "Rotated"},
+    {Txt::On, "an", "on"},
+    {Txt::Off, "aus", "off"},
+    {Txt::Yes, "ja", "yes"},
+    {Txt::No, "nein", "no"},
+    // Entry 18's label Âf sin β: the German text writes β as ß, the byte that shows both.
+    {Txt::LabelSinBeta, "A sinß", "A sinβ"},
+};
 
 constexpr int PolarPointCount = 15; // points 0..14; point 15 comes from the projection
 
@@ -62,7 +100,7 @@ struct SynchronousState {
 } sync;
 
 // One row of the phasor table: points, width, colours in colour and black-and-white mode,
-// the three label lines and the label position.
+// the three label lines and the label position (entry 18's text is in the text table).
 struct TableRow {
     int from = 0;
     int to = 0;
@@ -84,13 +122,15 @@ constexpr std::array<TableRow, PhasorTableSize> Table = {{
     {0, 3, 3, 1, 8, "", "U", "-s", 0.35},        {13, 0, 3, 6, 8, "^", "A cosε", "-s", 0.4},
     {12, 10, 3, 6, 8, "^", "A cosε", "-s", 0.6}, {0, 12, 3, 6, 8, "^", "A", "-f", 0.5},
     {0, 11, 3, 6, 8, "^", "A", "-µ", 0.5},       {12, 11, 3, 5, 10, "^", "A", "-s", 0.2},
-    {0, 9, 3, 5, 10, "^", "A", "-s", 0.1},       {0, 13, 3, 6, 8, "^", "A sinß", "-f", 0.2},
+    {0, 9, 3, 5, 10, "^", "A", "-s", 0.1},       {0, 13, 3, 6, 8, "^", "", "-f", 0.2},
     {0, 14, 5, 2, 8, "^", "B", "-", 0.1},        {0, 5, 5, 12, 4, "", "I", "-s", 0.1},
     {15, 5, 3, 4, 4, "", "I", " w", 0.1},        {0, 15, 3, 12, 4, "", "jI", "  b", 0.1},
     {0, 6, 5, 4, 4, "", "I", "-µ", 0.1},         {5, 6, 5, 4, 4, "", "I'", "-f", 0.1},
     {0, 3, 5, 9, 8, "", "U", "-s", 0.1},         {0, 2, 5, 1, 8, "", "Ush", "-", 0.1},
 }};
 
+// The entry whose label text comes from the text table.
+constexpr int SinBetaEntry = 18;
 // Entries of view 1 (1..19) and of view 2 (20..26).
 constexpr int LastMainEntry = 19;
 constexpr int FirstLoadingEntry = 12;
@@ -207,9 +247,9 @@ void PublishSynchronousValues() {
     AddValue(values, "DeltaU", q.DeltaU, "V");
     AddValue(values, "Is", q.Is, "A");
     AddValue(values, "I0", q.I0, "A");
-    AddTextValue(values, "Strombeläge", sync.ShowLoadings ? "an" : "aus");
-    AddTextValue(values, "Bezugsgröße", sync.UshReference ? "Ush" : "Us");
-    AddTextValue(values, "gedreht", sync.RotateDiagram ? "ja" : "nein");
+    AddTextValue(values, Texts(Txt::ValueLoadings), Texts(sync.ShowLoadings ? Txt::On : Txt::Off));
+    AddTextValue(values, Texts(Txt::ValueReference), sync.UshReference ? "Ush" : "Us");
+    AddTextValue(values, Texts(Txt::ValueRotated), Texts(sync.RotateDiagram ? Txt::Yes : Txt::No));
 }
 
 void ShowSynchronousValues() {
@@ -231,12 +271,9 @@ void ShowSynchronousKeys() {
     const int x = ModelLayout.ScreenLeft;
     const int y = ModelLayout.StatusStripTop;
     SetColor(White);
-    OutTextXY(x, y + 3,
-              " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen");
-    OutTextXY(x, y + 13,
-              " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln");
-    OutTextXY(x, y + 23,
-              " [SPACE] - Ende                               [D] - System um 90° drehen");
+    OutTextXY(x, y + 3, Texts(Txt::KeyTorque));
+    OutTextXY(x, y + 13, Texts(Txt::KeyExcitation));
+    OutTextXY(x, y + 23, Texts(Txt::KeyExit));
 }
 
 } // namespace
@@ -375,7 +412,7 @@ void FillSynchronousTable() {
         e.ShiftX = 0;
         e.ShiftY = 0;
         e.LabelAbove = row.above;
-        e.LabelText = row.text;
+        e.LabelText = i == SinBetaEntry ? Texts(Txt::LabelSinBeta) : row.text;
         e.LabelBelow = row.below;
         e.LabelPos = row.labelPos;
         if (i < FirstLoadingEntry || i == LastMainEntry) {
@@ -422,8 +459,12 @@ void DrawSynchronousDiagram() {
     ShowSynchronousValues();
 }
 
+NamedTextTable SynchronousModelTexts() {
+    return {"synchronous_model", Texts.Rows()};
+}
+
 void RunSynchronousDiagram() {
-    DrawModelScreen("KELVANOR 2.0            Synchronmaschine - Zeigerdiagramm");
+    DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitSynchronousModel();
     ShowSynchronousKeys();

@@ -5,6 +5,7 @@
 // rewrites the shared tables before every redraw and leaves LastKey = 0.
 #pragma once
 
+#include "platform/language.h"
 #include "platform/types.h"
 
 // The machine's quantities for an inner torque Mi and an excitation current If (referred to the
@@ -27,6 +28,9 @@ SynchronousQuantities SynchronousQuantitiesFor(Real Mi, Real If);
 // Runs until the space bar; expects an open graphics screen and the start values of the shared
 // state. Keys: + - inner torque, * / excitation current, A loadings, S reference axes, D turn.
 void RunSynchronousDiagram();
+
+// The screen's texts in both languages.
+NamedTextTable SynchronousModelTexts();
 
 // The steps of the screen, on its module state (exposed for the tests and the benchmark).
 void InitSynchronousModel();

@@ -41,6 +41,11 @@ inline constexpr std::string_view LanguageChoices = "de (German) or en (English)
 // when the value names no language.
 bool ChooseStartLanguage(const char* option, Language* language, std::string* error);
 
+// Never defined: a table that calls one of them in its constant evaluation does not compile,
+// and the name says why.
+void TextTableNeedsOneRowPerId();
+void TextTableRowsFollowTheIds();
+
 // A module's texts: one row per value of the enumeration Id (which ends with Count), in the
 // enumeration's order, each with its German and its English form. Rows out of order, missing
 // or doubled do not compile. texts(Id::X) gives the text in the language in force.
@@ -55,12 +60,12 @@ template <typename Id> class TextTable {
 
     consteval TextTable(std::initializer_list<Row> rows) {
         if (rows.size() != Size) {
-            throw "a text table needs exactly one row for every id";
+            TextTableNeedsOneRowPerId();
         }
         std::size_t index = 0;
         for (const Row& row : rows) {
             if (static_cast<std::size_t>(row.id) != index) {
-                throw "the rows of a text table follow the order of its ids";
+                TextTableRowsFollowTheIds();
             }
             phrases_[index] = Phrase{{row.german, row.english}};
             ++index;

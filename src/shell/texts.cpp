@@ -1,6 +1,32 @@
 // The list of the modules' text tables, one line per table.
 #include "shell/texts.h"
 
+#include "demos/dc_machine.h"
+#include "demos/phase_shifter.h"
+#include "demos/rotating_field.h"
+#include "models2/induction_model.h"
+#include "models2/phasor_diagram.h"
+#include "models2/synchronous_model.h"
+#include "transient/load_step_screen.h"
+#include "winding/winding_screen.h"
+#include "workbench/doubly_fed_screen.h"
+#include "workbench/induction_screen.h"
+#include "workbench/salient_pole_screen.h"
+#include "workbench/workbench.h"
+
 std::vector<NamedTextTable> AllTextTables() {
-    return {};
+    return {
+        DcMachineTexts(),
+        RotatingFieldTexts(),
+        PhaseShifterTexts(),
+        WindingScreenTexts(),
+        WorkbenchTexts(),
+        InductionScreenTexts(),
+        DoublyFedTexts(),
+        SalientPoleTexts(),
+        SynchronousModelTexts(),
+        InductionModelTexts(),
+        PhasorDiagramTexts(),
+        LoadStepScreenTexts(),
+    };
 }

@@ -4,6 +4,7 @@
 // 16-bit pixel range, because the time axis grows without bound from run to run.
 #include "transient/load_step_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/types.h"
 #include "session/export.h"
 #include "session/screen.h"
@@ -29,20 +31,54 @@ constexpr int RotorLineHalfLength = 36;
 constexpr int TorqueChartLeft = 350;
 constexpr Real RadiansToDegrees = 57.29577951;
 
+// Every text of the screen a person reads, German and English.
+enum class Txt {
+    ReactiveAxis,
+    ActiveAxis,
+    KeyBack,
+    KeyRun,
+    Heading,
+    SmallerLine2,
+    SmallerLine3,
+    LargerLine2,
+    LargerLine3,
+    ValueRuns,
+    ColumnRun,
+    Count
+};
+constexpr TextTable<Txt> Texts = {
+    {Txt::ReactiveAxis, "-iblind", "-ireact"},
+    {Txt::ActiveAxis, "iwirk", "iact"},
+    {Txt::KeyBack, "[SPACE] zurück zum Hauptmenue ", "[SPACE] back to the main menu "},
+    {Txt::KeyRun, "[+] Einschwingverhalten an ", "[+] start transient response "},
+    {Txt::Heading, "Einschwingverhalten beim Lastsprung", "Transient response to a load step"},
+    {Txt::SmallerLine2, "Lastsprung ist kleiner als die max.", "Load step is smaller than the"},
+    {Txt::SmallerLine3, "Belasbarkeit", "pull-out torque"},
+    {Txt::LargerLine2, "Lastsprung ist größer als die max.", "Load step is larger than the"},
+    {Txt::LargerLine3, "Belastbarkeit", "pull-out torque"},
+    {Txt::ValueRuns, "Läufe", "Runs"},
+    {Txt::ColumnRun, "Lauf", "Run"},
+};
+
+// The band of blocks that blots out the start key line at the first run: 76 cells from x = 20,
+// or as far as the [+] line reaches.
+constexpr int KeyLineX = 20;
+constexpr int RunKeyX = 300;
+constexpr int KeyLineBlotCells = 76;
+
 struct VariantData {
     Real Mw0 = -30.0;
-    std::string_view line2{};
-    std::string_view line3{};
+    Txt line2 = Txt::SmallerLine2;
+    Txt line3 = Txt::SmallerLine3;
     int timeAxisY = 143;
     bool closedFrame = false;
     int timeLabelY = 130;
     Real torqueScale = 3.0; // pixels per unit of torque, upwards from the time axis
 };
 
-constexpr VariantData SmallerStep{
-    -30.0, "Lastsprung ist kleiner als die max.", "Belasbarkeit", 143, false, 130, 3.0};
-constexpr VariantData LargerStep{
-    -36.0, "Lastsprung ist größer als die max.", "Belastbarkeit", 110, true, 95, 0.6};
+constexpr VariantData SmallerStep{-30.0, Txt::SmallerLine2, Txt::SmallerLine3, 143, false, 130,
+                                  3.0};
+constexpr VariantData LargerStep{-36.0, Txt::LargerLine2, Txt::LargerLine3, 110, true, 95, 0.6};
 
 struct PixelPoint {
     int x = 0;
@@ -104,22 +140,22 @@ void DrawStartScreen() {
     SetLineStyle(SolidLn, 0, NormWidth);
     SetColor(White);
     SetTextStyle(DefaultFont, HorizDir, 1);
-    OutTextXY(250, 430, "-iblind");
+    OutTextXY(250, 430, Texts(Txt::ReactiveAxis));
     SetTextStyle(DefaultFont, VertDir, 1);
-    OutTextXY(15, 250, "iwirk");
+    OutTextXY(15, 250, Texts(Txt::ActiveAxis));
     SetTextStyle(SmallFont, HorizDir, 5);
     DrawChartFrame();
     SetTextStyle(DefaultFont, HorizDir, 1);
 
     DrawTitleBadge(0, 0, "KELVANOR 2.1", Red, Yellow);
     SetColor(White);
-    OutTextXY(20, 465, "[SPACE] zurück zum Hauptmenue ");
-    OutTextXY(300, 465, "[+] Einschwingverhalten an ");
+    OutTextXY(KeyLineX, 465, Texts(Txt::KeyBack));
+    OutTextXY(RunKeyX, 465, Texts(Txt::KeyRun));
 
     SetColor(Yellow);
-    OutTextXY(5, 35, "Einschwingverhalten beim Lastsprung");
-    OutTextXY(5, 55, screen.variant.line2);
-    OutTextXY(5, 70, screen.variant.line3);
+    OutTextXY(5, 35, Texts(Txt::Heading));
+    OutTextXY(5, 55, Texts(screen.variant.line2));
+    OutTextXY(5, 70, Texts(screen.variant.line3));
 
     // Torque chart.
     const int axisY = screen.variant.timeAxisY;
@@ -196,7 +232,7 @@ void DrawStep() {
 DataTable& PublishParameters() {
     const TransientModel& m = Transient;
     DataTable& values = StartValueTable("werte");
-    AddValue(values, "Läufe", screen.runs, "");
+    AddValue(values, Texts(Txt::ValueRuns), screen.runs, "");
     AddValue(values, "tetm", m.tetm, "kgm²");
     AddValue(values, "Mw", m.Mw0, "Nm");
     AddValue(values, "Ua", m.Ua, "V");
@@ -242,14 +278,16 @@ void Run() {
         screen.firstRun = false;
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetColor(Black);
+        const int runKeyEnd = RunKeyX + TextWidth(Texts(Txt::KeyRun));
+        const int cells = std::max(KeyLineBlotCells, (runKeyEnd - KeyLineX + 7) / 8);
         std::string blot;
-        for (int i = 0; i < 76; ++i) {
+        for (int i = 0; i < cells; ++i) {
             blot += "█";
         }
-        OutTextXY(20, 465, blot);
+        OutTextXY(KeyLineX, 465, blot);
         SetColor(White);
     }
-    screen.trajectory = &ContinueCurveTable("verlauf", {{"Lauf", ""},
+    screen.trajectory = &ContinueCurveTable("verlauf", {{Texts(Txt::ColumnRun), ""},
                                                         {"t", "s"},
                                                         {"if", ""},
                                                         {"id", ""},
@@ -280,11 +318,15 @@ void Run() {
     screen.shownState = screen.x;
     ++screen.runs;
     DrawValues(screen.x);
-    OutTextXY(20, 455, "[SPACE] zurück zum Hauptmenue ");
+    OutTextXY(KeyLineX, 455, Texts(Txt::KeyBack));
     WaitKey();
 }
 
 } // namespace
+
+NamedTextTable LoadStepScreenTexts() {
+    return {"load_step_screen", Texts.Rows()};
+}
 
 void RunLoadStep(LoadStepVariant variant) {
     screen.reset();

@@ -4,7 +4,11 @@
 // screen; relies on the chart helpers, the line routines and the transient model.
 #pragma once
 
+#include "platform/language.h"
+
 enum class LoadStepVariant { Smaller, Larger };
 
 // Returns when the space bar is read (or at once when the graphics screen cannot open).
 void RunLoadStep(LoadStepVariant variant);
+// The screen's texts in both languages.
+NamedTextTable LoadStepScreenTexts();

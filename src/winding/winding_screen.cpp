@@ -4,12 +4,16 @@
 // patterns, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
 #include "winding/winding_screen.h"
 
+#include <cstddef>
+#include <iterator>
 #include <limits>
 #include <string>
 
 #include "draw/chart.h"
+#include "draw/text_cells.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
@@ -19,12 +23,69 @@
 
 namespace {
 
+enum class Txt {
+    DataSet,
+    LegendField,
+    LegendLoading,
+    LegendYokeFlux,
+    KeyEnd,
+    MessageMotionOn,
+    MessageMotionOff,
+    MessageCycleDone,
+    KeyFourier,
+    FourierHead,
+    ContinueKey,
+    ColumnSlot,
+    ColumnUpperLayer,
+    ColumnLowerLayer,
+    ValueDataSet,
+    ValueTitle,
+    ValueStep,
+    ValueAngle,
+    ColumnLoading,
+    ColumnField,
+    ColumnYokeFlux,
+    Count
+};
+// The legend is one sentence in three pieces; the Fourier head keeps its words over the
+// columns of the table (nu in 6 places, then five numbers in 10 places each).
+constexpr TextTable<Txt> Texts = {
+    {Txt::DataSet, "Datensatz:", "Data set:"},
+    {Txt::LegendField, "grün = FELD-, ", "green = FIELD, "},
+    {Txt::LegendLoading, "rot = STROMBELAGS- und ", "red = CURRENT-LOADING and "},
+    {Txt::LegendYokeFlux, "blau = JOCHFLUSSKURVE ", "blue = YOKE-FLUX CURVES "},
+    {Txt::KeyEnd, "[SPACE] Ende ", "[SPACE] exit "},
+    {Txt::MessageMotionOn, "[+] Kurvenbewegung an ", "[+] curve motion on "},
+    {Txt::MessageMotionOff, "[RETURN] Kurvenbewegung aus ", "[RETURN] curve motion off "},
+    {Txt::MessageCycleDone, "ACHTUNG: Spulenumlauf beendet ", "NOTE: full period completed "},
+    {Txt::KeyFourier, "[b] Fourierkoeffizienten für zuletzt berechnete Verteilung ",
+     "[b] Fourier coefficients of the distribution computed last "},
+    {Txt::FourierHead, "    nu      anu       bnu      Stromb.    Feld    Jochfl.",
+     "    nu      anu       bnu  Curr. load.   Field   Yoke fl."},
+    {Txt::ContinueKey, "Weiter mit einer beliebigen Taste.", "Press any key to continue."},
+    {Txt::ColumnSlot, "Nut", "Slot"},
+    {Txt::ColumnUpperLayer, "Oberschicht", "Top layer"},
+    {Txt::ColumnLowerLayer, "Unterschicht", "Bottom layer"},
+    {Txt::ValueDataSet, "Datensatz", "Data set"},
+    {Txt::ValueTitle, "Titel", "Title"},
+    {Txt::ValueStep, "Schritt", "Step"},
+    {Txt::ValueAngle, "Winkel", "Angle"},
+    {Txt::ColumnLoading, "Strombelag", "Current loading"},
+    {Txt::ColumnField, "Feld", "Field"},
+    {Txt::ColumnYokeFlux, "Jochfluss", "Yoke flux"},
+};
+
 constexpr char NoKey = '\x7F';
 constexpr int CheckerPattern = 13; // the 50 % checkerboard user pattern
 constexpr int SlotWidth = 25;      // pixels per slot pitch
 constexpr int MessageX = 180;
 constexpr int MessageY = 440;
-constexpr const char* MessageBlank = "████████████████████████████████";
+// The message place holds 32 cells; every message fits in it.
+constexpr int MessageCells = 32;
+// The legend's pieces and the x of each in German; other languages set each piece right
+// after the one before.
+constexpr Txt LegendPieces[] = {Txt::LegendField, Txt::LegendLoading, Txt::LegendYokeFlux};
+constexpr int LegendGermanX[] = {20, 150, 350};
 
 // The key loop's progress: the current step and whether the table took over the console.
 struct WindingScreenState {
@@ -64,8 +125,9 @@ void DrawSlotStrip() {
         FloodFill(x, 35, White);
     }
 
-    DataTable& codes =
-        StartCurveTable("nuten", {{"Nut", ""}, {"Oberschicht", ""}, {"Unterschicht", ""}});
+    DataTable& codes = StartCurveTable("nuten", {{Texts(Txt::ColumnSlot), ""},
+                                                 {Texts(Txt::ColumnUpperLayer), ""},
+                                                 {Texts(Txt::ColumnLowerLayer), ""}});
     for (int i = 1; i <= SlotCount; ++i) {
         AddCurveRow(codes, {Real(i), Winding.LayerA[i] == 0.0 ? 0.0 : Winding.LayerA[i],
                             Winding.LayerB[i] == 0.0 ? 0.0 : Winding.LayerB[i]});
@@ -93,21 +155,26 @@ void DrawLayout(std::string_view fileName) {
     Line(0, 225, 639, 225);
     Rectangle(0, 0, GetMaxX(), GetMaxY());
     SetTextStyle(DefaultFont, HorizDir, 1);
-    OutTextXY(20, 385, "Datensatz:");
+    OutTextXY(20, 385, Texts(Txt::DataSet));
     OutTextXY(120, 385, Utf8ToCp437(fileName) ? fileName : std::string_view("?"));
     OutTextXY(20, 400, Cp437TextToUtf8(Winding.DataSetTitle));
-    OutTextXY(20, 420, "grün = FELD-, ");
-    OutTextXY(150, 420, "rot = STROMBELAGS- und ");
-    OutTextXY(350, 420, "blau = JOCHFLUSSKURVE ");
-    OutTextXY(20, 440, "[SPACE] Ende ");
-    OutTextXY(MessageX, MessageY, "[+] Kurvenbewegung an ");
-    OutTextXY(20, 455, "[b] Fourierkoeffizienten für zuletzt berechnete Verteilung ");
+    int x = LegendGermanX[0];
+    for (std::size_t i = 0; i < std::size(LegendPieces); ++i) {
+        if (i > 0) {
+            x = CurrentLanguage() == Language::German ? LegendGermanX[i]
+                                                      : x + TextWidth(Texts(LegendPieces[i - 1]));
+        }
+        OutTextXY(x, 420, Texts(LegendPieces[i]));
+    }
+    OutTextXY(20, 440, Texts(Txt::KeyEnd));
+    OutTextXY(MessageX, MessageY, Texts(Txt::MessageMotionOn));
+    OutTextXY(20, 455, Texts(Txt::KeyFourier));
 }
 
 // The message place: the old message is covered by a row of blocks in black first.
 void ShowMessage(std::string_view message) {
     SetColor(Black);
-    OutTextXY(MessageX, MessageY, MessageBlank);
+    OutTextXY(MessageX, MessageY, BlockCells(MessageCells));
     SetColor(White);
     OutTextXY(MessageX, MessageY, message);
 }
@@ -137,14 +204,17 @@ void DrawCurves() {
 // in force; long tables scroll.
 void WriteFourierTable() {
     ComputeFourierCoefficients();
-    Write("    nu      anu       bnu      Stromb.    Feld    Jochfl.");
+    Write(Texts(Txt::FourierHead));
     Writeln();
+    // The harmonics of field and yoke flux are named by their word and their formula.
+    const std::string fieldHarmonic = std::string(Texts(Txt::ColumnField)) + " cν/ν";
+    const std::string yokeFluxHarmonic = std::string(Texts(Txt::ColumnYokeFlux)) + " cν/ν²";
     DataTable& table = StartCurveTable("fourier", {{"ν", ""},
                                                    {"aν", ""},
                                                    {"bν", ""},
                                                    {"cν", ""},
-                                                   {"Feld cν/ν", ""},
-                                                   {"Jochfluss cν/ν²", ""}});
+                                                   {fieldHarmonic, ""},
+                                                   {yokeFluxHarmonic, ""}});
     for (int nu = 1; nu <= FourierOrders; ++nu) {
         const Real c = Curves.c[nu];
         if (c > 0.000001) {
@@ -166,12 +236,14 @@ void WriteFourierTable() {
 // edge of slot 24).
 void PublishCurves() {
     DataTable& values = StartValueTable("werte");
-    AddTextValue(values, "Datensatz", screen.fileName);
-    AddTextValue(values, "Titel", Cp437TextToUtf8(Winding.DataSetTitle));
-    AddValue(values, "Schritt", screen.stepIndex, "");
-    AddValue(values, "Winkel", screen.stepIndex - 1, "°");
-    DataTable& curves = StartCurveTable(
-        "kurven", {{"Nut", ""}, {"Strombelag", ""}, {"Feld", ""}, {"Jochfluss", ""}});
+    AddTextValue(values, Texts(Txt::ValueDataSet), screen.fileName);
+    AddTextValue(values, Texts(Txt::ValueTitle), Cp437TextToUtf8(Winding.DataSetTitle));
+    AddValue(values, Texts(Txt::ValueStep), screen.stepIndex, "");
+    AddValue(values, Texts(Txt::ValueAngle), screen.stepIndex - 1, "°");
+    DataTable& curves = StartCurveTable("kurven", {{Texts(Txt::ColumnSlot), ""},
+                                                   {Texts(Txt::ColumnLoading), ""},
+                                                   {Texts(Txt::ColumnField), ""},
+                                                   {Texts(Txt::ColumnYokeFlux), ""}});
     for (int i = 1; i <= SlotPlaces; ++i) {
         AddCurveRow(curves, {Real(i),
                              i <= SlotCount ? Curves.SlotCurrent[i]
@@ -191,10 +263,10 @@ void HandleKey() {
     }
     switch (LastKey) {
     case '+':
-        ShowMessage("[RETURN] Kurvenbewegung aus ");
+        ShowMessage(Texts(Txt::MessageMotionOff));
         break;
     case '-':
-        ShowMessage("[+] Kurvenbewegung an ");
+        ShowMessage(Texts(Txt::MessageMotionOn));
         break;
     case 'b':
     case 'B':
@@ -218,7 +290,7 @@ void RunSteps() {
         DrawCurves();
         const bool standing = screen.stepIndex == 1 || screen.stepIndex == LastStep;
         if (screen.stepIndex == LastStep) {
-            ShowMessage("ACHTUNG: Spulenumlauf beendet ");
+            ShowMessage(Texts(Txt::MessageCycleDone));
         }
         if (standing || KeyPressed()) {
             LastKey = ReadKey();
@@ -238,11 +310,15 @@ void RunSteps() {
 // A file that cannot be read is reported in text mode, before any graphics opens.
 void ReportFileProblem() {
     Writeln(Winding.Problem);
-    Writeln("Weiter mit einer beliebigen Taste.");
+    Writeln(Texts(Txt::ContinueKey));
     LastKey = ReadKey();
 }
 
 } // namespace
+
+NamedTextTable WindingScreenTexts() {
+    return {"winding_screen", Texts.Rows()};
+}
 
 void ShowWindingAnalysis(std::string_view fileName) {
     screen.reset();

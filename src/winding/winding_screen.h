@@ -4,7 +4,12 @@
 
 #include <string_view>
 
+#include "platform/language.h"
+
 // Reads the named data file, opens and closes its own graphics screen and returns when the
 // student leaves; LastKey is then 0. A missing or malformed file is reported on the console
 // (a key returns), without opening graphics.
 void ShowWindingAnalysis(std::string_view fileName);
+
+// The screen's texts in German and English.
+NamedTextTable WindingScreenTexts();

@@ -8,15 +8,65 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "draw/complex.h"
 #include "draw/lines.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/screen.h"
 #include "workbench/workbench.h"
 
 namespace {
+
+enum class Txt {
+    TitleLarge,
+    TitleLine1,
+    TitleLine2,
+    KeyLine1Normal,
+    KeyLine1Large,
+    KeyLine2,
+    KeyLine3,
+    AxisActive,
+    AxisReactive1,
+    AxisReactive2,
+    PanelB1,
+    PanelW1,
+    PanelMaxTorque,
+    PanelSlip,
+    CsvMaxTorque,
+    CsvSlipGamma,
+    CsvSlip,
+    Count
+};
+constexpr TextTable<Txt> Texts = {
+    {Txt::TitleLarge, "Zeigerdiagramm einer doppelgespeisten Asynchronmaschine",
+     "Phasor diagram of a doubly-fed induction machine"},
+    {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
+    {Txt::TitleLine2, "doppelgespeisten Asynchronmasch.", "doubly-fed induction machine"},
+    {Txt::KeyLine1Normal,
+     "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung",
+     "[+]/[-] change slip     [1]-[3] change arrow width     [G] large view"},
+    {Txt::KeyLine1Large,
+     "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [N] Normale Darstellung",
+     "[+]/[-] change slip     [1]-[3] change arrow width     [N] normal view"},
+    {Txt::KeyLine2,
+     "[S] Kreuze Speichern    [5]/[6] Blindkompo. B1 ändern  [B] Beschriften an/aus ",
+     "[S] save locus points   [5]/[6] change B1 (reactive)   [B] labels on/off"},
+    {Txt::KeyLine3, "[SPACE] Ende            [8]/[9] Wirkkompon. W1 ändern  [K] Kreuze an/aus",
+     "[SPACE] exit            [8]/[9] change W1 (active)     [K] locus points on/off"},
+    {Txt::AxisActive, "Wirkstromkomponente", "active component"},
+    {Txt::AxisReactive1, "Blindstrom-", "reactive"},
+    {Txt::AxisReactive2, "komponente", "component"},
+    {Txt::PanelB1, "Blindkompo. B1 :", "React. comp. B1:"},
+    {Txt::PanelW1, "Wirkkompon. W1 :", "Active comp. W1:"},
+    {Txt::PanelMaxTorque, "max. Moment :   ", "max. torque :   "},
+    {Txt::PanelSlip, "Schlupf Gamma : ", "Slip Gamma :    "},
+    {Txt::CsvMaxTorque, "max. Moment", "max. torque"},
+    {Txt::CsvSlipGamma, "Schlupf Gamma", "slip Gamma"},
+    {Txt::CsvSlip, "Schlupf", "slip"},
+};
 
 constexpr Real InsetX = 4.0 / 265.0;
 constexpr Real InsetY = 4.0 / 146.0;
@@ -43,14 +93,11 @@ Real W1() {
 std::string KeyLine(int line) {
     switch (line) {
     case 1:
-        return Now().ViewMode == 0
-                   ? "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung"
-                   : "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [N] Normale "
-                     "Darstellung";
+        return std::string(Texts(Now().ViewMode == 0 ? Txt::KeyLine1Normal : Txt::KeyLine1Large));
     case 2:
-        return "[S] Kreuze Speichern    [5]/[6] Blindkompo. B1 ändern  [B] Beschriften an/aus ";
+        return std::string(Texts(Txt::KeyLine2));
     default:
-        return "[SPACE] Ende            [8]/[9] Wirkkompon. W1 ändern  [K] Kreuze an/aus";
+        return std::string(Texts(Txt::KeyLine3));
     }
 }
 
@@ -76,9 +123,9 @@ void LoadDataSet() {
 void DrawFrame() {
     TitleTexts title;
     title.BoxText = "KELVANOR 2.1";
-    title.LargeLine = "Zeigerdiagramm einer doppelgespeisten Asynchronmaschine";
-    title.NormalLine1 = "Zeigerdiagramm einer";
-    title.NormalLine2 = "doppelgespeisten Asynchronmasch.";
+    title.LargeLine = Texts(Txt::TitleLarge);
+    title.NormalLine1 = Texts(Txt::TitleLine1);
+    title.NormalLine2 = Texts(Txt::TitleLine2);
     title.NormalLine2X = 110;
     DrawTitleBox(title);
 }
@@ -108,10 +155,10 @@ void DrawDiagram() {
     ThinArrow(view + 10, p[1].y, 40 * view + 370, p[1].y, LightGray);
     SetColor(White);
     OutTextXY(p[1].x + 5, 70 - 60 * view, "Re");
-    OutTextXY(p[1].x + 5, 80 - 60 * view, "Wirkstromkomponente");
+    OutTextXY(p[1].x + 5, 80 - 60 * view, Texts(Txt::AxisActive));
     OutTextXY(40 * view + 380, p[1].y - 3, "Im");
-    OutTextXY(40 * view + 360, p[1].y + 7, "Blindstrom-");
-    OutTextXY(40 * view + 360, p[1].y + 17, "komponente");
+    OutTextXY(40 * view + 360, p[1].y + 7, Texts(Txt::AxisReactive1));
+    OutTextXY(40 * view + 360, p[1].y + 17, Texts(Txt::AxisReactive2));
 
     // The rotor current and its components run from the tip of Is to the tip of Iµ.
     const int c = ModeColor(DarkGray, Red);
@@ -163,16 +210,16 @@ void DrawValues() {
     }
     const struct {
         int y;
-        const char* label;
+        std::string_view label;
         Real value;
         int barX;
-        const char* name; // in the data table
+        std::string_view name; // in the data table
     } rows[] = {
-        {160, "Blindkompo. B1 :", B1(), 585, "B1"},
-        {180, "Wirkkompon. W1 :", W1(), 585, "W1"},
+        {160, Texts(Txt::PanelB1), B1(), 585, "B1"},
+        {180, Texts(Txt::PanelW1), W1(), 585, "W1"},
         {200, "Gamma0 :        ", (W1() + 0.001) / (B1() + 0.00000023 + 1.0), 585, "Gamma0"},
-        {220, "max. Moment :   ", st.largestTorque, 565, "max. Moment"},
-        {240, "Schlupf Gamma : ", Now().OperatingValue, 530, "Schlupf Gamma"},
+        {220, Texts(Txt::PanelMaxTorque), st.largestTorque, 565, Texts(Txt::CsvMaxTorque)},
+        {240, Texts(Txt::PanelSlip), Now().OperatingValue, 530, Texts(Txt::CsvSlipGamma)},
     };
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
@@ -187,7 +234,8 @@ void DrawValues() {
     }
     AddValue(values, "IsB", st.result.IsB, "%");
     AddValue(values, "IsW", st.result.IsW, "%");
-    PublishWorkbenchTables({{"Schlupf", ""}, 1.0, {"M", ""}, {"Re(Is)", "%"}, {"Im(Is)", "%"}});
+    PublishWorkbenchTables(
+        {{Texts(Txt::CsvSlip), ""}, 1.0, {"M", ""}, {"Re(Is)", "%"}, {"Im(Is)", "%"}});
 }
 
 void DrawNormalPanel() {
@@ -293,10 +341,7 @@ constexpr WorkbenchScreen DoublyFedScreen{
     .HasSavedSets = true,
     .KeyLine = KeyLine,
     .KeyLineViewX = 215,
-    .ToLargeErase = "                             █  ██████████████████████████",
-    .ToLargeText = "                             N  Normale Darstellung",
-    .ToNormalErase = "                             █  Normale Darstellung",
-    .ToNormalText = "                             G  Große Darstellung",
+    .BlockOutLargeViewEntry = true,
     .LoadDataSet = LoadDataSet,
     .FillTorqueTable = FillTorqueTable,
     .DrawFrame = DrawFrame,
@@ -314,6 +359,10 @@ constexpr WorkbenchScreen DoublyFedScreen{
 };
 
 } // namespace
+
+NamedTextTable DoublyFedTexts() {
+    return {"doubly_fed_screen", Texts.Rows()};
+}
 
 DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1) {
     DoublyFedResult r;

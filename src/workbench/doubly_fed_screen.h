@@ -4,6 +4,7 @@
 // returns on the space bar with LastKey = 0.
 #pragma once
 
+#include "platform/language.h"
 #include "platform/types.h"
 
 // Rotor and stator currents of the normalised machine (per unit; stator current in percent).
@@ -29,3 +30,6 @@ int DoublyFedSlotIndex(Real s);
 Real DoublyFedLargestTableTorque(Real B1, Real W1);
 
 void DoublyFedPhasorScreen();
+
+// The screen's texts: title, key lines, axis names, value panel and data-table words.
+NamedTextTable DoublyFedTexts();

@@ -3,18 +3,69 @@
 // last solution; leaves the workbench state behind for the tests to read.
 #include "workbench/induction_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "draw/lines.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/screen.h"
 #include "workbench/induction_circuit.h"
 #include "workbench/workbench.h"
 
 namespace {
+
+enum class Txt {
+    TitleLarge,
+    TitleLine1,
+    TitleLine2,
+    SubtitleLarge,
+    SubtitleNormal,
+    KeyLine1Normal,
+    KeyLine1Large,
+    KeyLine2Model,
+    KeyLine2Real,
+    KeyLine3,
+    SlipPanel,
+    CsvDataSet,
+    CsvRealData,
+    CsvModelData,
+    CsvSlip,
+    Count
+};
+constexpr TextTable<Txt> Texts = {
+    {Txt::TitleLarge, "Zeigerdiagramm einer Asynchronmaschine",
+     "Phasor diagram of an induction machine"},
+    {Txt::TitleLine1, "Zeigerdiagramm", "Phasor diagram"},
+    {Txt::TitleLine2, "einer Asynchronmaschine", "of an induction machine"},
+    {Txt::SubtitleLarge, "           - reale Daten -", "           - real data -"},
+    {Txt::SubtitleNormal, "    - reale Daten -", "    - real data -"},
+    {Txt::KeyLine1Normal,
+     "[+]/[-] Drehzahl ändern    [G] große Darstellung         [I] Strom    darstellen",
+     "[+]/[-] change speed       [G] large view                [I] show current"},
+    {Txt::KeyLine1Large,
+     "[+]/[-] Drehzahl ändern    [N] normale Darstellung       [I] Strom    darstellen",
+     "[+]/[-] change speed       [N] normal view               [I] show current"},
+    {Txt::KeyLine2Model,
+     "[1]-[3] Pfeildicke ändern  [R] reale Daten ausgeben      [U] Spannung darstellen",
+     "[1]-[3] change arrow width [R] use real data             [U] show voltage"},
+    {Txt::KeyLine2Real,
+     "[1]-[3] Pfeildicke ändern  [M] Modelldaten ausgeben      [U] Spannung darstellen",
+     "[1]-[3] change arrow width [M] use model data            [U] show voltage"},
+    {Txt::KeyLine3,
+     "[SPACE] Ende               [K] Kreuze zeichnen an/aus    [S] Beschriftung an/aus",
+     "[SPACE] exit               [K] locus points on/off       [S] labels on/off"},
+    {Txt::SlipPanel, "Schlupf : ", "Slip    : "},
+    {Txt::CsvDataSet, "Datensatz", "data set"},
+    {Txt::CsvRealData, "reale Daten", "real data"},
+    {Txt::CsvModelData, "Modelldaten", "model data"},
+    {Txt::CsvSlip, "Schlupf", "slip"},
+};
 
 constexpr int ModelSet = 0;
 constexpr int RealSet = 1;
@@ -38,17 +89,11 @@ bool RealData() {
 std::string KeyLine(int line) {
     switch (line) {
     case 1:
-        return Now().ViewMode == 0 ? "[+]/[-] Drehzahl ändern    [G] große Darstellung         [I] "
-                                     "Strom    darstellen"
-                                   : "[+]/[-] Drehzahl ändern    [N] normale Darstellung       [I] "
-                                     "Strom    darstellen";
+        return std::string(Texts(Now().ViewMode == 0 ? Txt::KeyLine1Normal : Txt::KeyLine1Large));
     case 2:
-        return RealData() ? "[1]-[3] Pfeildicke ändern  [M] Modelldaten ausgeben      [U] Spannung "
-                            "darstellen"
-                          : "[1]-[3] Pfeildicke ändern  [R] reale Daten ausgeben      [U] Spannung "
-                            "darstellen";
+        return std::string(Texts(RealData() ? Txt::KeyLine2Real : Txt::KeyLine2Model));
     default:
-        return "[SPACE] Ende               [K] Kreuze zeichnen an/aus    [S] Beschriftung an/aus";
+        return std::string(Texts(Txt::KeyLine3));
     }
 }
 
@@ -84,12 +129,12 @@ void DrawFrame() {
 
     TitleTexts title;
     title.BoxText = "KELVANOR 2.0";
-    title.LargeLine = "Zeigerdiagramm einer Asynchronmaschine";
-    title.NormalLine1 = "Zeigerdiagramm";
-    title.NormalLine2 = "einer Asynchronmaschine";
+    title.LargeLine = Texts(Txt::TitleLarge);
+    title.NormalLine1 = Texts(Txt::TitleLine1);
+    title.NormalLine2 = Texts(Txt::TitleLine2);
     if (RealData()) {
-        title.LargeSubtitle = "           - reale Daten -";
-        title.NormalSubtitle = "    - reale Daten -";
+        title.LargeSubtitle = Texts(Txt::SubtitleLarge);
+        title.NormalSubtitle = Texts(Txt::SubtitleNormal);
     }
     DrawTitleBox(title);
 
@@ -286,8 +331,9 @@ void DrawDiagram() {
 void PublishValues() {
     const InductionSolution& so = st.solution;
     DataTable& values = StartValueTable("werte");
-    AddTextValue(values, "Datensatz", RealData() ? "reale Daten" : "Modelldaten");
-    AddValue(values, "Schlupf", Now().OperatingValue, "", 2);
+    AddTextValue(values, Texts(Txt::CsvDataSet),
+                 Texts(RealData() ? Txt::CsvRealData : Txt::CsvModelData));
+    AddValue(values, Texts(Txt::CsvSlip), Now().OperatingValue, "", 2);
     AddValue(values, "Is", so.IsAbs, "A");
     AddValue(values, "I'r", -so.IrAbs, "A");
     AddValue(values, "Iµ", so.ImuAbs, "A");
@@ -298,7 +344,8 @@ void PublishValues() {
     AddValue(values, "Rs*Is", so.RsIsAbs, "V");
     AddValue(values, "jX'rσ*I'r", so.XrIrAbs, "V");
     AddValue(values, "R'r/s*I'r", so.RrIrAbs, "V");
-    PublishWorkbenchTables({{"Schlupf", ""}, 1.0, {"M", ""}, {"Re(Is)", "A"}, {"Im(Is)", "A"}});
+    PublishWorkbenchTables(
+        {{Texts(Txt::CsvSlip), ""}, 1.0, {"M", ""}, {"Re(Is)", "A"}, {"Im(Is)", "A"}});
 }
 
 void DrawValues() {
@@ -312,7 +359,8 @@ void DrawValues() {
     Bar(530, 195 + 200 * view, 620, 210 + 200 * view);
     SetTextStyle(DefaultFont, HorizDir, 1);
     SetColor(White);
-    OutTextXY(460, 200 + 200 * view, "Schlupf : " + FormatReal(Now().OperatingValue, 6, 2));
+    OutTextXY(460, 200 + 200 * view,
+              std::string(Texts(Txt::SlipPanel)) + FormatReal(Now().OperatingValue, 6, 2));
     PublishValues();
 }
 
@@ -365,13 +413,43 @@ void DrawChartFixedLines() {
     ChartLine(1, {InsetX, InsetY}, {InsetX, 1.0}, axis);
 }
 
+// The cells of before that differ from after, blanks in the others, up to the last differing
+// cell that is not a blank: drawn in black over before, they leave what after shares with it.
+std::string DifferingCells(std::string_view before, std::string_view after) {
+    const auto cells = [](std::string_view text) {
+        std::vector<std::string_view> result;
+        for (std::size_t k = 0; k < text.size();) {
+            const std::size_t n = std::clamp<std::size_t>(
+                Utf8SequenceLength(static_cast<unsigned char>(text[k])), 1, text.size() - k);
+            result.push_back(text.substr(k, n));
+            k += n;
+        }
+        return result;
+    };
+    const std::vector<std::string_view> old = cells(before);
+    const std::vector<std::string_view> now = cells(after);
+    std::string erase;
+    std::size_t kept = 0; // the length of erase up to its last differing cell
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        if ((k < now.size() && old[k] == now[k]) || old[k] == " ") {
+            erase += ' ';
+        } else {
+            erase += old[k];
+            kept = erase.size();
+        }
+    }
+    erase.resize(kept);
+    return erase;
+}
+
 // "r"/"m" switch the data set; the key erases the differing part of key line 2 at once.
-void SwitchDataSet(int set, std::string_view erase) {
+void SwitchDataSet(int set) {
     WorkbenchState& wb = Workbench();
     if (wb.now.DataSet != set) {
+        const std::string before = KeyLine(2);
         wb.now.DataSet = set;
         SetColor(Black);
-        OutTextXY(0, 448, erase);
+        OutTextXY(0, 448, DifferingCells(before, KeyLine(2)));
         ClearCrosses();
         wb.keyLinesDirty = true;
     }
@@ -411,11 +489,11 @@ void HandleKey(char key) {
         break;
     case 'r':
     case 'R':
-        SwitchDataSet(RealSet, "                            R  reale D");
+        SwitchDataSet(RealSet);
         break;
     case 'm':
     case 'M':
-        SwitchDataSet(ModelSet, "                            M  Modelld");
+        SwitchDataSet(ModelSet);
         break;
     default:
         break;
@@ -426,10 +504,6 @@ constexpr WorkbenchScreen InductionScreen{
     .HasSavedSets = false,
     .KeyLine = KeyLine,
     .KeyLineViewX = 0,
-    .ToLargeErase = "                            █  große Darstellung",
-    .ToLargeText = "                            N  normale Darstellung",
-    .ToNormalErase = "                            █  normale Darstellung",
-    .ToNormalText = "                            G  große Darstellung",
     .LoadDataSet = LoadDataSet,
     .DrawFrame = DrawFrame,
     .ComputeModel = ComputeModel,
@@ -447,6 +521,10 @@ constexpr WorkbenchScreen InductionScreen{
 };
 
 } // namespace
+
+NamedTextTable InductionScreenTexts() {
+    return {"induction_screen", Texts.Rows()};
+}
 
 int InductionSlotIndex(Real s) {
     return s > 0.15 ? 20 - Trunc(20.0 * s) : 24 - Trunc(50.0 * s);

@@ -8,14 +8,56 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "draw/lines.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "platform/text.h"
 #include "session/screen.h"
 #include "workbench/workbench.h"
 
 namespace {
+
+enum class Txt {
+    TitleLarge,
+    TitleLine1,
+    TitleLine2,
+    KeyLine1Normal,
+    KeyLine1Large,
+    KeyLine2Salient,
+    KeyLine2Round,
+    KeyLine3,
+    PanelMaxTorque,
+    PanelLoadAngle,
+    CsvMaxTorque,
+    CsvLoadAngle,
+    Count
+};
+constexpr TextTable<Txt> Texts = {
+    {Txt::TitleLarge, "Zeigerdiagramm einer Schenkelpolsynchronmaschine",
+     "Phasor diagram of a salient-pole synchr. machine"},
+    {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
+    {Txt::TitleLine2, "Schenkelpolsynchronmaschine", "salient-pole synchronous machine"},
+    {Txt::KeyLine1Normal,
+     "[+]/[-] Winkel ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung",
+     "[+]/[-] change angle   [1]-[3] change arrow width     [G] large view"},
+    {Txt::KeyLine1Large,
+     "[+]/[-] Winkel ändern  [1]-[3] Pfeildicke ändern      [N] Normale Darstellung",
+     "[+]/[-] change angle   [1]-[3] change arrow width     [N] normal view"},
+    {Txt::KeyLine2Salient,
+     "[S] Kreuze Speichern   [5]/[6] Up = 0.0 / Up = 0.5    [B] Beschriften an/aus ",
+     "[S] save locus points  [5]/[6] Up = 0.0 / Up = 0.5    [B] labels on/off"},
+    {Txt::KeyLine2Round,
+     "[S] Kreuze Speichern   [6]     Up = 0.5               [B] Beschriften an/aus ",
+     "[S] save locus points  [6]     Up = 0.5               [B] labels on/off"},
+    {Txt::KeyLine3, "[SPACE] Ende           [8]/[9] Up = 1.0 / Up = 1.5    [K] Kreuze an/aus",
+     "[SPACE] exit           [8]/[9] Up = 1.0 / Up = 1.5    [K] locus points on/off"},
+    {Txt::PanelMaxTorque, "max. Moment  =", "max. torque  ="},
+    {Txt::PanelLoadAngle, "Polradwinkel =", "Load angle   ="},
+    {Txt::CsvMaxTorque, "max. Moment", "max. torque"},
+    {Txt::CsvLoadAngle, "Polradwinkel", "load angle"},
+};
 
 constexpr Real InsetX = 4.0 / 265.0;
 constexpr Real InsetY = 4.0 / 146.0;
@@ -49,17 +91,11 @@ bool RoundRotor() {
 std::string KeyLine(int line) {
     switch (line) {
     case 1:
-        return Now().ViewMode == 0
-                   ? "[+]/[-] Winkel ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung"
-                   : "[+]/[-] Winkel ändern  [1]-[3] Pfeildicke ändern      [N] Normale "
-                     "Darstellung";
+        return std::string(Texts(Now().ViewMode == 0 ? Txt::KeyLine1Normal : Txt::KeyLine1Large));
     case 2:
-        return RoundRotor()
-                   ? "[S] Kreuze Speichern   [6]     Up = 0.5               [B] Beschriften an/aus "
-                   : "[S] Kreuze Speichern   [5]/[6] Up = 0.0 / Up = 0.5    [B] Beschriften "
-                     "an/aus ";
+        return std::string(Texts(RoundRotor() ? Txt::KeyLine2Round : Txt::KeyLine2Salient));
     default:
-        return "[SPACE] Ende           [8]/[9] Up = 1.0 / Up = 1.5    [K] Kreuze an/aus";
+        return std::string(Texts(Txt::KeyLine3));
     }
 }
 
@@ -87,9 +123,9 @@ void LoadDataSet() {
 void DrawFrame() {
     TitleTexts title;
     title.BoxText = "KELVANOR 2.1";
-    title.LargeLine = "Zeigerdiagramm einer Schenkelpolsynchronmaschine";
-    title.NormalLine1 = "Zeigerdiagramm einer";
-    title.NormalLine2 = "Schenkelpolsynchronmaschine";
+    title.LargeLine = Texts(Txt::TitleLarge);
+    title.NormalLine1 = Texts(Txt::TitleLine1);
+    title.NormalLine2 = Texts(Txt::TitleLine2);
     title.NormalLine2X = 110;
     DrawTitleBox(title);
 }
@@ -174,22 +210,23 @@ void DrawValues() {
     }
     const struct {
         int y;
-        const char* label;
+        std::string_view label;
         Real value;
         int width;
         int barX;
         int barTop;
         int barBottom;
-        const char* name; // in the data table
-        const char* unit;
+        std::string_view name; // in the data table
+        std::string_view unit;
     } rows[] = {
         {160, " Up =", Up(), 6, 585, 155, 170, "Up", ""},
         {180, " Us =", Us(), 6, 585, 175, 190, "Us", ""},
         {200, " Xd =", st.Xd, 6, 585, 195, 210, "Xd", ""},
         {220, " Xq =", st.Xq, 6, 585, 215, 230, "Xq", ""},
-        {240, "max. Moment  =", st.largestTorque, 7, 585, 235, 250, "max. Moment", ""},
-        {255, "Polradwinkel =", Now().OperatingValue * 100.0, 7, 573, 250, 270, "Polradwinkel",
-         "°"},
+        {240, Texts(Txt::PanelMaxTorque), st.largestTorque, 7, 585, 235, 250,
+         Texts(Txt::CsvMaxTorque), ""},
+        {255, Texts(Txt::PanelLoadAngle), Now().OperatingValue * 100.0, 7, 573, 250, 270,
+         Texts(Txt::CsvLoadAngle), "°"},
     };
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
@@ -204,7 +241,7 @@ void DrawValues() {
     }
     AddValue(values, "Ia", st.result.Ia, "");
     PublishWorkbenchTables(
-        {{"Polradwinkel", "°"}, 100.0, {"M", ""}, {"Re(Is)", ""}, {"Im(Is)", ""}});
+        {{Texts(Txt::CsvLoadAngle), "°"}, 100.0, {"M", ""}, {"Re(Is)", ""}, {"Im(Is)", ""}});
 }
 
 void DrawNormalPanel() {
@@ -302,10 +339,7 @@ constexpr WorkbenchScreen SalientPoleScreen{
     .HasSavedSets = true,
     .KeyLine = KeyLine,
     .KeyLineViewX = 215,
-    .ToLargeErase = "                            █  ██████████████████████████",
-    .ToLargeText = "                            N  Normale Darstellung",
-    .ToNormalErase = "                            █  Normale Darstellung",
-    .ToNormalText = "                            G  Große Darstellung",
+    .BlockOutLargeViewEntry = true,
     .LoadDataSet = LoadDataSet,
     .FillTorqueTable = FillTorqueTable,
     .DrawFrame = DrawFrame,
@@ -323,6 +357,10 @@ constexpr WorkbenchScreen SalientPoleScreen{
 };
 
 } // namespace
+
+NamedTextTable SalientPoleTexts() {
+    return {"salient_pole_screen", Texts.Rows()};
+}
 
 SalientPoleResult SolveSalientPole(Real theta, Real Up, Real Us, Real Xd, Real Xq) {
     const Real angle = theta / 1.8 * std::numbers::pi;

@@ -5,6 +5,7 @@
 // returns on the space bar with LastKey = 0.
 #pragma once
 
+#include "platform/language.h"
 #include "platform/types.h"
 
 // Current components (per unit) at the load-angle value θ (θ·100 degrees).
@@ -31,3 +32,6 @@ int SalientPoleSlotIndex(Real theta);
 Real SalientPoleLargestTableTorque(Real Up, Real Us, Real Xd, Real Xq);
 
 void SalientPolePhasorScreen(Real Xd, Real Xq);
+
+// The screen's texts: title, key lines, value panel and data-table words.
+NamedTextTable SalientPoleTexts();

@@ -4,15 +4,24 @@
 #include "workbench/workbench.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "draw/lines.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/language.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 
 namespace {
+
+enum class Txt { LocusSet, LocusPoint, Count };
+constexpr TextTable<Txt> Texts = {
+    {Txt::LocusSet, "Satz", "set"},
+    {Txt::LocusPoint, "Punkt", "point"},
+};
 
 struct FrameworkState {
     WorkbenchState bench;
@@ -55,13 +64,64 @@ void DrawKeyLines() {
     OutTextXY(0, 448, Screen().KeyLine(2));
     OutTextXY(0, 460, Screen().KeyLine(3));
 }
-void UpdateViewKeyText() {
+// The character cells of a UTF-8 text: one per character.
+int CellCount(std::string_view text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string Repeated(std::string_view piece, int count) {
+    std::string result;
+    for (int k = 0; k < count; ++k) {
+        result += piece;
+    }
+    return result;
+}
+
+// The view entry "[key] text" of a key line: the blanks from KeyLineViewX to the key letter's
+// cell and the entry's text, which ends before the next pair of blanks or with the line.
+struct ViewEntry {
+    int blanks = 0;
+    std::string text;
+};
+ViewEntry FindViewEntry(std::string_view line, char key) {
+    ViewEntry entry;
+    const std::size_t at = line.find(std::string{'[', key, ']'});
+    if (at == std::string_view::npos) {
+        return entry;
+    }
+    const int letterX = TextWidth(line.substr(0, at + 1));
+    entry.blanks = std::max(0, (letterX - Screen().KeyLineViewX) / std::max(1, TextWidth(" ")));
+    const std::size_t start = std::min(line.size(), at + 4);
+    std::string_view text = line.substr(start, line.find("  ", start) - start);
+    while (text.ends_with(' ')) {
+        text.remove_suffix(1);
+    }
+    entry.text = text;
+    return entry;
+}
+
+// Swaps the view entry of key line 1 from the line before the view key to the line after it:
+// the old key letter under a full block and the old entry text drawn in black, then the new
+// letter and entry in white; blanks draw nothing, so the rest of the line stays.
+void UpdateViewKeyText(std::string_view lineBefore, std::string_view lineAfter) {
     const WorkbenchScreen& screen = Screen();
     const bool toLarge = Now().ViewMode == 1;
+    const char oldKey = toLarge ? 'G' : 'N';
+    const char newKey = toLarge ? 'N' : 'G';
+    const ViewEntry before = FindViewEntry(lineBefore, oldKey);
+    const ViewEntry after = FindViewEntry(lineAfter, newKey);
+    const std::string erased = toLarge && screen.BlockOutLargeViewEntry
+                                   ? Repeated("█", CellCount(before.text) + 1)
+                                   : before.text;
     SetColor(Black);
-    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeErase : screen.ToNormalErase);
+    OutTextXY(screen.KeyLineViewX, 436,
+              std::string(static_cast<std::size_t>(before.blanks), ' ') + "█  " + erased);
     SetColor(White);
-    OutTextXY(screen.KeyLineViewX, 436, toLarge ? screen.ToLargeText : screen.ToNormalText);
+    OutTextXY(screen.KeyLineViewX, 436,
+              std::string(static_cast<std::size_t>(after.blanks), ' ') + newKey + "  " +
+                  after.text);
 }
 void StoreCross(int slot, PixelPoint tip) {
     if (slot >= 0 && slot < TablePointCount) {
@@ -209,9 +269,10 @@ void Redraw() {
 // pixels belong to the old view.
 void SetView(int view) {
     const int before = Now().ViewMode;
+    const std::string lineBefore = Screen().KeyLine(1);
     Now().ViewMode = view;
     if (before != view) {
-        UpdateViewKeyText();
+        UpdateViewKeyText(lineBefore, Screen().KeyLine(1));
         ClearCrosses();
         if (Screen().HasSavedSets) {
             framework.bench.SavedSetCount = 0;
@@ -262,6 +323,10 @@ void WorkbenchState::reset() {
             slot = {EmptySlotX, 0};
         }
     }
+}
+
+NamedTextTable WorkbenchTexts() {
+    return {"workbench", Texts.Rows()};
 }
 
 WorkbenchState& Workbench() {
@@ -377,8 +442,9 @@ void PublishWorkbenchTables(const WorkbenchTableNames& names) {
     AddCurveRow(StartCurveTable("punkt", {names.operating, names.torque}),
                 {point.OperatingValue * names.operatingFactor, point.Torque});
 
-    DataTable& locus =
-        StartCurveTable("ortskurve", {{"Satz", ""}, {"Punkt", ""}, names.re, names.im});
+    DataTable& locus = StartCurveTable(
+        "ortskurve",
+        {{Texts(Txt::LocusSet), ""}, {Texts(Txt::LocusPoint), ""}, names.re, names.im});
     const auto addSet = [&locus](int set, const CrossSet& slots, const LocusSet& values) {
         for (std::size_t k = 0; k < TablePointCount; ++k) {
             if (slots[k].x != EmptySlotX) {

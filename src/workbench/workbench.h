@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/language.h"
 #include "platform/types.h"
 #include "session/export.h"
 
@@ -92,9 +93,13 @@ struct WorkbenchScreen {
     // Key-line texts: line 1 in the normal and the large view, lines 2 and 3 (the hook reads
     // the state for texts that depend on it).
     std::string (*KeyLine)(int line) = nullptr;
-    // The in-place swap of the view entry of key line 1 (drawn at KeyLineViewX, y = 436).
+    // The in-place swap of the view entry of key line 1 ("[G] ..." in the normal view, "[N] ..."
+    // in the large view), drawn at KeyLineViewX, y = 436, with as many leading blanks as reach
+    // the key letter's cell. The old entry is erased by drawing it in black, or, where the [G]
+    // entry is blocked out, by a run of full blocks one longer than the entry: the swap's
+    // strings may start a pixel left of the line's cells.
     int KeyLineViewX = 0;
-    std::string_view ToLargeErase, ToLargeText, ToNormalErase, ToNormalText;
+    bool BlockOutLargeViewEntry = false;
     // Data-set step: load the data set, its scales and operating value, label texts, table.
     void (*LoadDataSet)() = nullptr;
     // Refills the torque table after a parameter change.
@@ -122,6 +127,9 @@ struct WorkbenchScreen {
     // A key of the screen's own table (the common keys are handled before).
     void (*HandleKey)(char key) = nullptr;
 };
+
+// The framework's texts: the column heads of the crosses' data table.
+NamedTextTable WorkbenchTexts();
 
 // The one workbench state; valid while a screen runs and, for the tests to read, after it returned.
 WorkbenchState& Workbench();
