@@ -10,16 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const common = require('./common.js');
-const { pngContent } = require('./runner_common.js');
-
-function args() {
-  const list = process.argv.slice(2);
-  const found = {};
-  for (let i = 0; i + 1 < list.length; i += 2) {
-    found[list[i].replace(/^--/, '')] = path.resolve(list[i + 1]);
-  }
-  return found;
-}
+const { args, pngContent } = require('./runner_common.js');
 
 // The walk's items: one key, a {...} item or a [...] burst each.
 function items(script) {

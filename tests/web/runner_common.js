@@ -1,7 +1,18 @@
 // Shared by the checks of the headless runner compiled to WebAssembly against the native one.
 'use strict';
 
+const path = require('path');
 const zlib = require('zlib');
+
+// The command line's --name VALUE pairs, each value a path made absolute.
+function args() {
+  const list = process.argv.slice(2);
+  const found = {};
+  for (let i = 0; i + 1 < list.length; i += 2) {
+    found[list[i].replace(/^--/, '')] = path.resolve(list[i + 1]);
+  }
+  return found;
+}
 
 // The header, the palette and the inflated image data of a PNG file: what a reader sees,
 // whatever the compression (the WebAssembly build stores its rows uncompressed).
@@ -24,4 +35,4 @@ function isPng(bytes) {
   return bytes.length > 8 && bytes.toString('latin1', 1, 4) === 'PNG';
 }
 
-module.exports = { pngContent, isPng };
+module.exports = { args, pngContent, isPng };

@@ -11,16 +11,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { pngContent, isPng } = require('./runner_common.js');
-
-function args() {
-  const list = process.argv.slice(2);
-  const found = {};
-  for (let i = 0; i + 1 < list.length; i += 2) {
-    found[list[i].replace(/^--/, '')] = path.resolve(list[i + 1]);
-  }
-  return found;
-}
+const { args, pngContent, isPng } = require('./runner_common.js');
 
 const fifo = (dir) => childProcess.execFileSync('mkfifo', [path.join(dir, 'ff')]);
 const oldFigure = (dir) => fs.writeFileSync(path.join(dir, 'fig'), 'old figure');
