@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -336,9 +337,10 @@ bool WritesFileOf(const ScriptItem& item, const std::string& path) {
 #if defined(__EMSCRIPTEN__)
 // The Node.js runner's file calls keep the host's rules where Emscripten's layer over Node's
 // file system bends them: a name longer than 255 bytes is refused (ENAMETOOLONG) instead of
-// cut short (which would write a file of another name), and an open without waiting
-// (nonBlockFlag, O_NONBLOCK) first asks the host so, so that a FIFO nobody reads fails at once
-// (ENXIO) instead of blocking the run.
+// cut short (which would write a file of another name); an open without waiting (nonBlockFlag,
+// O_NONBLOCK, which Emscripten drops) first opens the host's file so, so that a FIFO nobody
+// reads fails at once (ENXIO) instead of blocking the run; and what is not a regular file (a pipe,
+// a device) is written where it stands, not at an offset, which a pipe refuses.
 EM_JS(void, KeepHostFileRules, (int nonBlockFlag), {
     if (FS.keepsHostRules) {
         return;
@@ -350,10 +352,13 @@ EM_JS(void, KeepHostFileRules, (int nonBlockFlag), {
             path.split("/").some(function(name) { return Buffer.byteLength(name) > 255; })) {
             throw new FS.ErrnoError(ERRNO_CODES.ENAMETOOLONG);
         }
+        // The host's open without waiting stays open until the real one is: a FIFO's reader
+        // sees a writer all along.
+        var probe = -1;
         if (typeof flags == "number" && (flags & nonBlockFlag)) {
             try {
-                fs.closeSync(
-                    fs.openSync(path, NODEFS.flagsForNode(flags) | fs.constants.O_NONBLOCK, mode));
+                probe =
+                    fs.openSync(path, NODEFS.flagsForNode(flags) | fs.constants.O_NONBLOCK, mode);
             } catch (e) {
                 if (e.code && e.code in ERRNO_CODES) {
                     throw new FS.ErrnoError(ERRNO_CODES[e.code]);
@@ -361,9 +366,55 @@ EM_JS(void, KeepHostFileRules, (int nonBlockFlag), {
                 throw e;
             }
         }
-        return open.apply(this, arguments);
+        var stream;
+        try {
+            stream = open.apply(this, arguments);
+        } finally {
+            if (probe >= 0) {
+                fs.closeSync(probe);
+            }
+        }
+        if (typeof stream.nfd == "number" && !fs.fstatSync(stream.nfd).isFile()) {
+            stream.seekable = false;
+        }
+        return stream;
     };
 });
+
+// The environment the Node.js process was started with, as "NAME=value" entries each ended by
+// a 0 byte: its size in bytes, and copying it (Emscripten starts the program with an
+// environment of its own).
+EM_JS(int, HostEnvironmentSize, (), {
+    var text = "";
+    for (var name in process.env) {
+        text += name + "=" + process.env[name] + String.fromCharCode(0);
+    }
+    return lengthBytesUTF8(text) + 1;
+});
+EM_JS(void, HostEnvironmentCopy, (char* buffer, int size), {
+    var text = "";
+    for (var name in process.env) {
+        text += name + "=" + process.env[name] + String.fromCharCode(0);
+    }
+    stringToUTF8(text, buffer, size);
+});
+
+// Gives the program the environment the runner was started with (KELVANOR_LANG among it), as a
+// native program has it.
+void TakeHostEnvironment() {
+    const int size = HostEnvironmentSize();
+    std::string entries(static_cast<std::size_t>(size), '\0');
+    HostEnvironmentCopy(entries.data(), size);
+    std::string_view rest(entries.data(), static_cast<std::size_t>(size - 1));
+    while (!rest.empty()) {
+        const std::string entry(rest.substr(0, rest.find('\0')));
+        rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+        const std::size_t equals = entry.find('=');
+        if (equals != std::string::npos && equals > 0) {
+            ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
+    }
+}
 #endif
 
 constexpr char ShortUsage[] =
@@ -473,6 +524,7 @@ bool AppendKeyScript(std::string_view script, std::string* error) {
 int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version) {
 #if defined(__EMSCRIPTEN__)
     KeepHostFileRules(O_NONBLOCK);
+    TakeHostEnvironment();
 #endif
     HeadlessOptions options;
     const char* keys = nullptr;

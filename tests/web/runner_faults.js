@@ -19,7 +19,9 @@ const folder = (dir) => fs.mkdirSync(path.join(dir, 'sub'));
 const long = (letter, length) => letter.repeat(length);
 
 // args: the runner's arguments; code: the exit code both give; setup: prepares the folder;
-// fullDisk: a file-size limit of one block of sh's ulimit, 512 bytes (SIGXFSZ ignored), stands
+// reader: the test holds the FIFO ff open for reading during the run (what the runner writes,
+// less than a pipe holds, is kept as piped.txt); env: variables added to the
+// environment; fullDisk: a file-size limit of one block of sh's ulimit, 512 bytes (SIGXFSZ ignored), stands
 // for a full disk.
 const cases = [
   { name: 'PNG in a missing folder', args: ['11{png:/nonexistent/x.png}'], code: 4 },
@@ -66,15 +68,40 @@ const cases = [
       '411++{png:shifter.png}'], code: 0,
   },
   { name: 'German tables', args: ['--lang', 'de', '4131+{csv:step}'], code: 0 },
+  // Node.js gives a child's stdout as a socket, which cannot be opened by its name.
+  { name: 'text into stdout, a socket', args: ['0{text:/dev/stdout}'], code: 4 },
+  { name: 'text into a FIFO being read', args: ['0{text:ff}'], code: 0, setup: fifo, reader: true },
+  { name: 'log into a FIFO being read', args: ['--log-text', 'ff', '1'], code: 2, setup: fifo,
+    reader: true },
+  { name: 'English from the environment', args: ['311{text:t.txt}{csv:a}'], code: 0,
+    env: { KELVANOR_LANG: 'en' } },
+  { name: 'no language in the environment', args: ['x'], code: 2, env: { KELVANOR_LANG: 'xx' } },
   { name: 'help', args: ['--help'], code: 0 },
   { name: 'version', args: ['--version'], code: 0 },
 ];
 
-function run(command, argv, cwd, fullDisk) {
-  const shell = fullDisk ? ['sh', ['-c', 'trap "" XFSZ; ulimit -f 1; exec "$@"', 'run',
+function run(command, argv, cwd, c) {
+  const shell = c.fullDisk ? ['sh', ['-c', 'trap "" XFSZ; ulimit -f 1; exec "$@"', 'run',
     command, ...argv]] : [command, argv];
+  const fifoPath = path.join(cwd, 'ff');
+  const reader = c.reader ? fs.openSync(fifoPath, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK)
+    : -1;
   const result = childProcess.spawnSync(shell[0], shell[1],
-    { cwd, encoding: 'latin1', timeout: 60000, maxBuffer: 1 << 24 });
+    { cwd, env: { ...process.env, ...c.env }, encoding: 'latin1', timeout: 60000,
+      maxBuffer: 1 << 24 });
+  if (reader >= 0) {
+    const buffer = Buffer.alloc(1 << 16);
+    let size = 0;
+    try {
+      size = fs.readSync(reader, buffer);
+    } catch (e) {
+      if (e.code !== 'EAGAIN') {
+        throw e;
+      }
+    }
+    fs.closeSync(reader);
+    fs.writeFileSync(path.join(cwd, 'piped.txt'), buffer.subarray(0, size));
+  }
   return {
     status: result.error ? String(result.error.code || result.error) : result.status,
     stdout: result.stdout || '',
@@ -136,8 +163,8 @@ function main() {
           c.setup(dir);
         }
       }
-      const native = run(opts.headless, c.args, dirs.native, c.fullDisk);
-      const wasm = run(process.execPath, [opts.wasm, ...c.args], dirs.wasm, c.fullDisk);
+      const native = run(opts.headless, c.args, dirs.native, c);
+      const wasm = run(process.execPath, [opts.wasm, ...c.args], dirs.wasm, c);
       const found = differences(native, wasm, dirs.native, dirs.wasm);
       if (native.status !== c.code) {
         found.push('exit code ' + native.status + ' natively, expected ' + c.code + ' (' +
