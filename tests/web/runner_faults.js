@@ -31,6 +31,8 @@ const cases = [
   { name: 'colours into a FIFO nobody reads', args: ['{colors:ff}'], code: 4, setup: fifo },
   { name: 'a name of 300 bytes', args: ['{png:' + long('a', 300) + '}'], code: 4 },
   { name: 'a name of 250 bytes', args: ['{text:' + long('b', 250) + '}'], code: 4 },
+  { name: 'a path of 5025 bytes', args: ['{png:' + long('d'.repeat(200) + '/', 25) + 'f.png}'],
+    code: 4 },
   { name: 'a full device', args: ['{text:/dev/full}'], code: 4 },
   { name: 'tables in a missing folder', args: ['311{csv:/nonexistent/x}'], code: 4 },
   { name: 'the run goes on', args: ['{png:/nonexistent/a.png}0{text:t.txt}'], code: 4 },
