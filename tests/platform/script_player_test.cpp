@@ -123,7 +123,7 @@ TEST(ScriptPlayer, TypedKeysComeFirstAndAUsedUpScriptLeavesTheProgramRunning) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Install(c.script, false);
-        page.typed = c.typed;
+        page.typed = std::string(c.typed);
         EXPECT_EQ(PollingTrace(8), c.trace);
         EXPECT_EQ(page.idlePolls, c.idlePolls);
     }
@@ -133,8 +133,8 @@ TEST(ScriptPlayer, TypedKeysComeFirstAndAUsedUpScriptLeavesTheProgramRunning) {
 // the script's next key, and the used-up script waits for the user's key.
 TEST(ScriptPlayer, ABlockingProgramWaitsForTheScriptThenForTheUser) {
     Install("a{wait:50}b", false);
-    page.typeInWait = "u";
-    page.typeOnIdle = "z";
+    page.typeInWait = std::string(1, 'u'); // (a literal assigned: a false GCC 12 warning)
+    page.typeOnIdle = std::string(1, 'z');
     static std::string keys;
     static std::int64_t timeAtB = 0;
     keys.clear();
