@@ -448,8 +448,9 @@ constexpr char LongUsage[] =
     "Example: kelvanor-headless '11+{wait:500}{png:dc.png}'\n"
     "\n"
     "Exit codes: 0 when the keys are used up; the program's own code when it ends first;\n"
-    "2 for a malformed command line or KEYS; 3 when the time limit is reached; 4 when an\n"
-    "output file could not be written (instead of 0).\n";
+    "2 for a malformed command line or KEYS, or a --log-text FILE that cannot be opened or\n"
+    "that KEYS saves as well; 3 when the time limit is reached; 4 when an output file could\n"
+    "not be written (instead of 0).\n";
 
 // The longest program-time limit --max-seconds allows.
 constexpr std::int64_t MaxSeconds = std::int64_t{1} << 30;
