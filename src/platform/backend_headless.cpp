@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,7 +23,12 @@
 #include "platform/key_script.h"
 #include "platform/language.h"
 #include "platform/png_writer.h"
+#include "platform/script_player.h"
 #include "platform/text.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace {
 
@@ -33,11 +38,7 @@ constexpr std::int64_t PollCostMicroseconds = 100;
 
 struct HeadlessState {
     HeadlessOptions options;
-    std::deque<ScriptItem> script;
     std::int64_t clock = 0;
-    bool sawEmpty = false;    // the program found no key waiting since the last delivery
-    bool waitStarted = false; // the wait at the head of the script is running
-    std::int64_t waitDue = 0;
     int textLog = -1;          // the --log-text file, open while it takes output
     bool textLogging = false;  // drawn texts are collected for the log
     bool outputFailed = false; // an output file could not be written
@@ -183,12 +184,12 @@ void CheckTimeLimit() {
         return;
     }
     const auto seconds = static_cast<long long>(headless.options.maxSeconds);
-    if (headless.waitStarted && !headless.script.empty()) {
+    if (const ScriptItem* wait = RunningScriptWait(); wait != nullptr) {
         // The program kept coming back; the keys' own wait outlasts the limit.
         std::fprintf(stderr,
                      "kelvanor-headless: stopped after %lld seconds of program time "
                      "({wait:%lld} in KEYS runs past --max-seconds %lld)\n",
-                     seconds, static_cast<long long>(headless.script.front().waitMs), seconds);
+                     seconds, static_cast<long long>(wait->waitMs), seconds);
     } else {
         std::fprintf(stderr,
                      "kelvanor-headless: stopped after %lld seconds of program time "
@@ -211,56 +212,31 @@ std::int64_t HeadlessNow() {
     return headless.clock;
 }
 
-// The program asks for a key and none is waiting. A program is taken to be idle when it blocks
-// for a key, or when it polls a second time without having found a key in between (the first
-// empty poll may just end a burst of keys, with the redraw still to come). Only then are the
-// screen files at the head of the script written, the next keys typed, or the run ended.
+// The program asks for a key and none is waiting: the script goes on by the player's rule. A
+// poll that finds no key costs program time first.
 void HeadlessPollKeys(bool block) {
     FlushTextLog();
     if (!block) {
         HeadlessSleepUntil(headless.clock + PollCostMicroseconds);
-        if (!headless.sawEmpty) {
-            headless.sawEmpty = true;
-            return;
-        }
     }
-    headless.sawEmpty = true;
-    while (WaitingKeyCount() == 0) {
-        if (headless.script.empty()) {
-            ExitProgram(0);
-        }
-        ScriptItem& head = headless.script.front();
-        switch (head.kind) {
-        case ItemKind::Png:
-        case ItemKind::Text:
-        case ItemKind::Colors:
-        case ItemKind::Csv:
-            Snapshot(head);
-            headless.script.pop_front();
-            break;
-        case ItemKind::Wait:
-            if (!headless.waitStarted) {
-                headless.waitStarted = true;
-                headless.waitDue = headless.clock + head.waitMs * 1000;
-            }
-            if (headless.clock < headless.waitDue) {
-                if (!block) {
-                    return;
-                }
-                HeadlessSleepUntil(headless.waitDue);
-            }
-            headless.waitStarted = false;
-            headless.script.pop_front();
-            break;
-        case ItemKind::Keys:
-            for (const char key : head.keys) {
-                PushKey(key);
-            }
-            headless.script.pop_front();
-            headless.sawEmpty = false;
-            return;
-        }
-    }
+    PlayScript(block);
+}
+
+// The script is used up and the program idle: the run ends.
+void HeadlessScriptUsedUp(bool) {
+    ExitProgram(0);
+}
+
+// The code a run ends with: the program's own, but 4 instead of 0 when an output file could not
+// be written.
+int RunExitCode(int code) {
+    return code == 0 && headless.outputFailed ? HeadlessOutputExitCode : code;
+}
+
+// Built without exceptions (the WebAssembly runner), the program cannot unwind to RunProgram and
+// ends here, after the backend's shutdown, with the code RunHeadlessCommandLine would return.
+[[noreturn]] void HeadlessEndProgram(int code) {
+    std::exit(RunExitCode(code));
 }
 
 void HeadlessShutdown() {
@@ -301,6 +277,146 @@ int OpenTextLog(const std::string& path, std::string* error) {
     return fd;
 }
 
+// The name of a file item as the script writes it ({png:FILE}: "png").
+const char* ItemName(ItemKind kind) {
+    switch (kind) {
+    case ItemKind::Png:
+        return "png";
+    case ItemKind::Text:
+        return "text";
+    case ItemKind::Colors:
+        return "colors";
+    case ItemKind::Csv:
+        return "csv";
+    default:
+        return "";
+    }
+}
+
+// The folder and the name of a path: "a/b.txt" gives "a" and "b.txt", "b.txt" gives ".".
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {".", path};
+    }
+    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// Whether two paths name one existing file (links and other spellings included).
+bool SameExistingFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Whether the file item writes the file at path: the same file, or (one that does not exist
+// yet) the same name in the same folder; for {csv:STEM} a file STEM-TABLE.csv. A character
+// device (/dev/null) takes both streams and is no clash.
+bool WritesFileOf(const ScriptItem& item, const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+        return false;
+    }
+    const auto [folder, name] = SplitPath(path);
+    const auto [itemFolder, itemName] = SplitPath(item.file);
+    switch (item.kind) {
+    case ItemKind::Png:
+    case ItemKind::Text:
+    case ItemKind::Colors:
+        return SameExistingFile(item.file, path) ||
+               (name == itemName && !name.empty() && SameExistingFile(folder, itemFolder));
+    case ItemKind::Csv:
+        return name.size() > itemName.size() + 5 && name.starts_with(itemName + "-") &&
+               name.ends_with(".csv") && SameExistingFile(folder, itemFolder);
+    default:
+        return false;
+    }
+}
+
+#if defined(__EMSCRIPTEN__)
+// The Node.js runner's file calls keep the host's rules where Emscripten's layer over Node's
+// file system bends them: a name longer than 255 bytes is refused (ENAMETOOLONG) instead of
+// cut short (which would write a file of another name); an open without waiting (nonBlockFlag,
+// O_NONBLOCK, which Emscripten drops) first opens the host's file so, so that a FIFO nobody
+// reads fails at once (ENXIO) instead of blocking the run; and what is not a regular file (a pipe,
+// a device) is written where it stands, not at an offset, which a pipe refuses.
+EM_JS(void, KeepHostFileRules, (int nonBlockFlag), {
+    if (FS.keepsHostRules) {
+        return;
+    }
+    FS.keepsHostRules = true;
+    var open = FS.open;
+    FS.open = function(path, flags, mode) {
+        if (typeof path == "string" &&
+            path.split("/").some(function(name) { return Buffer.byteLength(name) > 255; })) {
+            throw new FS.ErrnoError(ERRNO_CODES.ENAMETOOLONG);
+        }
+        // The host's open without waiting stays open until the real one is: a FIFO's reader
+        // sees a writer all along.
+        var probe = -1;
+        if (typeof flags == "number" && (flags & nonBlockFlag)) {
+            try {
+                probe =
+                    fs.openSync(path, NODEFS.flagsForNode(flags) | fs.constants.O_NONBLOCK, mode);
+            } catch (e) {
+                if (e.code && e.code in ERRNO_CODES) {
+                    throw new FS.ErrnoError(ERRNO_CODES[e.code]);
+                }
+                throw e;
+            }
+        }
+        var stream;
+        try {
+            stream = open.apply(this, arguments);
+        } finally {
+            if (probe >= 0) {
+                fs.closeSync(probe);
+            }
+        }
+        if (typeof stream.nfd == "number" && !fs.fstatSync(stream.nfd).isFile()) {
+            stream.seekable = false;
+        }
+        return stream;
+    };
+});
+
+// The environment the Node.js process was started with, as "NAME=value" entries each ended by
+// a 0 byte: its size in bytes, and copying it (Emscripten starts the program with an
+// environment of its own).
+EM_JS(int, HostEnvironmentSize, (), {
+    var text = "";
+    for (var name in process.env) {
+        text += name + "=" + process.env[name] + String.fromCharCode(0);
+    }
+    return lengthBytesUTF8(text) + 1;
+});
+EM_JS(void, HostEnvironmentCopy, (char* buffer, int size), {
+    var text = "";
+    for (var name in process.env) {
+        text += name + "=" + process.env[name] + String.fromCharCode(0);
+    }
+    stringToUTF8(text, buffer, size);
+});
+
+// Gives the program the environment the runner was started with (KELVANOR_LANG among it), as a
+// native program has it.
+void TakeHostEnvironment() {
+    const int size = HostEnvironmentSize();
+    std::string entries(static_cast<std::size_t>(size), '\0');
+    HostEnvironmentCopy(entries.data(), size);
+    std::string_view rest(entries.data(), static_cast<std::size_t>(size - 1));
+    while (!rest.empty()) {
+        const std::string entry(rest.substr(0, rest.find('\0')));
+        rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
+        const std::size_t equals = entry.find('=');
+        if (equals != std::string::npos && equals > 0) {
+            ::setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+        }
+    }
+}
+#endif
+
 constexpr char ShortUsage[] =
     "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N]\n"
     "                         [--scale N] [--paper] [--lang de|en] KEYS\n"
@@ -315,7 +431,8 @@ constexpr char LongUsage[] =
     "                   the option the environment variable KELVANOR_LANG, if set\n"
     "  --no-graphics    no graphics screen, as on a machine without one\n"
     "  --log-text FILE  write every text drawn on the graphics screen to FILE as\n"
-    "                   x TAB y TAB colour TAB text\n"
+    "                   x TAB y TAB colour TAB text (a file or a character device,\n"
+    "                   none of the files KEYS saves)\n"
     "  --max-seconds N  stop after N seconds of program time (default 600)\n"
     "  --scale N        {png:} pictures N times the size (1 to 8), every pixel an N x N block\n"
     "  --paper          {png:} pictures for print: white background, what is white drawn\n"
@@ -324,13 +441,16 @@ constexpr char LongUsage[] =
     "KEYS: every character is one key, typed once the program has taken the last one and\n"
     "found no further key waiting; [...] types the keys inside as one burst; {enter} {esc}\n"
     "{space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the key of code N (0 to 255);\n"
-    "{wait:MS} lets MS milliseconds of program time pass; {png:FILE}, {text:FILE} and\n"
-    "{colors:FILE} save the screen, the console's characters or its colours.\n"
+    "{wait:MS} lets MS milliseconds of program time pass (up to 1099511627776); {png:FILE},\n"
+    "{text:FILE} and {colors:FILE} save the screen, the console's characters or its colours,\n"
+    "{csv:STEM} the screen's data tables as STEM-TABLE.csv, each once the program finds no\n"
+    "key waiting.\n"
     "Example: kelvanor-headless '11+{wait:500}{png:dc.png}'\n"
     "\n"
     "Exit codes: 0 when the keys are used up; the program's own code when it ends first;\n"
-    "2 for a malformed command line or KEYS; 3 when the time limit is reached; 4 when an\n"
-    "output file could not be written (instead of 0).\n";
+    "2 for a malformed command line or KEYS, or a --log-text FILE that cannot be opened or\n"
+    "that KEYS saves as well; 3 when the time limit is reached; 4 when an output file could\n"
+    "not be written (instead of 0).\n";
 
 // The longest program-time limit --max-seconds allows.
 constexpr std::int64_t MaxSeconds = std::int64_t{1} << 30;
@@ -372,7 +492,14 @@ void InstallHeadlessBackend(const HeadlessOptions& options) {
     backend.sleepUntil = HeadlessSleepUntil;
     backend.nowMicroseconds = HeadlessNow;
     backend.shutdown = HeadlessShutdown;
+    backend.endProgram = HeadlessEndProgram;
     InstallBackend(backend);
+    ScriptPlayerHooks hooks;
+    hooks.now = HeadlessNow;
+    hooks.sleepUntil = HeadlessSleepUntil;
+    hooks.saveFile = Snapshot;
+    hooks.usedUp = HeadlessScriptUsedUp;
+    StartScriptPlayer(hooks);
     ResetConsole();
     ResetGraphics();
     SetTextLogging(headless.textLogging);
@@ -391,11 +518,15 @@ bool AppendKeyScript(std::string_view script, std::string* error) {
         }
         return false;
     }
-    headless.script.insert(headless.script.end(), items.begin(), items.end());
+    AppendScriptItems(items);
     return true;
 }
 
 int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version) {
+#if defined(__EMSCRIPTEN__)
+    KeepHostFileRules(O_NONBLOCK);
+    TakeHostEnvironment();
+#endif
     HeadlessOptions options;
     const char* keys = nullptr;
     const char* languageOption = nullptr;
@@ -466,12 +597,21 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
         std::fprintf(stderr, "kelvanor-headless: malformed KEYS: %s\n", error.c_str());
         return 2;
     }
+    if (!options.logTextFile.empty()) {
+        for (const ScriptItem& item : items) {
+            if (WritesFileOf(item, options.logTextFile)) {
+                std::fprintf(stderr,
+                             "kelvanor-headless: --log-text %s and {%s:%s} name the same file\n",
+                             options.logTextFile.c_str(), ItemName(item.kind), item.file.c_str());
+                return 2;
+            }
+        }
+    }
     InstallHeadlessBackend(options);
     SetLanguage(language);
     if (headless.outputFailed) {
         return 2; // the --log-text file cannot be opened: nothing is run
     }
-    headless.script.assign(items.begin(), items.end());
-    const int code = RunProgram(body);
-    return code == 0 && headless.outputFailed ? HeadlessOutputExitCode : code;
+    AppendScriptItems(items);
+    return RunExitCode(RunProgram(body));
 }

@@ -2,14 +2,10 @@
 // from a script. It serves the kelvanor-headless runner and the screen tests, which run a
 // screen in-process and then look at the framebuffer, the drawn texts and the console cells.
 //
-// Script syntax (one string): every character is one key, typed after the program has taken
-// the previous key and then found no further key waiting (it blocks for a key, or polls twice
-// without a key in between: a single empty poll may just end a burst, before its redraw); "[...]"
-// types the keys inside as one burst, all waiting at once; {enter} 13, {esc} 27, {space}, {lb} {rb}
-// {lc} {rc} for [ ] { }, {key:N} the character with code N (0..255); {wait:MS} lets MS milliseconds
-// of program time pass before the next key; {png:FILE}, {text:FILE}, {colors:FILE} save the screen,
-// the console text or its colours, {csv:STEM} the current screen's data tables as STEM-NAME.csv,
-// the next time the program finds no key waiting in that sense.
+// The script's syntax is key_script.h's, and the script player (script_player.h) types it: every
+// key after the program has taken the previous one and then found no further key waiting.
+// {png:FILE}, {text:FILE}, {colors:FILE} save the screen, the console text or its colours, and
+// {csv:STEM} the current screen's data tables as STEM-NAME.csv, at such a moment.
 //
 // The program ends with code 0 when the script is used up (every wait elapsed, every file
 // saved) and the program finds no key waiting or waits for a key; after maxSeconds of program
@@ -48,7 +44,9 @@ bool HeadlessOutputFailed();
 // The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N]
 // [--scale N] [--paper] KEYS.
 // Runs the body with the script and returns the exit code (2 for a malformed command line or
-// script or a --log-text file that cannot be opened, with a message on stderr; 4 instead of 0
-// when an output file could not be written; the program's own code and 3 stand before 4).
+// script, a --log-text file that cannot be opened or that a file item of the script names as
+// well, with a message on stderr; 4 instead of 0 when an output file could not be written; the
+// program's own code and 3 stand before 4). Built without exceptions, a run that the program
+// ends itself ends the process with the same code.
 // --help (-h) prints the usage and --version "kelvanor-headless VERSION", both to stdout with 0.
 int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version = "");

@@ -9,7 +9,6 @@
 #include <emscripten.h>
 
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "platform/graph.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
+#include "platform/script_player.h"
 
 extern "C" {
 // Shows width x height RGBA pixels on the canvas (whose size follows them).
@@ -59,11 +59,7 @@ namespace {
 constexpr std::int64_t YieldIntervalMicroseconds = 100'000;
 
 struct WebState {
-    std::deque<ScriptItem> script;
-    bool sawEmpty = false;    // the program found no key waiting since the last delivery
-    bool waitStarted = false; // the wait at the head of the script is running
-    bool idle = false;        // the canvas carries data-idle="true"
-    std::int64_t waitDue = 0;
+    bool idle = false; // the canvas carries data-idle="true"
     std::int64_t lastYield = 0;
     std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight);
     // One RGBA pixel per word, bytes R G B A in memory order (WebAssembly is little-endian).
@@ -122,79 +118,33 @@ bool TakePageKeys() {
             took = true;
         }
     }
-    if (took) {
-        web.sawEmpty = false;
-    }
     return took;
 }
 
-// The program asks for a key and none is waiting. As in the headless runner it is idle when
-// it blocks for a key or polls a second time without a key in between; only then does the
-// script go on (its next keys typed, its wait begun) or, with the script used up, the canvas
-// show the picture as it stands and carry data-idle.
+// The script is used up and the program idle: the canvas shows the picture as it stands before
+// it is called idle (later pictures of a moving screen keep the usual pacing); a program that
+// blocks then waits for the user's key.
+void WebScriptUsedUp(bool block) {
+    if (!web.idle) {
+        PresentNow();
+        web.idle = true;
+        kv_web_set_idle(1);
+    }
+    if (block) {
+        kv_web_wait_key();
+        web.lastYield = WebNow();
+    }
+}
+
+// The program asks for a key and none is waiting: keys typed on the page and the script go in by
+// the player's rule, the headless runner's. A program that polls without ever waiting still lets
+// the page handle its events now and then.
 void WebPollKeys(bool block) {
-    if (!block) {
-        if (WebNow() - web.lastYield >= YieldIntervalMicroseconds) {
-            kv_web_sleep_until(emscripten_get_now()); // a yield: lets the page handle its events
-            web.lastYield = WebNow();
-        }
-        if (TakePageKeys()) {
-            return;
-        }
-        if (!web.sawEmpty) {
-            web.sawEmpty = true;
-            return;
-        }
+    if (!block && WebNow() - web.lastYield >= YieldIntervalMicroseconds) {
+        kv_web_sleep_until(emscripten_get_now()); // a yield: lets the page handle its events
+        web.lastYield = WebNow();
     }
-    web.sawEmpty = true;
-    while (!TakePageKeys()) {
-        if (web.script.empty()) {
-            if (!web.idle) {
-                // The canvas shows the picture as it stands before it is called idle; later
-                // pictures of a moving screen keep the usual pacing.
-                PresentNow();
-                web.idle = true;
-                kv_web_set_idle(1);
-            }
-            if (!block) {
-                return;
-            }
-            kv_web_wait_key();
-            web.lastYield = WebNow();
-            continue;
-        }
-        ScriptItem& head = web.script.front();
-        switch (head.kind) {
-        case ItemKind::Png:
-        case ItemKind::Text:
-        case ItemKind::Colors:
-        case ItemKind::Csv:
-            web.script.pop_front(); // screen files are the headless runner's; the page shows
-            break;
-        case ItemKind::Wait:
-            if (!web.waitStarted) {
-                web.waitStarted = true;
-                web.waitDue = WebNow() + head.waitMs * 1000;
-            }
-            if (WebNow() < web.waitDue) {
-                if (!block) {
-                    return;
-                }
-                WebSleepUntil(web.waitDue);
-                continue; // keys typed meanwhile come first
-            }
-            web.waitStarted = false;
-            web.script.pop_front();
-            break;
-        case ItemKind::Keys:
-            for (const char key : head.keys) {
-                PushKey(key);
-            }
-            web.script.pop_front();
-            web.sawEmpty = false;
-            return;
-        }
-    }
+    PlayScript(block);
 }
 
 void WebShutdown() {
@@ -221,7 +171,7 @@ void ReadPageScript() {
         kv_web_show_error(("Tastenfolge aus der Adresse nicht verwendbar: " + error).c_str());
         return;
     }
-    web.script.assign(items.begin(), items.end());
+    AppendScriptItems(items);
 }
 
 // The table of that index, or nullptr.
@@ -267,6 +217,12 @@ void InstallWebBackend() {
     backend.shutdown = WebShutdown;
     backend.endProgram = WebEndProgram;
     InstallBackend(backend);
+    ScriptPlayerHooks hooks;
+    hooks.now = WebNow;
+    hooks.sleepUntil = WebSleepUntil;
+    hooks.takeTypedKeys = TakePageKeys; // the user's keys come before the script's
+    hooks.usedUp = WebScriptUsedUp;     // screen files are the headless runner's: passed over
+    StartScriptPlayer(hooks);
     ResetConsole();
     ResetGraphics();
     ReadPageScript();

@@ -83,18 +83,17 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
 } // namespace
 
 bool ParseScriptNumber(std::string_view text, std::int64_t limit, std::int64_t* value) {
-    if (text.empty() || text.size() > 12) {
+    if (!IsDecimalDigits(text)) {
         return false;
     }
+    // Digit by digit, stopping before the value passes the limit (leading zeros add nothing).
     std::int64_t v = 0;
     for (const char ch : text) {
-        if (ch < '0' || ch > '9') {
+        const int digit = ch - '0';
+        if (v > limit / 10 || v * 10 > limit - digit) {
             return false;
         }
-        v = v * 10 + (ch - '0');
-    }
-    if (v > limit) {
-        return false;
+        v = v * 10 + digit;
     }
     *value = v;
     return true;

@@ -28,7 +28,8 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>* items, std
 // The longest wait {wait:MS} allows, in milliseconds.
 inline constexpr std::int64_t MaxScriptWaitMilliseconds = std::int64_t{1} << 40;
 
-// A whole number of at most 12 decimal digits and at most limit.
+// A whole number in decimal digits (leading zeros allowed, any number of them) of at most limit
+// (0 or more).
 bool ParseScriptNumber(std::string_view text, std::int64_t limit, std::int64_t* value);
 
 // Whether text is a whole number in decimal digits, of any length (to tell a number that is too

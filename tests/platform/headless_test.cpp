@@ -9,9 +9,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -328,6 +330,67 @@ TEST_F(HeadlessRunner, MessagesNameTheLargestValueAllowed) {
         if (c.code == HeadlessTimeoutExitCode) {
             EXPECT_EQ(errors.find("did not come back"), std::string::npos) << errors;
         }
+    }
+}
+
+// --log-text and a file the keys save naming one file would lose the log: refused before the
+// run with 2, the file named and left as it was. A device takes both.
+TEST_F(HeadlessRunner, TheTextLogAndASavedFileCannotBeOneFile) {
+    ASSERT_EQ(::symlink("log.txt", (dir / "link").c_str()), 0);
+    const struct {
+        std::string args;
+        int code;
+        const char* message;
+    } cases[] = {
+        {"--log-text log.txt '11{text:log.txt}'", 2,
+         "kelvanor-headless: --log-text log.txt and {text:log.txt} name the same file\n"},
+        {"--log-text ./log.txt '{png:log.txt}'", 2,
+         "kelvanor-headless: --log-text ./log.txt and {png:log.txt} name the same file\n"},
+        {"--log-text log.txt '{colors:link}'", 2,
+         "kelvanor-headless: --log-text log.txt and {colors:link} name the same file\n"},
+        {"--log-text a-werte.csv '311{csv:a}'", 2,
+         "kelvanor-headless: --log-text a-werte.csv and {csv:a} name the same file\n"},
+        {"--log-text " + dir.string() + "/a-kurve.csv '311{csv:./a}'", 2,
+         "and {csv:./a} name the same file\n"},
+        {"--log-text /dev/null '1{text:/dev/null}'", 0, ""},
+        {"--log-text log.txt '311{csv:log}{text:log.csv}'", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::ofstream(dir / "log.txt") << "old log";
+        EXPECT_EQ(Run(c.args), c.code);
+        EXPECT_NE(ReadAll(dir / "stderr.txt").find(c.message), std::string::npos)
+            << ReadAll(dir / "stderr.txt");
+        if (c.code == 2) {
+            EXPECT_EQ(ReadAll(dir / "log.txt"), "old log");
+            EXPECT_FALSE(std::filesystem::exists(dir / "a-werte.csv"));
+        }
+    }
+}
+
+// The usage's first line stays as it was; the long help names every item a key script takes,
+// and each of them is one.
+TEST_F(HeadlessRunner, HelpNamesEveryKeyScriptItem) {
+    EXPECT_EQ(Run("--help"), 0);
+    const std::string help = ReadAll(dir / "stdout.txt");
+    EXPECT_EQ(help.substr(0, help.find('\n')),
+              "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N]");
+    const char* items[] = {"[...]",      "{enter}",     "{esc}",         "{space}",   "{lb}",
+                           "{rb}",       "{lc}",        "{rc}",          "{key:N}",   "{wait:MS}",
+                           "{png:FILE}", "{text:FILE}", "{colors:FILE}", "{csv:STEM}"};
+    for (const std::string item : items) {
+        SCOPED_TRACE(item);
+        EXPECT_NE(help.find(item), std::string::npos) << help;
+        std::string script = item;
+        for (const auto& [name, value] :
+             {std::pair{"N", "65"}, {"MS", "1"}, {"FILE", "f"}, {"STEM", "s"}, {"...", "ab"}}) {
+            if (const auto at = script.find(name); at != std::string::npos) {
+                script.replace(at, std::string_view(name).size(), value);
+            }
+        }
+        std::string error;
+        InstallHeadlessBackend();
+        EXPECT_TRUE(AppendKeyScript(script, &error)) << error;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -62,7 +63,8 @@ struct LoggedText {
 
 struct CsvRun {
     int exitCode = -1;
-    std::filesystem::path folder;
+    std::filesystem::path folder; // removed with the last copy of the run
+    std::shared_ptr<const std::filesystem::path> removal;
     std::vector<LoggedText> texts; // every text drawn, in order
 
     // The rows of STEM-table.csv (header first); fails the test when the file is missing.
@@ -114,14 +116,19 @@ inline std::string CsvUnit(const CsvRows& rows, const std::string& name) {
 }
 
 // Runs the script (which writes its tables with {csv:NAME}, NAME a bare stem, and other files
-// with bare names) in the winding data folder; the files land in a fresh folder of the run. stderr
-// goes to run.folder/stderr.
+// with bare names) in the winding data folder; the files land in a fresh folder of the run, which
+// goes when the run does. stderr goes to run.folder/stderr.
 inline CsvRun RunHeadlessCsv(const std::string& name, std::string script) {
     CsvRun run;
     run.folder = std::filesystem::temp_directory_path() /
                  ("kv-csv-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(run.folder);
     std::filesystem::create_directories(run.folder);
+    run.removal.reset(new std::filesystem::path(run.folder), [](const std::filesystem::path* path) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*path, ignored);
+        delete path;
+    });
     // Bare file names and stems of the output items become paths in the run's folder;
     // absolute ones stay.
     for (const std::string item : {"{csv:", "{text:", "{png:", "{colors:"}) {

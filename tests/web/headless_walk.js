@@ -9,37 +9,12 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const zlib = require('zlib');
 const common = require('./common.js');
-
-function args() {
-  const list = process.argv.slice(2);
-  const found = {};
-  for (let i = 0; i + 1 < list.length; i += 2) {
-    found[list[i].replace(/^--/, '')] = path.resolve(list[i + 1]);
-  }
-  return found;
-}
+const { args, pngContent } = require('./runner_common.js');
 
 // The walk's items: one key, a {...} item or a [...] burst each.
 function items(script) {
   return script.match(/\{[^}]*\}|\[[^\]]*\]|./gsu);
-}
-
-// The header, the palette and the inflated image data of a PNG file: what a reader sees,
-// whatever the compression.
-function pngContent(bytes) {
-  const parts = { IHDR: [], PLTE: [], IDAT: [] };
-  for (let at = 8; at < bytes.length;) {
-    const size = bytes.readUInt32BE(at);
-    const type = bytes.toString('latin1', at + 4, at + 8);
-    if (parts[type]) {
-      parts[type].push(bytes.subarray(at + 8, at + 8 + size));
-    }
-    at += 12 + size;
-  }
-  return Buffer.concat([Buffer.concat(parts.IHDR), Buffer.concat(parts.PLTE),
-    zlib.inflateSync(Buffer.concat(parts.IDAT))]);
 }
 
 function run(command, argv, cwd) {

@@ -31,12 +31,15 @@ endif()
 # tools/check-install.sh configures and builds a small separate build under the test folder
 # with CMAKE_INSTALL_PREFIX inside it (the program's data folder is an absolute path compiled
 # in), installs it, checks the installed files, and starts the installed kelvanor-headless from
-# a folder without winding files: it must show the winding screen.
-if(NOT KV_FUZZ)
+# a folder without winding files: it must show the winding screen. Its inner build takes none of
+# this build's sanitizer flags, so it runs in the plain build only (once per test command).
+if(NOT KV_FUZZ AND NOT KV_SANITIZE)
     add_test(NAME install_check
         COMMAND ${PROJECT_SOURCE_DIR}/tools/check-install.sh
                 ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/install-check
                 ${CMAKE_CXX_COMPILER} ${CMAKE_GENERATOR})
-    set_tests_properties(install_check PROPERTIES TIMEOUT 1200 LABELS install)
+    # lintian leaves a temporary file behind: in the test's own folder, not the system's.
+    set_tests_properties(install_check PROPERTIES TIMEOUT 1200 LABELS install
+        ENVIRONMENT "TMPDIR=${CMAKE_CURRENT_BINARY_DIR}/install-check")
 endif()
 # ---- end of install check ----------------------------------------------------------------

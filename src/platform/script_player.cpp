@@ -1,0 +1,103 @@
+// The key script's player: when the next item goes in, shared by the headless and web backends.
+#include "platform/script_player.h"
+
+#include <deque>
+#include <utility>
+
+#include "platform/backend.h"
+
+namespace {
+
+struct PlayerState {
+    ScriptPlayerHooks hooks;
+    std::deque<ScriptItem> script;
+    bool sawEmpty = false;    // the program found no key waiting since the last delivery
+    bool waitStarted = false; // the wait at the head of the script is running
+    std::int64_t waitDue = 0;
+
+    void reset() {
+        PlayerState fresh;
+        std::swap(*this, fresh);
+    }
+} player;
+
+// Keys the user typed meanwhile; they count as a delivery.
+bool TakeTypedKeys() {
+    if (player.hooks.takeTypedKeys == nullptr || !player.hooks.takeTypedKeys()) {
+        return false;
+    }
+    player.sawEmpty = false;
+    return true;
+}
+
+} // namespace
+
+void StartScriptPlayer(const ScriptPlayerHooks& hooks) {
+    player.reset();
+    player.hooks = hooks;
+}
+
+void AppendScriptItems(const std::vector<ScriptItem>& items) {
+    player.script.insert(player.script.end(), items.begin(), items.end());
+}
+
+const ScriptItem* RunningScriptWait() {
+    return player.waitStarted && !player.script.empty() ? &player.script.front() : nullptr;
+}
+
+void PlayScript(bool block) {
+    if (!block) {
+        if (TakeTypedKeys()) {
+            return;
+        }
+        if (!player.sawEmpty) {
+            // The first empty poll may only end a burst, with its redraw still to come.
+            player.sawEmpty = true;
+            return;
+        }
+    }
+    player.sawEmpty = true;
+    while (!TakeTypedKeys()) {
+        if (player.script.empty()) {
+            player.hooks.usedUp(block);
+            if (!block) {
+                return;
+            }
+            continue;
+        }
+        const ScriptItem& head = player.script.front();
+        switch (head.kind) {
+        case ItemKind::Png:
+        case ItemKind::Text:
+        case ItemKind::Colors:
+        case ItemKind::Csv:
+            if (player.hooks.saveFile != nullptr) {
+                player.hooks.saveFile(head);
+            }
+            player.script.pop_front();
+            break;
+        case ItemKind::Wait:
+            if (!player.waitStarted) {
+                player.waitStarted = true;
+                player.waitDue = player.hooks.now() + head.waitMs * 1000;
+            }
+            if (player.hooks.now() < player.waitDue) {
+                if (!block) {
+                    return;
+                }
+                player.hooks.sleepUntil(player.waitDue);
+                continue; // keys typed meanwhile come first
+            }
+            player.waitStarted = false;
+            player.script.pop_front();
+            break;
+        case ItemKind::Keys:
+            for (const char key : head.keys) {
+                PushKey(key);
+            }
+            player.script.pop_front();
+            player.sawEmpty = false;
+            return;
+        }
+    }
+}

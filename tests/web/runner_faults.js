@@ -1,0 +1,188 @@
+// The headless runner compiled to WebAssembly and run by Node.js must end every run as the
+// native runner does: the same exit code, the same stdout and stderr, and the same files left
+// in its folder byte for byte (PNG files by header, palette and image data), for a table of
+// output files that cannot be written (a missing folder, a folder, a FIFO nobody reads, an
+// over-long name, a full disk, --log-text failures and clashes), numbers at their limits, the
+// English texts and the help. Each case also has the exit code both must give.
+// Usage: node runner_faults.js --wasm kelvanor-headless.js --headless kelvanor-headless
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { args, pngContent, isPng } = require('./runner_common.js');
+
+const fifo = (dir) => childProcess.execFileSync('mkfifo', [path.join(dir, 'ff')]);
+const oldFigure = (dir) => fs.writeFileSync(path.join(dir, 'fig'), 'old figure');
+const folder = (dir) => fs.mkdirSync(path.join(dir, 'sub'));
+const long = (letter, length) => letter.repeat(length);
+
+// args: the runner's arguments; code: the exit code both give; setup: prepares the folder;
+// reader: the test holds the FIFO ff open for reading during the run (what the runner writes,
+// less than a pipe holds, is kept as piped.txt); env: variables added to the
+// environment; fullDisk: a file-size limit of one block of sh's ulimit, 512 bytes (SIGXFSZ ignored), stands
+// for a full disk.
+const cases = [
+  { name: 'PNG in a missing folder', args: ['11{png:/nonexistent/x.png}'], code: 4 },
+  { name: 'text into the current folder', args: ['{text:.}'], code: 4 },
+  { name: 'PNG onto a folder', args: ['{png:sub}'], code: 4, setup: folder },
+  { name: 'PNG into a FIFO nobody reads', args: ['{png:ff}'], code: 4, setup: fifo },
+  { name: 'colours into a FIFO nobody reads', args: ['{colors:ff}'], code: 4, setup: fifo },
+  { name: 'a name of 300 bytes', args: ['{png:' + long('a', 300) + '}'], code: 4 },
+  { name: 'a name of 250 bytes', args: ['{text:' + long('b', 250) + '}'], code: 4 },
+  { name: 'a path of 5025 bytes', args: ['{png:' + long('d'.repeat(200) + '/', 25) + 'f.png}'],
+    code: 4 },
+  { name: 'a full device', args: ['{text:/dev/full}'], code: 4 },
+  { name: 'tables in a missing folder', args: ['311{csv:/nonexistent/x}'], code: 4 },
+  { name: 'the run goes on', args: ['{png:/nonexistent/a.png}0{text:t.txt}'], code: 4 },
+  { name: 'the time limit before 4', args: ['--max-seconds', '1',
+    '{png:/nonexistent/a.png}{wait:5000}'], code: 3 },
+  {
+    name: 'a full disk', args: ['{png:fig}{text:after.txt}{colors:fig}'], code: 4,
+    setup: oldFigure, fullDisk: true,
+  },
+  { name: 'log into a FIFO', args: ['--log-text', 'ff', '11'], code: 2, setup: fifo },
+  { name: 'log in a missing folder', args: ['--log-text', '/nonexistent/log.txt', 'x'], code: 2 },
+  { name: 'log with a name of 300 bytes', args: ['--log-text', long('c', 300), '11'], code: 2 },
+  { name: 'log onto a folder', args: ['--log-text', 'sub', '11'], code: 2, setup: folder },
+  { name: 'log into a full device', args: ['--log-text', '/dev/full', '11{wait:100}'], code: 4 },
+  {
+    name: 'log on a full disk', args: ['--log-text', 'log.txt', '11{wait:100}3{wait:100}'],
+    code: 4, fullDisk: true,
+  },
+  { name: 'log and text one file', args: ['--log-text', 'log.txt', '11{text:log.txt}'], code: 2 },
+  { name: 'log and PNG one file', args: ['--log-text', './log.txt', '{png:log.txt}'], code: 2 },
+  { name: 'log and tables one file', args: ['--log-text', 'a-werte.csv', '311{csv:a}'], code: 2 },
+  { name: 'log and text on a device', args: ['--log-text', '/dev/null', '1{text:/dev/null}'],
+    code: 0 },
+  { name: 'the longest wait', args: ['--max-seconds', '1', '{wait:1000000000000}'], code: 3 },
+  { name: 'a wait past the limit', args: ['{wait:1099511627777}'], code: 2 },
+  { name: 'leading zeros', args: ['{key:0000000000049}{text:t.txt}{wait:0001}'], code: 0 },
+  { name: 'a malformed script', args: ['[ab'], code: 2 },
+  { name: 'an unknown language', args: ['--lang', 'fr', 'x'], code: 2 },
+  {
+    name: 'English screens and files', args: ['--lang', 'en', '--log-text', 'log.txt',
+      '311{wait:100}{csv:a}{png:a.png}0{text:t.txt}{colors:c.txt}'], code: 0,
+  },
+  {
+    name: 'English figure for print', args: ['--lang', 'en', '--scale', '2', '--paper',
+      '411++{png:shifter.png}'], code: 0,
+  },
+  { name: 'German tables', args: ['--lang', 'de', '4131+{csv:step}'], code: 0 },
+  // Node.js gives a child's stdout as a socket, which cannot be opened by its name.
+  { name: 'text into stdout, a socket', args: ['0{text:/dev/stdout}'], code: 4 },
+  { name: 'text into a FIFO being read', args: ['0{text:ff}'], code: 0, setup: fifo, reader: true },
+  { name: 'log into a FIFO being read', args: ['--log-text', 'ff', '1'], code: 2, setup: fifo,
+    reader: true },
+  { name: 'English from the environment', args: ['311{text:t.txt}{csv:a}'], code: 0,
+    env: { KELVANOR_LANG: 'en' } },
+  { name: 'no language in the environment', args: ['x'], code: 2, env: { KELVANOR_LANG: 'xx' } },
+  { name: 'help', args: ['--help'], code: 0 },
+  { name: 'version', args: ['--version'], code: 0 },
+];
+
+function run(command, argv, cwd, c) {
+  const shell = c.fullDisk ? ['sh', ['-c', 'trap "" XFSZ; ulimit -f 1; exec "$@"', 'run',
+    command, ...argv]] : [command, argv];
+  const fifoPath = path.join(cwd, 'ff');
+  const reader = c.reader ? fs.openSync(fifoPath, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK)
+    : -1;
+  const result = childProcess.spawnSync(shell[0], shell[1],
+    { cwd, env: { ...process.env, ...c.env }, encoding: 'latin1', timeout: 60000,
+      maxBuffer: 1 << 24 });
+  if (reader >= 0) {
+    const buffer = Buffer.alloc(1 << 16);
+    let size = 0;
+    try {
+      size = fs.readSync(reader, buffer);
+    } catch (e) {
+      if (e.code !== 'EAGAIN') {
+        throw e;
+      }
+    }
+    fs.closeSync(reader);
+    fs.writeFileSync(path.join(cwd, 'piped.txt'), buffer.subarray(0, size));
+  }
+  return {
+    status: result.error ? String(result.error.code || result.error) : result.status,
+    stdout: result.stdout || '',
+    stderr: result.stderr || '',
+  };
+}
+
+// Every entry below dir: its kind and its content (a PNG file's as a reader sees it).
+function tree(dir, prefix = '') {
+  const found = {};
+  for (const name of fs.readdirSync(dir).sort()) {
+    const full = path.join(dir, name);
+    const info = fs.lstatSync(full);
+    const key = prefix + name;
+    if (info.isDirectory()) {
+      found[key] = 'folder';
+      Object.assign(found, tree(full, key + '/'));
+    } else if (info.isFIFO()) {
+      found[key] = 'FIFO';
+    } else {
+      const bytes = fs.readFileSync(full);
+      found[key] = (isPng(bytes) ? pngContent(bytes) : bytes).toString('base64');
+    }
+  }
+  return found;
+}
+
+function differences(native, wasm, nativeDir, wasmDir) {
+  const found = [];
+  for (const part of ['status', 'stdout', 'stderr']) {
+    if (native[part] !== wasm[part]) {
+      found.push(part + ': native ' + JSON.stringify(native[part]) + ', WebAssembly ' +
+        JSON.stringify(wasm[part]));
+    }
+  }
+  const nativeFiles = tree(nativeDir);
+  const wasmFiles = tree(wasmDir);
+  for (const name of new Set([...Object.keys(nativeFiles), ...Object.keys(wasmFiles)])) {
+    if (nativeFiles[name] !== wasmFiles[name]) {
+      found.push('file ' + name + ': ' + (name in nativeFiles ? '' : 'only WebAssembly wrote it') +
+        (name in wasmFiles ? '' : 'only native wrote it') +
+        (name in nativeFiles && name in wasmFiles ? 'contents differ' : ''));
+    }
+  }
+  return found;
+}
+
+function main() {
+  const opts = args();
+  const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-runner-faults-'));
+  let failed = 0;
+  try {
+    cases.forEach((c, index) => {
+      const dirs = { native: path.join(root, index + '-native'), wasm: path.join(root,
+        index + '-wasm') };
+      for (const dir of Object.values(dirs)) {
+        fs.mkdirSync(dir);
+        if (c.setup) {
+          c.setup(dir);
+        }
+      }
+      const native = run(opts.headless, c.args, dirs.native, c);
+      const wasm = run(process.execPath, [opts.wasm, ...c.args], dirs.wasm, c);
+      const found = differences(native, wasm, dirs.native, dirs.wasm);
+      if (native.status !== c.code) {
+        found.push('exit code ' + native.status + ' natively, expected ' + c.code + ' (' +
+          native.stderr.trim() + ')');
+      }
+      if (found.length > 0) {
+        ++failed;
+        console.error(c.name + ' (' + c.args.join(' ').substring(0, 100) + '):\n  ' +
+          found.join('\n  '));
+      }
+    });
+    console.log(cases.length + ' runs compared, ' + failed + ' differ');
+  } finally {
+    fs.rmSync(root, { recursive: true, force: true });
+  }
+  return failed === 0 ? 0 : 1;
+}
+
+process.exitCode = main();
