@@ -22,6 +22,13 @@ std::string Describe(const std::string& path, int errorNumber) {
 } // namespace
 
 bool WriteFileAtomically(const std::string& requested, std::string_view bytes, std::string* error) {
+    return WriteFileAtomicallyStreamed(
+        requested, [bytes](const ByteSink& sink) { return sink(bytes); }, error);
+}
+
+bool WriteFileAtomicallyStreamed(const std::string& requested,
+                                 const std::function<bool(const ByteSink&)>& produce,
+                                 std::string* error) {
     std::string path = requested;
     mode_t mode = 0;
     struct stat info {};
@@ -54,7 +61,9 @@ bool WriteFileAtomically(const std::string& requested, std::string_view bytes, s
         *error = Describe(requested, errno);
         return false;
     }
-    const bool written = WriteAllToDescriptor(fd, bytes) && ::fchmod(fd, mode) == 0;
+    const bool written =
+        produce([fd](std::string_view piece) { return WriteAllToDescriptor(fd, piece); }) &&
+        ::fchmod(fd, mode) == 0;
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;

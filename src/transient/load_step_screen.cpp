@@ -4,6 +4,7 @@
 // 16-bit pixel range, because the time axis grows without bound from run to run.
 #include "transient/load_step_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,9 @@ constexpr int FrameDelayMs = 20;
 constexpr int RotorLineHalfLength = 36;
 constexpr int TorqueChartLeft = 350;
 constexpr Real RadiansToDegrees = 57.29577951;
+// The trajectory table keeps the steps of the last this many runs: about 16 MB of numbers,
+// however long the screen is used.
+constexpr int HistoryRuns = 100;
 
 struct VariantData {
     Real Mw0 = -30.0;
@@ -65,7 +69,7 @@ struct LoadStepState {
     MachineState shownState{};       // the state whose values the labels show
     ActiveReactiveCurrents grid{};   // the grid currents of x, as the trajectory point shows them
     int runs = 0;                    // runs finished
-    DataTable* trajectory = nullptr; // every run's steps, while a run goes on
+    DataTable* trajectory = nullptr; // the steps of the last HistoryRuns runs
     void reset() { *this = LoadStepState{}; }
 } screen;
 
@@ -226,6 +230,9 @@ void DrawValues(const MachineState& x) {
     AddValue(values, "if", x[0], "", 4);
     AddValue(values, "id", x[1], "", 4);
     AddValue(values, "iq", x[2], "", 4);
+    // The runs the trajectory table holds.
+    AddValue(values, "Verlauf ab Lauf", std::max(1, screen.runs - HistoryRuns + 1), "");
+    AddValue(values, "Verlauf bis Lauf", screen.runs, "");
     ValueLabel(5, -13, "tetm = ", m.tetm, " kgm²");
     ValueLabel(5, -8, "Mw   = ", m.Mw0, " Nm");
     ValueLabel(5, -9, "Ua   = ", m.Ua, " V");
@@ -259,6 +266,9 @@ void Run() {
                                                         {"iw", "A"},
                                                         {"ib", "A"},
                                                         {"Mel", "Nm"}});
+    if (screen.runs >= HistoryRuns) {
+        DropFirstNumberRows(*screen.trajectory, StepsPerRun);
+    }
     for (int n = 1; n <= StepsPerRun; ++n) {
         DrawStep();
         if (n % StepsPerFrame == 0) {
