@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int SignificantDigits = 10;
+constexpr std::size_t ChunkBytes = 64 * 1024; // a file is written in pieces of this size
 // 10^0 .. 10^13 for scaling a number to its ten digits.
 constexpr double PowerOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
                                  1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
@@ -104,12 +105,39 @@ char* NumberText(Real value, int shownDecimals, char* text) {
 #endif
 }
 
+// Whether a spreadsheet would take the text for a formula. A sign before letters alone (a
+// belt such as +U, a label such as -sh) names no cell and calls no function: it stays as it is.
+bool StartsFormula(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    const char first = text.front();
+    if (first == '=' || first == '@') {
+        return true;
+    }
+    if (first != '+' && first != '-') {
+        return false;
+    }
+    const std::string_view rest = text.substr(1);
+    const bool lettersOnly = !rest.empty() && std::all_of(rest.begin(), rest.end(), [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    });
+    return !lettersOnly;
+}
+
 void AppendField(std::string* out, std::string_view text) {
+    const bool formula = StartsFormula(text);
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        if (formula) {
+            *out += '\'';
+        }
         *out += text;
         return;
     }
     *out += '"';
+    if (formula) {
+        *out += '\'';
+    }
     for (const char ch : text) {
         if (ch == '"') {
             *out += '"';
@@ -119,11 +147,73 @@ void AppendField(std::string* out, std::string_view text) {
     *out += '"';
 }
 
+void AppendNumber(std::string* out, Real value, int shownDecimals) {
+    char text[64] = {};
+    out->append(text, NumberText(value, shownDecimals, text));
+}
+
+// The CSV text of a table handed to the sink in pieces of about ChunkBytes, so that a long
+// trajectory is never whole in memory; false as soon as the sink refuses a piece.
+bool ProduceTableCsv(const DataTable& table, const ByteSink& sink) {
+    std::string out;
+    out.reserve(ChunkBytes + 256);
+    const auto rowDone = [&out, &sink] {
+        if (out.size() < ChunkBytes) {
+            return true;
+        }
+        const bool ok = sink(out);
+        out.clear();
+        return ok;
+    };
+    for (std::size_t i = 0; i < table.header.size(); ++i) {
+        if (i > 0) {
+            out += ',';
+        }
+        AppendField(&out, table.header[i]);
+    }
+    out += '\n';
+    for (const std::vector<DataField>& row : table.rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i > 0) {
+                out += ',';
+            }
+            const DataField& field = row[i];
+            if (field.kind == DataField::Kind::Text) {
+                AppendField(&out, field.text);
+            } else if (field.kind == DataField::Kind::Number) {
+                AppendNumber(&out, field.number, field.shownDecimals);
+            }
+        }
+        out += '\n';
+        if (!rowDone()) {
+            return false;
+        }
+    }
+    const std::size_t width = std::max<std::size_t>(table.header.size(), 1);
+    std::size_t column = 0;
+    for (const Real number : table.numbers) {
+        AppendNumber(&out, number, 0);
+        if (++column < width) {
+            out += ',';
+            continue;
+        }
+        column = 0;
+        out += '\n';
+        if (!rowDone()) {
+            return false;
+        }
+    }
+    return out.empty() || sink(out);
+}
+
 bool WriteTables(const std::vector<std::string>& targets, std::vector<std::string>* paths,
                  std::string* error) {
     for (std::size_t i = 0; i < store.tables.size(); ++i) {
         std::string reason;
-        if (!WriteFileAtomically(targets[i], DataTableCsv(store.tables[i]), &reason)) {
+        const DataTable& table = store.tables[i];
+        if (!WriteFileAtomicallyStreamed(
+                targets[i], [&table](const ByteSink& sink) { return ProduceTableCsv(table, sink); },
+                &reason)) {
             *error = reason;
             return false;
         }
@@ -171,37 +261,18 @@ std::string FormatDataNumber(Real value, int shownDecimals) {
     return std::string(text, NumberText(value, shownDecimals, text));
 }
 
+std::string CsvTextField(std::string_view text) {
+    std::string out;
+    AppendField(&out, text);
+    return out;
+}
+
 std::string DataTableCsv(const DataTable& table) {
     std::string out;
-    out.reserve(64 + (table.rows.size() * (table.header.size() + 1) + table.numbers.size()) * 16);
-    for (std::size_t i = 0; i < table.header.size(); ++i) {
-        if (i > 0) {
-            out += ',';
-        }
-        AppendField(&out, table.header[i]);
-    }
-    out += '\n';
-    for (const std::vector<DataField>& row : table.rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0) {
-                out += ',';
-            }
-            const DataField& field = row[i];
-            if (field.kind == DataField::Kind::Text) {
-                AppendField(&out, field.text);
-            } else if (field.kind == DataField::Kind::Number) {
-                char text[64] = {};
-                out.append(text, NumberText(field.number, field.shownDecimals, text));
-            }
-        }
-        out += '\n';
-    }
-    const std::size_t width = std::max<std::size_t>(table.header.size(), 1);
-    for (std::size_t i = 0; i < table.numbers.size(); ++i) {
-        char text[64] = {};
-        out.append(text, NumberText(table.numbers[i], 0, text));
-        out += (i + 1) % width == 0 ? '\n' : ',';
-    }
+    ProduceTableCsv(table, [&out](std::string_view piece) {
+        out += piece;
+        return true;
+    });
     return out;
 }
 
@@ -222,9 +293,9 @@ bool SaveDataTablesNumbered(const std::string& folder, std::vector<std::string>*
     // Every table one file kelvanor-NNNN-NAME.csv of one number, in the order published.
     std::vector<NumberedFile> files;
     for (const DataTable& table : store.tables) {
-        files.push_back({"-" + table.name + ".csv", [&table](int fd) {
-                             return WriteAllToDescriptor(fd, DataTableCsv(table));
-                         }});
+        files.push_back({"-" + table.name + ".csv", StreamingFiller([&table](const ByteSink& sink) {
+                             return ProduceTableCsv(table, sink);
+                         })});
     }
     return SaveNumberedFiles(folder, files, SavedFileNumber, paths, error);
 }

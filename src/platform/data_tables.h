@@ -24,8 +24,9 @@ struct DataTable {
     std::vector<std::string> header; // UTF-8
     std::vector<std::vector<DataField>> rows;
     // Rows of numbers only, header.size() a row, after the rows above: the compact form of a
-    // long trajectory (NaN an empty field).
-    std::vector<Real> numbers;
+    // long trajectory (NaN an empty field). A deque, so that a bounded history drops its
+    // oldest rows without moving the others.
+    std::deque<Real> numbers;
 };
 
 // Removes every table (a screen starts or ends).
@@ -41,8 +42,12 @@ const std::deque<DataTable>& CurrentDataTables();
 // A number as CSV text: at most 10 significant digits, but never fewer decimals than
 // shownDecimals needs; '.' as decimal mark, no trailing zeros; empty for NaN or infinity.
 std::string FormatDataNumber(Real value, int shownDecimals);
-// The whole CSV text of a table: the header row and the rows, comma separated, fields with a
-// comma, a quote, CR or LF quoted (quotes doubled), '\n' after every row.
+// A text cell as CSV text: a text that a spreadsheet would run as a formula (it begins with
+// '=', '+', '-' or '@') gets a leading "'", except a sign before letters alone such as the
+// belt names +U and -V; a text with a comma, a quote, CR or LF is quoted (quotes doubled).
+std::string CsvTextField(std::string_view text);
+// The whole CSV text of a table: the header row and the rows, comma separated, text cells as
+// CsvTextField writes them, '\n' after every row.
 std::string DataTableCsv(const DataTable& table);
 
 // Writes STEM-NAME.csv for every current table; the paths written go to *paths. false and

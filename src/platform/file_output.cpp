@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -482,6 +483,18 @@ bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile
     }
     *error = "no free number kelvanor-0001 to kelvanor-9999 in " + scanFolder.string();
     return false;
+}
+
+FileFiller StreamingFiller(std::function<bool(const ByteSink&)> produce) {
+    return [produce = std::move(produce)](int fd) {
+        return produce([fd](std::string_view piece) { return WriteAllToDescriptor(fd, piece); });
+    };
+}
+
+bool WriteFileAtomicallyStreamed(const std::string& path,
+                                 const std::function<bool(const ByteSink&)>& produce,
+                                 std::string* error) {
+    return WriteFileAtomically(path, StreamingFiller(produce), error);
 }
 
 bool WriteAllToDescriptor(int fd, std::string_view bytes) {

@@ -22,6 +22,16 @@ using FileFiller = std::function<bool(int fd)>;
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error);
 bool WriteFileAtomically(const std::string& path, const FileFiller& fill, std::string* error);
 
+// Takes the next piece of a file's bytes; false when it could not be written.
+using ByteSink = std::function<bool(std::string_view)>;
+// A filler whose content is handed over piece by piece: produce passes every piece to the sink
+// and returns false as soon as the sink does, so that the file never has to be whole in memory.
+FileFiller StreamingFiller(std::function<bool(const ByteSink&)> produce);
+// WriteFileAtomically with a StreamingFiller.
+bool WriteFileAtomicallyStreamed(const std::string& path,
+                                 const std::function<bool(const ByteSink&)>& produce,
+                                 std::string* error);
+
 // Creates path as a new file holding the content, whole or not at all, never replacing anything
 // and never through a link: an existing name, a symbolic link included (dangling or not), is
 // left alone and *nameTaken set. Nothing is left behind on failure. *error: "PATH: reason".

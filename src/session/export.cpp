@@ -1,7 +1,9 @@
 // Value and curve tables built on the platform's table store.
 #include "session/export.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -87,6 +89,12 @@ void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shown
 
 void AppendNumberRow(DataTable& table, std::initializer_list<Real> values) {
     table.numbers.insert(table.numbers.end(), values.begin(), values.end());
+}
+
+void DropFirstNumberRows(DataTable& table, std::size_t rows) {
+    const std::size_t count = std::min(table.numbers.size(), rows * table.header.size());
+    table.numbers.erase(table.numbers.begin(),
+                        table.numbers.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void AddRow(DataTable& table, std::initializer_list<DataField> fields) {

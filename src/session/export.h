@@ -4,6 +4,7 @@
 // Names and texts are UTF-8; a value that does not exist (NaN) becomes an empty field.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
@@ -38,6 +39,8 @@ void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shown
 // One row of numbers in the compact store of long tables (a trajectory): the row must have
 // one number per column.
 void AppendNumberRow(DataTable& table, std::initializer_list<Real> values);
+// Removes the first rows of the compact store (a bounded history drops its oldest entries).
+void DropFirstNumberRows(DataTable& table, std::size_t rows);
 
 // Fields for rows that mix texts and numbers.
 DataField TextField(std::string_view text);

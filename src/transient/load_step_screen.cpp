@@ -30,6 +30,9 @@ constexpr int FrameDelayMs = 20;
 constexpr int RotorLineHalfLength = 36;
 constexpr int TorqueChartLeft = 350;
 constexpr Real RadiansToDegrees = 57.29577951;
+// The trajectory table keeps the steps of the last this many runs: about 16 MB of numbers,
+// however long the screen is used.
+constexpr int HistoryRuns = 100;
 
 // Every text of the screen a person reads, German and English.
 enum class Txt {
@@ -44,6 +47,8 @@ enum class Txt {
     LargerLine3,
     ValueRuns,
     ColumnRun,
+    ValueTraceFrom,
+    ValueTraceTo,
     Count
 };
 constexpr TextTable<Txt> Texts = {
@@ -58,6 +63,8 @@ constexpr TextTable<Txt> Texts = {
     {Txt::LargerLine3, "Belastbarkeit", "pull-out torque"},
     {Txt::ValueRuns, "Läufe", "Runs"},
     {Txt::ColumnRun, "Lauf", "Run"},
+    {Txt::ValueTraceFrom, "Verlauf ab Lauf", "Trace from run"},
+    {Txt::ValueTraceTo, "Verlauf bis Lauf", "Trace to run"},
 };
 
 // The band of blocks that blots out the start key line at the first run: 76 cells from x = 20,
@@ -101,7 +108,7 @@ struct LoadStepState {
     MachineState shownState{};       // the state whose values the labels show
     ActiveReactiveCurrents grid{};   // the grid currents of x, as the trajectory point shows them
     int runs = 0;                    // runs finished
-    DataTable* trajectory = nullptr; // every run's steps, while a run goes on
+    DataTable* trajectory = nullptr; // the steps of the last HistoryRuns runs
     void reset() { *this = LoadStepState{}; }
 } screen;
 
@@ -262,6 +269,9 @@ void DrawValues(const MachineState& x) {
     AddValue(values, "if", x[0], "", 4);
     AddValue(values, "id", x[1], "", 4);
     AddValue(values, "iq", x[2], "", 4);
+    // The runs the trajectory table holds.
+    AddValue(values, Texts(Txt::ValueTraceFrom), std::max(1, screen.runs - HistoryRuns + 1), "");
+    AddValue(values, Texts(Txt::ValueTraceTo), screen.runs, "");
     ValueLabel(5, -13, "tetm = ", m.tetm, " kgm²");
     ValueLabel(5, -8, "Mw   = ", m.Mw0, " Nm");
     ValueLabel(5, -9, "Ua   = ", m.Ua, " V");
@@ -297,6 +307,9 @@ void Run() {
                                                         {"iw", "A"},
                                                         {"ib", "A"},
                                                         {"Mel", "Nm"}});
+    if (screen.runs >= HistoryRuns) {
+        DropFirstNumberRows(*screen.trajectory, StepsPerRun);
+    }
     for (int n = 1; n <= StepsPerRun; ++n) {
         DrawStep();
         if (n % StepsPerFrame == 0) {

@@ -1,10 +1,15 @@
 // The synchronous machine's transient model: parameters, constant matrices, load torque,
 // derivatives, steady-state currents and the no-load angle. The matrices are computed once per
-// screen by ComputeMachineMatrices; everything else reads Transient.
+// screen by ComputeMachineMatrices; everything else reads Transient. Sine and cosine are the
+// correctly rounded ones of draw/exact_trig.h: C libraries differ in the last bit of a few per
+// cent of them, and the integration of a machine that slips poles carries such a bit into the
+// digits shown, so the runs come out the same on every machine only with one rounding rule.
 #include "transient/transient_model.h"
 
 #include <cmath>
 #include <numbers>
+
+#include "draw/exact_trig.h"
 
 TransientModel Transient;
 
@@ -53,7 +58,7 @@ Real LoadTorque(Real t) {
     Real torque = t < m.T1 ? m.Mw0 * t / m.T1 : m.Mw0;
     // Without an amplitude the oscillation adds exactly nothing: its sine is not computed.
     if (t > m.T2 && m.A != 0.0) {
-        torque = m.Mw0 + m.A * std::sin(0.1 * m.ws * (t - m.T2));
+        torque = m.Mw0 + m.A * ExactSin(0.1 * m.ws * (t - m.T2));
     }
     return torque;
 }
@@ -63,7 +68,8 @@ Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt) {
     const Real i[3] = {x[0], x[1], x[2]};
     const Real omega = x[3];
     const Real delta = x[4];
-    const Real u[3] = {m.uf, -m.Ua * std::sin(delta), m.Ua * std::cos(delta)};
+    const SineCosine angle = ExactSineCosine(delta);
+    const Real u[3] = {m.uf, -m.Ua * angle.sin, m.Ua * angle.cos};
     // L di/dt = -R i - omega G i + u.
     for (int r = 0; r < 3; ++r) {
         const Real* a = m.AMatrix.a[r];
@@ -81,8 +87,9 @@ Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt) {
 
 SteadyCurrents SteadyStateCurrents(Real delta) {
     const TransientModel& m = Transient;
-    const Real sinDelta = std::sin(delta);
-    const Real T = m.Ua * std::cos(delta) - m.Up0;
+    const SineCosine angle = ExactSineCosine(delta);
+    const Real sinDelta = angle.sin;
+    const Real T = m.Ua * angle.cos - m.Up0;
     SteadyCurrents result{};
     result.id = (-m.Ua * sinDelta * m.Rs + T * m.Xq) / m.D;
     result.iq = (T * m.Rs + m.Ua * sinDelta * m.Xd) / m.D;
@@ -93,8 +100,9 @@ SteadyCurrents SteadyStateCurrents(Real delta) {
 }
 
 ActiveReactiveCurrents ActiveReactive(Real delta, Real id, Real iq) {
-    const Real sinDelta = std::sin(delta);
-    const Real cosDelta = std::cos(delta);
+    const SineCosine angle = ExactSineCosine(delta);
+    const Real sinDelta = angle.sin;
+    const Real cosDelta = angle.cos;
     ActiveReactiveCurrents result{};
     result.iw = -id * sinDelta + iq * cosDelta;
     result.ib = -id * cosDelta - iq * sinDelta;
@@ -113,8 +121,8 @@ Real NoLoadAngle() {
     // Newton converges in a few steps from 0; the bound only keeps a broken parameter set
     // from looping forever.
     for (int iteration = 0; iteration < 100 && std::fabs(step) >= 1e-7; ++iteration) {
-        const Real f = m.Rs * std::cos(delta) + m.Xd * std::sin(delta) - m.Up0 / m.Ua * m.Rs;
-        step = f / (m.Rs * std::sin(delta) - m.Xd * std::cos(delta));
+        const Real f = m.Rs * ExactCos(delta) + m.Xd * ExactSin(delta) - m.Up0 / m.Ua * m.Rs;
+        step = f / (m.Rs * ExactSin(delta) - m.Xd * ExactCos(delta));
         delta += step;
     }
     return delta;

@@ -4,6 +4,8 @@
 // patterns, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
 #include "winding/winding_screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -215,11 +217,23 @@ void WriteFourierTable() {
                                                    {"cν", ""},
                                                    {fieldHarmonic, ""},
                                                    {yokeFluxHarmonic, ""}});
+    // A coefficient that the winding's symmetry makes zero comes out of the sums as rounding
+    // noise of the order of 1e-16. Below 1e-12 of the largest coefficient and not negative it is
+    // written as 0, as the console shows it (0.000); noise below zero, which the console
+    // shows as -0.000, is written as it is, so that the table still rounds to the console.
+    Real largest = 0.0;
+    for (int nu = 1; nu <= FourierOrders; ++nu) {
+        largest = std::max(largest, Curves.c[nu]);
+    }
+    const auto exact = [largest](Real value) {
+        return value >= 0.0 && value < 1e-12 * largest ? 0.0 : value;
+    };
     for (int nu = 1; nu <= FourierOrders; ++nu) {
         const Real c = Curves.c[nu];
         if (c > 0.000001) {
             const Real n = nu;
-            AddCurveRow(table, {n, Curves.a[nu], Curves.b[nu], c, c / n, c / (n * n)}, 3);
+            AddCurveRow(table, {n, exact(Curves.a[nu]), exact(Curves.b[nu]), c, c / n, c / (n * n)},
+                        3);
             Writeln();
             WriteInt(nu, 6);
             WriteReal(Curves.a[nu], 10, 3);

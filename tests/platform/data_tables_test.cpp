@@ -123,6 +123,57 @@ TEST(DataTables, CsvQuotesFieldsWithCommaQuoteOrLineBreak) {
     EXPECT_TRUE(DataTableCsv(table).ends_with("Iµ,-66,\"°\r\"\n1,,0.25\n-2,3,4.5\n"));
 }
 
+// A text that a spreadsheet would run as a formula is written with a leading quote; numbers,
+// also negative ones, and a sign before letters alone (the program's symbols) stay as they are.
+TEST(DataTables, TextCellsThatWouldStartAFormulaGetAQuote) {
+    const struct {
+        const char* text;
+        const char* csv;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"=1+1", "'=1+1"},
+        {"+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A2)", "'@SUM(A1:A2)"},
+        {"=A1,B1", "\"'=A1,B1\""},
+        {"-sh -s", "'-sh -s"},
+        {"-", "'-"},
+        {"-µ", "'-µ"},
+        {"+U", "+U"},
+        {"-V", "-V"},
+        {"-sh", "-sh"},
+        {"-A1", "'-A1"},
+        {"a=b", "a=b"},
+        {" =1", " =1"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CsvTextField(c.text), c.csv);
+    }
+    DataTable table{"werte", {"name", "value", "unit"}, {}, {}};
+    table.rows.push_back({Text("=1+1"), Number(-2.5, 1), Text("-A1")});
+    table.numbers = {-1.0, -0.25, 3.0};
+    EXPECT_EQ(DataTableCsv(table), "name,value,unit\n'=1+1,-2.5,'-A1\n-1,-0.25,3\n");
+}
+
+// A table far longer than one piece of the streamed file is written exactly as its CSV text.
+TEST(DataTables, LongTablesAreWrittenInPiecesWithTheSameBytes) {
+    const auto folder = FreshFolder("stream");
+    ClearDataTables();
+    DataTable& table = PublishDataTable("verlauf", {"Lauf", "t [s]", "x"});
+    for (int i = 0; i < 60000; ++i) {
+        table.numbers.insert(table.numbers.end(), {1.0, 0.25 * i, std::sin(0.001 * i)});
+    }
+    std::string error;
+    ASSERT_TRUE(WriteDataTables((folder / "run").string(), nullptr, &error)) << error;
+    const std::string text = DataTableCsv(table);
+    EXPECT_GT(text.size(), 1'000'000u);
+    EXPECT_EQ(ReadAll(folder / "run-verlauf.csv"), text);
+    ClearDataTables();
+    std::filesystem::remove_all(folder);
+}
+
 TEST(DataTables, PublishingAgainReplacesTheTableInItsPlace) {
     ClearDataTables();
     PublishDataTable("werte", {"name"}).rows.push_back({Text("a")});

@@ -3,6 +3,7 @@
 // and against the table the console shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -112,6 +113,75 @@ TEST(WindingExport, FourierTableFollowsTheWindingFactorsAndTheConsole) {
             }
         }
     }
+}
+
+// A coefficient that the winding's symmetry makes zero is written as 0 where the console shows
+// it as 0.000, not as the rounding noise of its sums: no aν or bν lies in (0, 1e-12 of the
+// largest cν). The third data set at its start has only sine terms (every aν 0), the first
+// has both.
+TEST(WindingExport, CoefficientsZeroBySymmetryAreZero) {
+    const CsvRun first = RunHeadlessCsv("fourier-first", "51b{csv:f}");
+    const CsvRun third = RunHeadlessCsv("fourier-third", "53b{csv:f}");
+    ASSERT_EQ(first.exitCode, 0);
+    ASSERT_EQ(third.exitCode, 0);
+    for (const CsvRun* run : {&first, &third}) {
+        SCOPED_TRACE(run->folder.string());
+        const CsvRows rows = run->Table("f", "fourier");
+        ASSERT_GT(rows.size(), 3u);
+        double largest = 0.0;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            largest = std::max(largest, At(rows, i, 3));
+        }
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i][0]);
+            for (const std::size_t column : {std::size_t{1}, std::size_t{2}}) {
+                const double value = At(rows, i, column);
+                EXPECT_FALSE(value > 0.0 && value < 1e-12 * largest) << rows[i][column];
+            }
+        }
+    }
+    const CsvRows sine = third.Table("f", "fourier");
+    for (std::size_t i = 1; i < sine.size(); ++i) {
+        EXPECT_EQ(sine[i][1], "0") << sine[i][0];
+    }
+    EXPECT_EQ(first.Table("f", "fourier")[1][1], "0.4134966716");
+    std::filesystem::remove_all(first.folder);
+    std::filesystem::remove_all(third.folder);
+}
+
+// A data file's title that a spreadsheet would run as a formula is saved with a leading quote.
+TEST(WindingExport, TitleThatWouldStartAFormulaIsSavedAsText) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("kv-csv-title-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(KV_SOURCE_DIR "/data")) {
+        std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+    }
+    std::ifstream in(folder / "DAHL1.DAT", std::ios::binary);
+    std::stringstream original;
+    original << in.rdbuf();
+    in.close();
+    const std::string text = original.str();
+    const std::string title = "=HYPERLINK(\"http://example.invalid\";\"Wicklung\")";
+    // The title is the fourth line, after the name and the two layers' slot codes.
+    std::size_t start = 0;
+    for (int line = 0; line < 3; ++line) {
+        start = text.find("\r\n", start) + 2;
+    }
+    std::ofstream(folder / "DAHL1.DAT", std::ios::binary)
+        << text.substr(0, start) << title << text.substr(text.find("\r\n", start));
+    const std::string command =
+        "cd '" + folder.string() + "' && '" KV_HEADLESS_EXE "' '51{csv:t}' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream values(folder / "t-werte.csv", std::ios::binary);
+    std::stringstream csv;
+    csv << values.rdbuf();
+    EXPECT_EQ(CsvValue(ParseCsv(csv.str()), "Titel"), "'" + title);
+    EXPECT_NE(csv.str().find("Titel,\"'=HYPERLINK(\"\"http://example.invalid\"\";"),
+              std::string::npos)
+        << csv.str();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
