@@ -325,25 +325,42 @@ constexpr MenuLine WindingLines[] = {
     SpaceBar(Txt::WindingExit),
 };
 
+// The menu screens, each drawn from its entry of the table below by ShowMenu.
+void ShowMainMenu();
+void ShowDcMachineMenu();
+void ShowRotatingFieldMenu();
+void ShowInductionMachineMenu();
+void ShowSingleFedMenu();
+void ShowDoublyFedMenu();
+void ShowSynchronousMachineMenu();
+void ShowCylindricalRotorMenu();
+void ShowLoadStepMenu();
+void ShowSalientPoleMenu();
+void ShowWindingMenu();
+
 struct Menu {
     MenuId id;
     Txt title;
     std::span<const MenuLine> lines;
+    void (*show)(); // draws the menu screen
 };
 
 // In the order of MenuId. The load-step menu has the title of the cylindrical-rotor menu.
 constexpr std::array<Menu, static_cast<std::size_t>(MenuId::Count)> Menus = {{
-    {MenuId::Main, Txt::MainTitle, MainLines},
-    {MenuId::DcMachine, Txt::DcTitle, DcMachineLines},
-    {MenuId::RotatingField, Txt::RotatingFieldTitle, RotatingFieldLines},
-    {MenuId::InductionMachine, Txt::InductionTitle, InductionMachineLines},
-    {MenuId::SingleFed, Txt::SingleFedTitle, SingleFedLines},
-    {MenuId::DoublyFed, Txt::DoublyFedTitle, DoublyFedLines},
-    {MenuId::SynchronousMachine, Txt::SynchronousTitle, SynchronousMachineLines},
-    {MenuId::CylindricalRotor, Txt::CylindricalTitle, CylindricalRotorLines},
-    {MenuId::LoadStep, Txt::CylindricalTitle, LoadStepLines},
-    {MenuId::SalientPole, Txt::SalientTitle, SalientPoleLines},
-    {MenuId::Winding, Txt::WindingTitle, WindingLines},
+    {MenuId::Main, Txt::MainTitle, MainLines, ShowMainMenu},
+    {MenuId::DcMachine, Txt::DcTitle, DcMachineLines, ShowDcMachineMenu},
+    {MenuId::RotatingField, Txt::RotatingFieldTitle, RotatingFieldLines, ShowRotatingFieldMenu},
+    {MenuId::InductionMachine, Txt::InductionTitle, InductionMachineLines,
+     ShowInductionMachineMenu},
+    {MenuId::SingleFed, Txt::SingleFedTitle, SingleFedLines, ShowSingleFedMenu},
+    {MenuId::DoublyFed, Txt::DoublyFedTitle, DoublyFedLines, ShowDoublyFedMenu},
+    {MenuId::SynchronousMachine, Txt::SynchronousTitle, SynchronousMachineLines,
+     ShowSynchronousMachineMenu},
+    {MenuId::CylindricalRotor, Txt::CylindricalTitle, CylindricalRotorLines,
+     ShowCylindricalRotorMenu},
+    {MenuId::LoadStep, Txt::CylindricalTitle, LoadStepLines, ShowLoadStepMenu},
+    {MenuId::SalientPole, Txt::SalientTitle, SalientPoleLines, ShowSalientPoleMenu},
+    {MenuId::Winding, Txt::WindingTitle, WindingLines, ShowWindingMenu},
 }};
 
 constexpr bool MenusInIdOrder() {
@@ -405,6 +422,36 @@ void ShowMenu(MenuId id) {
 
 void ShowMainMenu() {
     ShowMenu(MenuId::Main);
+}
+void ShowDcMachineMenu() {
+    ShowMenu(MenuId::DcMachine);
+}
+void ShowRotatingFieldMenu() {
+    ShowMenu(MenuId::RotatingField);
+}
+void ShowInductionMachineMenu() {
+    ShowMenu(MenuId::InductionMachine);
+}
+void ShowSingleFedMenu() {
+    ShowMenu(MenuId::SingleFed);
+}
+void ShowDoublyFedMenu() {
+    ShowMenu(MenuId::DoublyFed);
+}
+void ShowSynchronousMachineMenu() {
+    ShowMenu(MenuId::SynchronousMachine);
+}
+void ShowCylindricalRotorMenu() {
+    ShowMenu(MenuId::CylindricalRotor);
+}
+void ShowLoadStepMenu() {
+    ShowMenu(MenuId::LoadStep);
+}
+void ShowSalientPoleMenu() {
+    ShowMenu(MenuId::SalientPole);
+}
+void ShowWindingMenu() {
+    ShowMenu(MenuId::Winding);
 }
 
 // A demonstration that runs on the graphics screen opened and closed here.
@@ -476,7 +523,7 @@ void Submenu(MenuId id) {
     ResetSharedState();
     ApplyColorScheme();
     TextColor(Black);
-    ShowMenu(id);
+    MenuOf(id).show();
     WaitKey();
     TextColor(Black);
     const char key = ReadKey();
