@@ -44,6 +44,12 @@ bool ChooseStartLanguage(const char* option, Language* language, std::string* er
 // A module's texts: one row per value of the enumeration Id (which ends with Count), in the
 // enumeration's order, each with its German and its English form. Rows out of order, missing
 // or doubled do not compile. texts(Id::X) gives the text in the language in force.
+// Never defined: a call in the constant evaluation of a malformed table stops the compiler with
+// the function's name as the reason (a throw would do the same, but the browser build has no
+// exceptions).
+void TextTableNeedsOneRowForEveryId();
+void TextTableRowsFollowTheOrderOfTheIds();
+
 template <typename Id> class TextTable {
   public:
     struct Row {
@@ -55,12 +61,12 @@ template <typename Id> class TextTable {
 
     consteval TextTable(std::initializer_list<Row> rows) {
         if (rows.size() != Size) {
-            throw "a text table needs exactly one row for every id";
+            TextTableNeedsOneRowForEveryId(); // not constexpr: the table does not compile
         }
         std::size_t index = 0;
         for (const Row& row : rows) {
             if (static_cast<std::size_t>(row.id) != index) {
-                throw "the rows of a text table follow the order of its ids";
+                TextTableRowsFollowTheOrderOfTheIds(); // likewise
             }
             phrases_[index] = Phrase{{row.german, row.english}};
             ++index;
