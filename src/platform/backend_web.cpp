@@ -216,6 +216,7 @@ std::string ReadableLine(std::string_view line) {
 std::string CurrentScreenText() {
     std::string text;
     if (CurrentScreen() == ShownScreen::Text) {
+        pageState.shown.clear(); // the graphics screen opens cleared
         const std::string console = ConsoleText();
         std::size_t from = 0;
         while (from < console.size()) {

@@ -36,7 +36,11 @@ mergeInto(LibraryManager.library, {
         }
       }
       if (deadline <= performance.now()) {
-        setTimeout(wakeUp, 0); // a yield: lets the page handle its events
+        // A yield: lets the page handle its events. A message comes back at once, where a
+        // timer set from a timer's callback would wait at least 4 ms.
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function () { channel.port1.close(); wakeUp(); };
+        channel.port2.postMessage(0);
       } else {
         step();
       }
