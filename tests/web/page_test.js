@@ -167,6 +167,21 @@ async function checkSizes(opts, page) {
         }
         await common.waitIdle(page);
         await expectSame(opts, page, '411+', label + ': a key tapped');
+        // "⋯": every key within reach, in the panel or on a sheet over the picture.
+        await page.click('#more-keys');
+        await pause(100);
+        const every = await page.evaluate(() => [...document.querySelectorAll(
+          '#keys button[data-key], #sheet-keys button[data-key]')].filter((k) =>
+          k.getClientRects().length > 0).map((k) => {
+          const r = k.getBoundingClientRect();
+          return { label: k.textContent, width: r.width, height: r.height };
+        }));
+        const all = '0123456789+-*÷ABDGIKLMNRSU'.split('').concat(['SPACE', 'RETURN', 'ESC']);
+        check(all.every((k) => every.some((e) => e.label === k)) && every.every((e) =>
+          e.width >= least - 0.01 && e.height >= least - 0.01), label + ': all keys ' +
+          JSON.stringify(every.map((e) => e.label + ' ' + e.width + 'x' + e.height)));
+        await page.click('#more-keys');
+        await pause(100);
       }
     }
     // Sharp: where the picture is enlarged by no whole factor, every lone pixel column of the
