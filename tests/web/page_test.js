@@ -498,6 +498,11 @@ async function checkLanguage(opts, page) {
   await pause(200);
   const notice = await page.evaluate(() => document.getElementById('notice').textContent);
   check(notice === 'No data to save', 'English notice ' + JSON.stringify(notice));
+  // A malformed link's message in English, the script reader's detail kept.
+  await common.openIdle(page, opts.page, '{bogus}', 60000, 'en');
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  check(/^The key script of the address is malformed; the program starts without it: .*bogus/
+    .test(message), 'English message ' + JSON.stringify(message));
   // Back to German, remembered too.
   await markWindow(page);
   await common.clickTool(page, 'language');
