@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/data_tables.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
+#include "platform/language.h"
 #include "platform/png_writer.h"
 #include "platform/script_player.h"
 
@@ -36,8 +38,14 @@ void kv_web_set_idle(int idle);
 // The key script of the page's address: its UTF-8 length, and copying it (with a final 0).
 int kv_web_script_size();
 void kv_web_script_copy(char* buffer, int size);
-// Shows a message on the page as text.
-void kv_web_show_error(const char* message);
+// Tells the page that the key script of its address is malformed (the parser's message).
+void kv_web_script_refused(const char* detail);
+// Tells the page of a run-time failure (its description).
+void kv_web_runtime_error(const char* what);
+// The language the page chose: 0 German, 1 English.
+int kv_web_language();
+// The text the current screen shows, in reading order, one line per line of the screen.
+void kv_web_screen_text(const char* text);
 // Tells the page that the program has ended.
 void kv_web_ended(int code);
 // Suspends for good: the program that has ended stays where it stands.
@@ -50,6 +58,9 @@ void kv_web_offer_tables();
 EMSCRIPTEN_KEEPALIVE int kv_web_table_count();
 EMSCRIPTEN_KEEPALIVE const char* kv_web_table_name(int index);
 EMSCRIPTEN_KEEPALIVE const char* kv_web_table_csv(int index);
+// The page's "Link kopieren": every key the program was given since it started, as a key
+// script (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* kv_web_given_keys();
 }
 
 namespace {
@@ -73,6 +84,219 @@ std::int64_t WebNow() {
     return static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
 }
 
+// ---- The page's own affairs: the keys given to the program, the screen's text -------------
+
+// A screen reader gets the screen's text at most this often while the picture keeps changing
+// (an animation), and at once when the program waits for a key.
+constexpr std::int64_t ScreenTextIntervalMicroseconds = 300'000;
+// A long key script lets the page handle its events (a tap, a scroll) this often.
+constexpr std::int64_t ScriptYieldIntervalMicroseconds = 50'000;
+
+struct PageState {
+    std::string given;             // every key the program was given, in order
+    std::string givenScript;       // the last given keys handed to the page as a key script
+    std::vector<DrawnText> shown;  // the texts standing on the graphics screen
+    std::string screenText;        // the last screen text handed to the page
+    std::int64_t screenTextAt = 0; // when it was handed over
+    bool screenTextDue = false;    // the picture changed since
+
+    void reset() { *this = PageState{}; }
+} pageState;
+
+// A key for the program: queued, and remembered for the page's link to this screen.
+void GiveKey(char key) {
+    PushKey(key);
+    pageState.given += key;
+}
+
+// The given keys in the key script's syntax: printable characters as they are, the script's
+// own brackets and the keys without a character by name or number.
+std::string KeysAsScript(const std::string& keys) {
+    std::string script;
+    for (const char key : keys) {
+        const auto byte = static_cast<unsigned char>(key);
+        switch (byte) {
+        case '[':
+            script += "{lb}";
+            break;
+        case ']':
+            script += "{rb}";
+            break;
+        case '{':
+            script += "{lc}";
+            break;
+        case '}':
+            script += "{rc}";
+            break;
+        case ' ':
+            script += "{space}";
+            break;
+        case 13:
+            script += "{enter}";
+            break;
+        case 27:
+            script += "{esc}";
+            break;
+        default:
+            if (byte > 32 && byte < 127) {
+                script += key;
+            } else {
+                script += "{key:" + std::to_string(byte) + "}";
+            }
+        }
+    }
+    return script;
+}
+
+// Whether some pixel of the rectangle (clipped to the screen) has the colour.
+bool RectangleShows(const DrawnText& text) {
+    const std::uint8_t* frame = FrameBuffer();
+    const int left = std::max(0, text.left);
+    const int right = std::min(ScreenWidth - 1, text.right);
+    const int top = std::max(0, text.top);
+    const int bottom = std::min(ScreenHeight - 1, text.bottom);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            if ((frame[static_cast<std::size_t>(y) * ScreenWidth + x] & 15u) == text.color) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Takes the texts drawn since the last look into the list of standing texts: a text replaces
+// the one drawn at the same place before; texts in black (the background) only erase.
+void CollectDrawnTexts() {
+    for (const DrawnText& text : DrawnTexts()) {
+        std::erase_if(pageState.shown,
+                      [&](const DrawnText& old) { return old.x == text.x && old.y == text.y; });
+        if ((text.color & 15) != 0 && text.text.find_first_not_of(' ') != std::string::npos) {
+            pageState.shown.push_back(text);
+            pageState.shown.back().color &= 15;
+        }
+    }
+    ClearDrawnTexts();
+}
+
+// Runs of blanks become one; box-drawing and block characters (U+2500 to U+259F, the frames
+// of the menus) are left out; blanks at either end go.
+std::string ReadableLine(std::string_view line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == 0xE2 && i + 2 < line.size() &&
+            (static_cast<unsigned char>(line[i + 1]) == 0x94 ||
+             static_cast<unsigned char>(line[i + 1]) == 0x95 ||
+             static_cast<unsigned char>(line[i + 1]) == 0x96)) {
+            i += 2;
+            if (!out.empty() && out.back() != ' ') {
+                out += ' ';
+            }
+            continue;
+        }
+        if (byte == ' ' && (out.empty() || out.back() == ' ')) {
+            continue;
+        }
+        out += line[i];
+    }
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out;
+}
+
+// The current screen's text: the console's lines, or the texts standing on the graphics
+// screen, top to bottom and left to right (texts whose tops lie within a glyph's half height
+// share a line).
+std::string CurrentScreenText() {
+    std::string text;
+    if (CurrentScreen() == ShownScreen::Text) {
+        pageState.shown.clear(); // the graphics screen opens cleared
+        const std::string console = ConsoleText();
+        std::size_t from = 0;
+        while (from < console.size()) {
+            std::size_t end = console.find('\n', from);
+            if (end == std::string::npos) {
+                end = console.size();
+            }
+            const std::string line =
+                ReadableLine(std::string_view(console).substr(from, end - from));
+            if (!line.empty()) {
+                text += line + '\n';
+            }
+            from = end + 1;
+        }
+        return text;
+    }
+    std::erase_if(pageState.shown, [](const DrawnText& old) { return !RectangleShows(old); });
+    std::vector<const DrawnText*> order;
+    for (const DrawnText& shown : pageState.shown) {
+        order.push_back(&shown);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const DrawnText* a, const DrawnText* b) { return a->top < b->top; });
+    std::size_t start = 0;
+    while (start < order.size()) {
+        std::size_t end = start + 1;
+        while (end < order.size() && order[end]->top - order[start]->top < 4) {
+            ++end;
+        }
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(start),
+                         order.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const DrawnText* a, const DrawnText* b) { return a->left < b->left; });
+        std::string line;
+        for (std::size_t i = start; i < end; ++i) {
+            const std::string piece = ReadableLine(order[i]->text);
+            if (!piece.empty()) {
+                line += (line.empty() ? "" : " ") + piece;
+            }
+        }
+        if (!line.empty()) {
+            text += line + '\n';
+        }
+        start = end;
+    }
+    return text;
+}
+
+// Hands the screen's text to the page when it changed: at most every few hundred milliseconds
+// while the picture changes, at once when forced (the program waits for a key).
+void OfferScreenText(bool force) {
+    CollectDrawnTexts();
+    pageState.screenTextDue = true;
+    if (!force && WebNow() - pageState.screenTextAt < ScreenTextIntervalMicroseconds) {
+        return;
+    }
+    pageState.screenTextDue = false;
+    pageState.screenTextAt = WebNow();
+    std::string text = CurrentScreenText();
+    if (text != pageState.screenText) {
+        pageState.screenText = std::move(text);
+        kv_web_screen_text(pageState.screenText.c_str());
+    }
+}
+
+// A screen text held back by the interval goes out before the program waits.
+void OfferDueScreenText() {
+    if (pageState.screenTextDue) {
+        OfferScreenText(true);
+    }
+}
+
+// While a key script plays, the page still takes its events (a tap within a blink).
+void YieldWhileScriptPlays() {
+    if (WebNow() - web.lastYield >= ScriptYieldIntervalMicroseconds) {
+        kv_web_sleep_until(emscripten_get_now());
+        web.lastYield = WebNow();
+    }
+}
+
+// The language the page chose, for every text the program shows.
+void TakePageLanguage() {
+    SetLanguage(kv_web_language() == 1 ? Language::English : Language::German);
+}
+
 void WebSleepUntil(std::int64_t deadline) {
     if (deadline > WebNow()) {
         kv_web_sleep_until(static_cast<double>(deadline) / 1000.0);
@@ -92,6 +316,7 @@ void WebPresent(ShownScreen) {
         web.rgba[i] = words[web.indices[i] & 15u];
     }
     kv_web_present(reinterpret_cast<const std::uint8_t*>(web.rgba.data()), ScreenWidth, height);
+    OfferScreenText(false);
 }
 
 // The code page 437 byte of a typed character, or -1 when it has none (NUL is no key either).
@@ -114,7 +339,7 @@ bool TakePageKeys() {
         web.idle = false; // the page cleared data-idle when the key was typed
         const int byte = Cp437Byte(codePoint);
         if (byte >= 0) {
-            PushKey(static_cast<char>(byte));
+            GiveKey(static_cast<char>(byte));
             took = true;
         }
     }
@@ -127,6 +352,7 @@ bool TakePageKeys() {
 void WebScriptUsedUp(bool block) {
     if (!web.idle) {
         PresentNow();
+        OfferDueScreenText();
         web.idle = true;
         kv_web_set_idle(1);
     }
@@ -143,6 +369,9 @@ void WebPollKeys(bool block) {
     if (!block && WebNow() - web.lastYield >= YieldIntervalMicroseconds) {
         kv_web_sleep_until(emscripten_get_now()); // a yield: lets the page handle its events
         web.lastYield = WebNow();
+    }
+    if (ScriptPlaying()) {
+        YieldWhileScriptPlays();
     }
     PlayScript(block);
 }
@@ -168,7 +397,7 @@ void ReadPageScript() {
     std::vector<ScriptItem> items;
     std::string error;
     if (!ParseKeyScript(text, &items, &error)) {
-        kv_web_show_error(("Tastenfolge aus der Adresse nicht verwendbar: " + error).c_str());
+        kv_web_script_refused(error.c_str());
         return;
     }
     AppendScriptItems(items);
@@ -201,8 +430,14 @@ const char* kv_web_table_csv(int index) {
     return web.tableText.c_str();
 }
 
+const char* kv_web_given_keys() {
+    pageState.givenScript = KeysAsScript(pageState.given);
+    return pageState.givenScript.c_str();
+}
+
 void InstallWebBackend() {
     web.reset();
+    pageState.reset();
     Backend backend;
     backend.name = "web";
     backend.graphicsAvailable = true;
@@ -221,10 +456,13 @@ void InstallWebBackend() {
     hooks.now = WebNow;
     hooks.sleepUntil = WebSleepUntil;
     hooks.takeTypedKeys = TakePageKeys; // the user's keys come before the script's
+    hooks.giveKey = GiveKey;            // remembered for the link to this screen
     hooks.usedUp = WebScriptUsedUp;     // screen files are the headless runner's: passed over
     StartScriptPlayer(hooks);
     ResetConsole();
     ResetGraphics();
+    SetTextLogging(true); // the screen's text for screen readers
+    TakePageLanguage();
     ReadPageScript();
     kv_web_offer_tables();
     web.lastYield = WebNow();
@@ -236,7 +474,7 @@ int RunWebProgram(void (*body)()) {
     try {
         return RunProgram(body);
     } catch (const std::exception& failure) {
-        kv_web_show_error((std::string("Laufzeitfehler: ") + failure.what()).c_str());
+        kv_web_runtime_error(failure.what());
         kv_web_ended(1);
         return 1;
     }

@@ -45,6 +45,10 @@ const ScriptItem* RunningScriptWait() {
     return player.waitStarted && !player.script.empty() ? &player.script.front() : nullptr;
 }
 
+bool ScriptPlaying() {
+    return !player.script.empty();
+}
+
 void PlayScript(bool block) {
     if (!block) {
         if (TakeTypedKeys()) {
@@ -93,7 +97,11 @@ void PlayScript(bool block) {
             break;
         case ItemKind::Keys:
             for (const char key : head.keys) {
-                PushKey(key);
+                if (player.hooks.giveKey != nullptr) {
+                    player.hooks.giveKey(key);
+                } else {
+                    PushKey(key);
+                }
             }
             player.script.pop_front();
             player.sawEmpty = false;

@@ -24,6 +24,8 @@ struct ScriptPlayerHooks {
     // Saves the screen file of a {png:}, {text:}, {colors:} or {csv:} item. Unset: such items
     // are passed over (the page shows the screen instead).
     void (*saveFile)(const ScriptItem& item) = nullptr;
+    // Queues a key of the script for the program. Unset: PushKey.
+    void (*giveKey)(char key) = nullptr;
     // The script is used up and the program idle; block: it waits for a key. May end the program
     // (the headless runner) or wait for the user's key (the page).
     void (*usedUp)(bool block) = nullptr;
@@ -37,6 +39,9 @@ void AppendScriptItems(const std::vector<ScriptItem>& items);
 
 // The {wait:} item at the head of the script while its time runs, or nullptr.
 const ScriptItem* RunningScriptWait();
+
+// Whether items of the script are still to be played.
+bool ScriptPlaying();
 
 // A key query of the program that found no key waiting; block: it waits until one is.
 void PlayScript(bool block);

@@ -151,7 +151,7 @@ async function checkKeyboard(opts, page) {
   // On-screen keys.
   await common.openIdle(page, opts.page, '');
   for (const code of [52, 49, 49, 43]) { // 4 1 1 +
-    await page.click('#keyrow button[data-key="' + code + '"]');
+    await page.click('#keys button[data-key="' + code + '"]');
     await common.waitIdle(page);
   }
   await expectSame(opts, page, '411+', 'on-screen keys');
@@ -177,7 +177,7 @@ async function checkSavePicture(opts, page) {
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
     for (const [script, name] of [['412+', 'kelvanor-0001.png'], ['5', 'kelvanor-0002.png']]) {
       await common.openIdle(page, opts.page, script);
-      await page.click('#save-picture');
+      await common.clickTool(page, 'save-picture');
       const file = path.join(folder, name);
       const until = Date.now() + 20000;
       while (!fs.existsSync(file) && Date.now() < until) {
@@ -235,7 +235,7 @@ async function checkSaveData(opts, page) {
       const expected = headlessTables(opts, script);
       const names = Object.keys(expected).sort();
       await common.openIdle(page, opts.page, script);
-      await page.click('#save-data');
+      await common.clickTool(page, 'save-data');
       const until = Date.now() + 20000;
       const done = () => fs.readdirSync(folder).filter((n) => n.endsWith('.csv')).length;
       while (done() < names.length && Date.now() < until) {
@@ -268,7 +268,7 @@ async function checkSaveData(opts, page) {
       fs.rmSync(path.join(folder, name));
     }
     await common.openIdle(page, opts.page, '4');
-    await page.click('#save-data');
+    await common.clickTool(page, 'save-data');
     await new Promise((resolve) => setTimeout(resolve, 500));
     const notice = await page.evaluate(() => {
       const box = document.getElementById('notice');
@@ -319,11 +319,16 @@ async function checkResize(opts, page) {
     for (const [width, height] of [[1000, 800], [1600, 700], [500, 900], [801, 603]]) {
       await page.setViewport({ width, height });
       await new Promise((resolve) => setTimeout(resolve, 150));
+      // The picture's area is the window less the panel of toolbar and keys (at the side or at
+      // the bottom); the canvas is drawn at the device's resolution.
       const box = await page.evaluate(() => {
-        const c = document.getElementById('screen').getBoundingClientRect();
-        const s = document.getElementById('stage').getBoundingClientRect();
-        return { c: [c.left, c.top, c.width, c.height], s: [s.left, s.top, s.width, s.height],
-          rendering: getComputedStyle(document.getElementById('screen')).imageRendering };
+        const screen = document.getElementById('screen');
+        const c = screen.getBoundingClientRect();
+        const p = document.getElementById('panel').getBoundingClientRect();
+        const side = p.top < 1;
+        const s = side ? [0, 0, p.left, innerHeight] : [0, 0, innerWidth, p.top];
+        return { c: [c.left, c.top, c.width, c.height], s, panel: [p.left, p.top, p.width, p.height],
+          device: [screen.width, screen.height], ratio: devicePixelRatio };
       });
       const [cl, ct, cw, ch] = box.c;
       const [sl, st, sw, sh] = box.s;
@@ -332,7 +337,9 @@ async function checkResize(opts, page) {
       const largest = sw - cw < 1.5 || sh - ch < 1.5;
       const centred = Math.abs((cl - sl) - (sl + sw - cl - cw)) <= 1.5 &&
         Math.abs((ct - st) - (st + sh - ct - ch)) <= 1.5;
-      if (!fourThree || !fits || !largest || !centred || box.rendering !== 'pixelated') {
+      const sharp = Math.abs(box.device[0] - cw * box.ratio) < 1 &&
+        Math.abs(box.device[1] - ch * box.ratio) < 1;
+      if (!fourThree || !fits || !largest || !centred || !sharp) {
         fail('resize to ' + width + 'x' + height + ' (' + JSON.stringify(script) + '): ' +
           JSON.stringify(box));
       }
@@ -340,10 +347,10 @@ async function checkResize(opts, page) {
     await page.setViewport({ width: 1000, height: 800 });
   }
   // "Vollbild" switches the page to full screen and back.
-  await page.click('#fullscreen');
+  await common.clickTool(page, 'fullscreen');
   await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 10000 })
     .catch(() => fail('"Vollbild" did not switch to full screen'));
-  await page.click('#fullscreen');
+  await common.clickTool(page, 'fullscreen');
   await page.waitForFunction(() => document.fullscreenElement === null, { timeout: 10000 })
     .catch(() => fail('"Vollbild" did not leave full screen'));
 }

@@ -62,15 +62,20 @@ async function launch(extraArgs = []) {
   return browser;
 }
 
-function pageUrl(pagePath, script) {
+// The page's address with the key script (percent-encoded) and, where given, the language.
+function pageUrl(pagePath, script, language) {
   const url = 'file://' + pagePath;
-  return script === undefined ? url : url + '#keys=' + encodeURIComponent(script);
+  const lang = language ? 'lang=' + language : '';
+  if (script === undefined) {
+    return lang ? url + '#' + lang : url;
+  }
+  return url + '#' + (lang ? lang + '&' : '') + 'keys=' + encodeURIComponent(script);
 }
 
 // Opens the page with the script and waits until the canvas carries data-idle="true".
-async function openIdle(page, pagePath, script, timeoutMs = 60000) {
-  await page.goto('about:blank'); // another #keys= alone would not load the page again
-  await page.goto(pageUrl(pagePath, script), { waitUntil: 'load' });
+async function openIdle(page, pagePath, script, timeoutMs = 60000, language = undefined) {
+  await page.goto('about:blank'); // starts from a page of its own, whatever the address before
+  await page.goto(pageUrl(pagePath, script, language), { waitUntil: 'load' });
   await waitIdle(page, timeoutMs);
 }
 
@@ -78,10 +83,11 @@ async function waitIdle(page, timeoutMs = 60000) {
   await page.waitForSelector('#screen[data-idle="true"]', { timeout: timeoutMs });
 }
 
-// The canvas's pixels: { width, height, rgba (Buffer) }.
+// The program's picture as the page holds it (the canvas on the page shows it enlarged):
+// { width, height, rgba (Buffer) }.
 async function canvasPixels(page) {
   const shot = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
+    const canvas = window.kelvanorPage.picture;
     const data = canvas.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, canvas.width, canvas.height).data;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) {
@@ -167,13 +173,14 @@ function decodePng(bytes) {
   return { width, height, rgba };
 }
 
-// The native runner's picture after the script: { width, height, rgba }.
-function headlessPicture(opts, script) {
+// The native runner's picture after the script (extra: more options, e.g. --lang en):
+// { width, height, rgba }.
+function headlessPicture(opts, script, extra = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-web-test-'));
   try {
     const file = path.join(dir, 'shot.png');
     const braced = file.replace(/\{/g, '{lc}').replace(/\}/g, '{rc}');
-    const run = childProcess.spawnSync(opts.headless, [script + '{png:' + braced + '}'],
+    const run = childProcess.spawnSync(opts.headless, [...extra, script + '{png:' + braced + '}'],
       { cwd: opts.data, encoding: 'utf8', timeout: 120000 });
     if (run.status !== 0) {
       throw new Error('kelvanor-headless ended with ' + run.status + ': ' + run.stderr);
@@ -213,7 +220,23 @@ function comparePictures(expected, actual) {
     [...expected.rgba.subarray(o, o + 3)].join(',') + ')';
 }
 
+// Clicks a tool of the toolbar (by id): on the toolbar where it shows, else through the menu
+// button that the folded toolbar becomes.
+async function clickTool(page, id) {
+  const visible = await page.evaluate((name) => {
+    const tool = document.getElementById(name);
+    return !!tool && tool.getClientRects().length > 0;
+  }, id);
+  if (visible) {
+    await page.click('#' + id);
+    return;
+  }
+  await page.click('#menu-button');
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 5000 });
+  await page.click('#menu [data-tool="' + id + '"]');
+}
+
 module.exports = {
   options, launch, pageUrl, openIdle, waitIdle, canvasPixels, decodePng, headlessPicture,
-  comparePictures,
+  comparePictures, clickTool,
 };

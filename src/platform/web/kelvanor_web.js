@@ -1,20 +1,10 @@
 // The page's half of the web backend: the imports of backend_web.cpp. The page (page.html)
 // collects typed keys in kelvanorPage.keys and calls kelvanorPage.keyTyped() after each.
 mergeInto(LibraryManager.library, {
+  // The page keeps the exact picture and shows it enlarged (page.html: show).
   kv_web_present: function (rgba, width, height) {
-    var page = window.kelvanorPage;
-    var canvas = page.canvas;
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
-      page.context = null;
-    }
-    if (!page.context) {
-      page.context = canvas.getContext('2d', { alpha: false });
-    }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    page.context.putImageData(new ImageData(pixels, width, height), 0, 0);
-    page.presented();
+    window.kelvanorPage.show(new ImageData(pixels, width, height));
   },
 
   kv_web_wait_key: function () {
@@ -46,7 +36,11 @@ mergeInto(LibraryManager.library, {
         }
       }
       if (deadline <= performance.now()) {
-        setTimeout(wakeUp, 0); // a yield: lets the page handle its events
+        // A yield: lets the page handle its events. A message comes back at once, where a
+        // timer set from a timer's callback would wait at least 4 ms.
+        var channel = new MessageChannel();
+        channel.port1.onmessage = function () { channel.port1.close(); wakeUp(); };
+        channel.port2.postMessage(0);
       } else {
         step();
       }
@@ -70,8 +64,20 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(window.kelvanorPage.script, buffer, size);
   },
 
-  kv_web_show_error: function (message) {
-    window.kelvanorPage.showMessage(UTF8ToString(message));
+  kv_web_script_refused: function (detail) {
+    window.kelvanorPage.scriptRefused(UTF8ToString(detail));
+  },
+
+  kv_web_runtime_error: function (what) {
+    window.kelvanorPage.runtimeError(UTF8ToString(what));
+  },
+
+  kv_web_language: function () {
+    return window.kelvanorPage.language === 'en' ? 1 : 0;
+  },
+
+  kv_web_screen_text: function (text) {
+    window.kelvanorPage.screenText(UTF8ToString(text));
   },
 
   kv_web_stop: function () {
@@ -80,6 +86,9 @@ mergeInto(LibraryManager.library, {
 
   // The tables are read while the program waits (suspended): the exports only read them.
   kv_web_offer_tables: function () {
+    window.kelvanorPage.givenKeys = function () {
+      return UTF8ToString(_kv_web_given_keys());
+    };
     window.kelvanorPage.dataTables = function () {
       var tables = [];
       var count = _kv_web_table_count();

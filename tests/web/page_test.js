@@ -1,0 +1,554 @@
+// The page's own behaviour in Debian's headless Chromium, at the sizes of a laptop, a tablet
+// and a phone in both orientations (touch emulated where they have touch): the picture's box,
+// its sharpness, the on-screen keys, notices over the picture, the loading message, links
+// (a new #-part, Back and Forward, "Neu starten", "Link kopieren", a long link, a link over
+// 1 MB), the screen reader's view (the accessibility tree) and the language of the page.
+// Usage: node page_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
+'use strict';
+
+const common = require('./common.js');
+
+const sizes = [
+  { name: 'laptop 1366x768', width: 1366, height: 768, touch: false, ratio: 1 },
+  { name: 'tablet 1024x768', width: 1024, height: 768, touch: true, ratio: 2 },
+  { name: 'tablet 768x1024', width: 768, height: 1024, touch: true, ratio: 2 },
+  { name: 'phone 390x844', width: 390, height: 844, touch: true, ratio: 3 },
+  { name: 'phone 844x390', width: 844, height: 390, touch: true, ratio: 3 },
+];
+// The labels the screens write for their keys; the grid shows no other.
+const labels = new Set(['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '*', '÷', 'A',
+  'B', 'D', 'G', 'I', 'K', 'L', 'M', 'N', 'R', 'S', 'U', 'b', 'SPACE', 'RETURN', 'ESC', '☰', '⋯',
+  '▲']);
+
+const failures = [];
+const figures = [];
+function fail(what) {
+  failures.push(what);
+  console.error('FAIL ' + what);
+}
+function check(ok, what) {
+  if (!ok) {
+    fail(what);
+  }
+  return ok;
+}
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function expectSame(opts, page, script, label, extra = []) {
+  const expected = common.headlessPicture(opts, script, extra);
+  const actual = await common.canvasPixels(page);
+  const difference = common.comparePictures(expected, actual);
+  check(!difference, label + ' ' + JSON.stringify(script) + ': ' + difference);
+  return !difference;
+}
+
+async function setSize(page, size) {
+  await page.setViewport({ width: size.width, height: size.height, isMobile: size.touch,
+    hasTouch: size.touch, deviceScaleFactor: size.ratio });
+}
+
+// Boxes of the canvas, the panel and every on-screen key, in CSS pixels.
+async function boxes(page) {
+  return page.evaluate(() => {
+    const rect = (e) => {
+      const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    };
+    const screen = document.getElementById('screen');
+    return {
+      canvas: rect(screen),
+      device: [screen.width, screen.height],
+      panel: rect(document.getElementById('panel')),
+      keys: [...document.querySelectorAll('#keys button')].map((b) =>
+        Object.assign(rect(b), { label: b.textContent, key: b.getAttribute('data-key') })),
+      tools: [...document.querySelectorAll('#toolbar button')].filter((b) =>
+        b.getClientRects().length > 0).map((b) => b.textContent),
+    };
+  });
+}
+
+// The width in device pixels that each pixel column of the glyphs in a row of the picture
+// covers on the shown canvas: for every run of lit pixels of one colour between black ones,
+// the lit share of each device pixel summed over the run's span, divided by its length.
+async function columnWidths(page, row) {
+  const picture = await common.canvasPixels(page);
+  const clip = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+  const shot = common.decodePng(await page.screenshot({ clip, captureBeyondViewport: false }));
+  const scaleX = shot.width / picture.width;
+  const scaleY = shot.height / picture.height;
+  const deviceRow = Math.floor((row + 0.5) * scaleY);
+  const lum = (rgba, i) => rgba[i * 4] + rgba[i * 4 + 1] + rgba[i * 4 + 2];
+  const widths = [];
+  const at = (x) => row * picture.width + x;
+  for (let x = 1; x + 1 < picture.width; ++x) {
+    const full = lum(picture.rgba, at(x));
+    if (full === 0 || lum(picture.rgba, at(x - 1)) !== 0) {
+      continue;
+    }
+    let end = x;
+    while (end + 1 < picture.width && lum(picture.rgba, at(end + 1)) === full) {
+      ++end;
+    }
+    if (end + 1 >= picture.width || lum(picture.rgba, at(end + 1)) !== 0) {
+      continue;
+    }
+    // Device pixels whose centres lie on the run or on the nearer half of a black neighbour.
+    let covered = 0;
+    const from = Math.max(0, Math.ceil((x - 0.5) * scaleX - 0.5));
+    const to = Math.min(shot.width - 1, Math.floor((end + 1.5) * scaleX - 0.5));
+    for (let d = from; d <= to; ++d) {
+      covered += Math.min(1, lum(shot.rgba, deviceRow * shot.width + d) / full);
+    }
+    widths.push(covered / (end - x + 1));
+    x = end;
+  }
+  return { widths, scale: scaleX };
+}
+
+async function checkSizes(opts, page) {
+  for (const size of sizes) {
+    await setSize(page, size);
+    for (const script of ['411', '']) {
+      await common.openIdle(page, opts.page, script);
+      await pause(100);
+      const b = await boxes(page);
+      const c = b.canvas;
+      const label = size.name + ' ' + JSON.stringify(script);
+      // The largest picture: a share of the window's limiting dimension.
+      const limitedByHeight = size.width / size.height > 4 / 3;
+      const share = limitedByHeight ? c.height / size.height : c.width / size.width;
+      if (script === '411') {
+        figures.push(size.name + ': canvas ' + c.width.toFixed(1) + ' x ' + c.height.toFixed(1) +
+          ' CSS px, ' + (share * 100).toFixed(1) + ' % of the window\'s ' +
+          (limitedByHeight ? 'height' : 'width'));
+      }
+      check(share >= 0.95, label + ': the picture takes ' + (share * 100).toFixed(1) + ' %');
+      check(Math.abs(c.width * 3 - c.height * 4) <= 4 && c.left >= -0.5 && c.top >= -0.5 &&
+        c.left + c.width <= size.width + 0.5 && c.top + c.height <= size.height + 0.5,
+      label + ': canvas box ' + JSON.stringify(c));
+      check(Math.abs(b.device[0] - c.width * size.ratio) < 1, label + ': canvas of ' + b.device +
+        ' device pixels for ' + c.width + ' CSS px');
+      // Keys: big enough to touch, inside the window, beside the picture, labelled as the
+      // screens write them, the screen's own keys offered.
+      const least = size.touch ? 44 : 32;
+      for (const key of b.keys) {
+        check(key.width >= least - 0.01 && key.height >= least - 0.01, label + ': key ' +
+          key.label + ' is ' + key.width + 'x' + key.height);
+        check(labels.has(key.label), label + ': key label ' + JSON.stringify(key.label));
+        const inside = key.left >= -0.5 && key.top >= -0.5 &&
+          key.left + key.width <= size.width + 0.5 && key.top + key.height <= size.height + 0.5;
+        const apart = key.left >= c.left + c.width - 0.5 || key.top >= c.top + c.height - 0.5;
+        check(inside && apart, label + ': key ' + key.label + ' at ' + JSON.stringify(key));
+      }
+      const offered = b.keys.map((k) => k.label);
+      const wanted = script === '411' ? ['+', '-', 'K', 'L', 'S', '1', '2', '3', 'SPACE']
+        : ['0', '1', '2', '3', '4', '5', 'SPACE'];
+      check(wanted.every((k) => offered.includes(k)) && offered.includes('⋯'),
+        label + ': keys offered ' + offered.join(' '));
+      // No key stranded alone on a row of a grid of several columns.
+      const rows = new Map();
+      for (const key of b.keys) {
+        const top = Math.round(key.top);
+        rows.set(top, (rows.get(top) || 0) + 1);
+      }
+      const counts = [...rows.values()];
+      const columns = Math.max(...counts);
+      check(columns === 1 || counts.every((n) => n >= 2), label + ': keys per row ' + counts);
+      // A touch on a key types it.
+      if (script === '411') {
+        const plus = b.keys.find((k) => k.label === '+');
+        if (size.touch) {
+          await page.touchscreen.tap(plus.left + plus.width / 2, plus.top + plus.height / 2);
+        } else {
+          await page.mouse.click(plus.left + plus.width / 2, plus.top + plus.height / 2);
+        }
+        await common.waitIdle(page);
+        await expectSame(opts, page, '411+', label + ': a key tapped');
+        // "⋯": every key within reach, in the panel or on a sheet over the picture.
+        await page.click('#more-keys');
+        await pause(100);
+        const every = await page.evaluate(() => [...document.querySelectorAll(
+          '#keys button[data-key], #sheet-keys button[data-key]')].filter((k) =>
+          k.getClientRects().length > 0).map((k) => {
+          const r = k.getBoundingClientRect();
+          return { label: k.textContent, width: r.width, height: r.height };
+        }));
+        const all = '0123456789+-*÷ABDGIKLMNRSU'.split('').concat(['SPACE', 'RETURN', 'ESC']);
+        check(all.every((k) => every.some((e) => e.label === k)) && every.every((e) =>
+          e.width >= least - 0.01 && e.height >= least - 0.01), label + ': all keys ' +
+          JSON.stringify(every.map((e) => e.label + ' ' + e.width + 'x' + e.height)));
+        await page.click('#more-keys');
+        await pause(100);
+      }
+    }
+    // Sharp: where the picture is enlarged by no whole factor, every lone pixel column of the
+    // title's glyphs covers the same width (the console's letters likewise).
+    await common.openIdle(page, opts.page, '411');
+    const measured = await columnWidths(page, 12);
+    if (Math.abs(measured.scale - Math.round(measured.scale)) > 0.01) {
+      const spread = Math.max(...measured.widths) - Math.min(...measured.widths);
+      figures.push(size.name + ': ' + measured.widths.length + ' glyph strokes at ' +
+        measured.scale.toFixed(3) + ' device px each cover ' +
+        Math.min(...measured.widths).toFixed(2) + ' to ' + Math.max(...measured.widths).toFixed(2) +
+        ' device px per pixel column');
+      check(measured.widths.length > 10 && spread < 1, size.name + ': glyph columns cover ' +
+        measured.widths.map((w) => w.toFixed(2)).join(' '));
+    }
+  }
+  await page.setViewport({ width: 1000, height: 800 });
+}
+
+// The whole-number zoom: the largest whole multiple of 640 x 480 device pixels, every pixel
+// column exactly that wide; chosen again it gives back the filled box. Remembered.
+async function checkWholeFactor(opts, page) {
+  await setSize(page, sizes[1]); // 1956 x 1467 device pixels for the picture: factor 3
+  await common.openIdle(page, opts.page, '411');
+  const filled = await boxes(page);
+  await common.clickTool(page, 'whole-factor');
+  await pause(200);
+  const whole = await boxes(page);
+  const measured = await columnWidths(page, 12);
+  check(whole.device[0] === 1920 && whole.device[1] === 1440 &&
+    measured.widths.every((w) => Math.abs(w - 3) < 0.01), 'whole-number zoom: ' +
+    JSON.stringify(whole.device) + ', columns ' + measured.widths.slice(0, 8));
+  await common.openIdle(page, opts.page, '1'); // the console: 1920 x 1200 between black bars
+  const kept = await boxes(page);
+  check(kept.device[0] === 1920 && kept.device[1] === 1440, 'whole-number zoom not kept: ' +
+    JSON.stringify(kept.device));
+  await expectSame(opts, page, '1', 'the console at a whole-number zoom');
+  await common.clickTool(page, 'whole-factor');
+  await pause(200);
+  const back = await boxes(page);
+  check(JSON.stringify(back.device) === JSON.stringify(filled.device), 'the filled box again: ' +
+    JSON.stringify([filled.device, back.device]));
+  await page.setViewport({ width: 1000, height: 800 });
+}
+
+// A notice lies over the picture: nothing moves.
+async function checkNotice(opts, page) {
+  await common.openIdle(page, opts.page, '4');
+  const before = await boxes(page);
+  await common.clickTool(page, 'save-data');
+  await pause(300);
+  const after = await boxes(page);
+  const notice = await page.evaluate(() => {
+    const box = document.getElementById('notice');
+    const r = box.getBoundingClientRect();
+    return { shown: !box.hidden, text: box.textContent, top: r.top, bottom: r.bottom };
+  });
+  check(notice.shown && /Keine Daten zum Speichern/.test(notice.text), 'notice ' +
+    JSON.stringify(notice));
+  check(JSON.stringify(before.canvas) === JSON.stringify(after.canvas) &&
+    JSON.stringify(before.panel) === JSON.stringify(after.panel),
+  'a notice moves the layout: ' + JSON.stringify([before.canvas, after.canvas]));
+  check(notice.top >= after.canvas.top && notice.bottom <= after.canvas.top + after.canvas.height,
+    'the notice is not over the picture: ' + JSON.stringify(notice));
+}
+
+// Before the program runs: a loading message, the program's tools inactive; then neither.
+async function checkLoading(opts, page) {
+  await page.goto('about:blank');
+  await page.evaluateOnNewDocument(() => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get() { return module; },
+      set(value) {
+        module = value;
+        const loading = document.getElementById('loading');
+        window.kelvanorBeforeStart = {
+          loading: loading && !loading.hidden ? loading.textContent : '',
+          active: [...document.querySelectorAll('#save-picture, #save-data, #copy-link, #keys button[data-key]')]
+            .filter((b) => !b.disabled).map((b) => b.id || b.textContent),
+        };
+      },
+    });
+  });
+  await page.goto(common.pageUrl(opts.page, '4'), { waitUntil: 'load' });
+  await common.waitIdle(page);
+  const seen = await page.evaluate(() => ({ before: window.kelvanorBeforeStart,
+    loadingNow: !document.getElementById('loading').hidden,
+    disabledNow: document.getElementById('save-picture').disabled }));
+  check(seen.before && /Wird geladen/.test(seen.before.loading) && seen.before.active.length === 0,
+    'before the start: ' + JSON.stringify(seen.before));
+  check(!seen.loadingNow && !seen.disabledNow, 'after the start: ' + JSON.stringify(seen));
+  // A fresh page without the hook.
+  const fresh = await page.browser().newPage();
+  await page.close();
+  return fresh;
+}
+
+// Waits until the page has loaded anew (the old window gone) and waits for a key.
+async function markWindow(page) {
+  await page.evaluate(() => { window.kelvanorOld = true; });
+}
+async function waitNewIdle(page, timeout = 60000) {
+  await page.waitForFunction(() => !window.kelvanorOld &&
+    document.querySelector('#screen[data-idle="true"]') !== null, { timeout });
+}
+
+async function checkLinks(opts, page) {
+  // A new #-part in the same tab starts the program with it; Back and Forward likewise.
+  await common.openIdle(page, opts.page, '');
+  await markWindow(page);
+  await page.evaluate(() => { location.hash = '#keys=411'; });
+  await waitNewIdle(page);
+  await expectSame(opts, page, '411', 'a new link in the same tab');
+  await markWindow(page);
+  await page.evaluate(() => { location.hash = '#keys=' + encodeURIComponent('4131+'); });
+  await waitNewIdle(page);
+  await expectSame(opts, page, '4131+', 'a second new link');
+  await markWindow(page);
+  await page.goBack();
+  await waitNewIdle(page);
+  await expectSame(opts, page, '411', 'Back');
+  await markWindow(page);
+  await page.goForward();
+  await waitNewIdle(page);
+  await expectSame(opts, page, '4131+', 'Forward');
+
+  // A link that ends the program: afterwards the program's tools are inactive; "Neu starten"
+  // starts at the main menu without the link's keys, "Link neu abspielen" with them.
+  await page.goto('about:blank');
+  await page.goto(common.pageUrl(opts.page, '{space}'), { waitUntil: 'load' });
+  await page.waitForSelector('#screen[data-ended="true"]', { timeout: 30000 });
+  const ended = await page.evaluate(() => ({
+    save: document.getElementById('save-picture').disabled,
+    copy: document.getElementById('copy-link').disabled,
+    keys: [...document.querySelectorAll('#keys button[data-key]')].every((b) => b.disabled),
+  }));
+  check(ended.save && ended.copy && ended.keys, 'tools after the end: ' + JSON.stringify(ended));
+  await markWindow(page);
+  await page.click('#restart');
+  await waitNewIdle(page);
+  await expectSame(opts, page, '', '"Neu starten" after a link that ends');
+  const endedAgain = await page.evaluate(() => document.getElementById('screen')
+    .getAttribute('data-ended'));
+  check(endedAgain !== 'true', '"Neu starten" replayed the link');
+  await markWindow(page);
+  await common.clickTool(page, 'replay');
+  await page.waitForFunction(() => !window.kelvanorOld &&
+    document.querySelector('#screen[data-ended="true"]') !== null, { timeout: 30000 })
+    .catch(() => fail('"Link neu abspielen" did not play the link again'));
+
+  // "Link kopieren": a link to the screen as it stands, keys typed included.
+  await common.openIdle(page, opts.page, '41');
+  await page.keyboard.press('1');
+  await common.waitIdle(page);
+  await page.keyboard.press('+');
+  await common.waitIdle(page);
+  await common.clickTool(page, 'copy-link');
+  await pause(300);
+  const link = await page.evaluate(() => window.kelvanorPage.lastLink);
+  check(/#lang=de&keys=411%2B$/.test(link), '"Link kopieren" gave ' + link);
+  await page.goto('about:blank');
+  await page.goto(link, { waitUntil: 'load' });
+  await common.waitIdle(page);
+  await expectSame(opts, page, '411+', 'the copied link');
+}
+
+// A long link plays without tying up the page; one over 1 MB is refused, as text.
+async function checkLongLinks(opts, page) {
+  const script = '0'.repeat(100000);
+  await page.goto('about:blank');
+  await page.evaluateOnNewDocument(() => {
+    window.kelvanorLateness = [];
+    document.addEventListener('pointerdown', (event) => {
+      window.kelvanorLateness.push(performance.now() - event.timeStamp);
+    }, true);
+  });
+  const start = Date.now();
+  await page.goto(common.pageUrl(opts.page, script), { waitUntil: 'load' });
+  await page.waitForFunction(() => window.kelvanorPage && window.kelvanorPage.frames > 0);
+  const taps = [];
+  for (let i = 0; i < 10; ++i) {
+    const sent = Date.now();
+    await page.mouse.click(200, 200); // on the picture: no key
+    taps.push(Date.now() - sent);
+    await pause(150);
+  }
+  const state = await page.evaluate(() => ({
+    lateness: window.kelvanorLateness.slice(),
+    idle: document.getElementById('screen').getAttribute('data-idle'),
+  }));
+  check(state.idle !== 'true', 'the long link was played before the taps were done');
+  check(state.lateness.length === 10 && Math.max(...state.lateness) < 100,
+    'taps during a long link taken after ' + state.lateness.map((l) => l.toFixed(0)) + ' ms');
+  for (let waited = 0; ; waited += 60000) { // in steps shorter than a protocol call may take
+    try {
+      await common.waitIdle(page, 60000);
+      break;
+    } catch (error) {
+      if (waited >= 600000) {
+        throw error;
+      }
+    }
+  }
+  const seconds = (Date.now() - start) / 1000;
+  figures.push('100,000-key link: taps taken after ' +
+    Math.max(...state.lateness).toFixed(0) + ' ms at most (round trips ' + Math.max(...taps) +
+    ' ms), played in ' + seconds.toFixed(1) + ' s');
+  await expectSame(opts, page, script, 'a 100,000-key link');
+  const fresh = await page.browser().newPage();
+  await page.close();
+  page = fresh;
+
+  const huge = '<b id="injected">x</b>' + '0'.repeat(1100000);
+  await page.goto('about:blank');
+  await page.goto(common.pageUrl(opts.page, huge), { waitUntil: 'load' });
+  await common.waitIdle(page, 30000);
+  const shown = await page.evaluate(() => ({
+    text: document.getElementById('message').textContent,
+    hidden: document.getElementById('message').hidden,
+    injected: !!document.getElementById('injected'),
+  }));
+  check(!shown.hidden && /zu lang/.test(shown.text) && !shown.injected,
+    'a link over 1 MB: ' + JSON.stringify(shown).slice(0, 300));
+  await expectSame(opts, page, '', 'after a link over 1 MB');
+  return page;
+}
+
+// The accessibility tree: the canvas has a name; the live region holds the screen's text; the
+// end of the program is announced.
+async function axTexts(page) {
+  const session = await page.target().createCDPSession();
+  const tree = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  return tree.nodes.filter((n) => !n.ignored).map((n) => ({
+    role: n.role && n.role.value,
+    name: n.name ? String(n.name.value) : '',
+    live: (n.properties || []).filter((p) => p.name === 'live').map((p) => p.value.value)[0],
+  }));
+}
+async function checkReader(opts, page) {
+  const cases = [
+    { script: '', texts: ['[1] Gleichstrommaschine', '[SPACE] ENDE'] },
+    { script: '411', texts: ['Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb',
+      '[SPACE] Ende'] },
+    { script: '4131+', texts: ['Einschwingverhalten beim Lastsprung',
+      '[SPACE] zurück zum Hauptmenue'] },
+  ];
+  for (const item of cases) {
+    await common.openIdle(page, opts.page, item.script);
+    await pause(200);
+    const nodes = await axTexts(page);
+    const canvas = nodes.find((n) => n.name === 'Bildschirm des Programms');
+    check(!!canvas, 'the canvas has no name in the accessibility tree');
+    const live = nodes.filter((n) => n.live === 'polite').map((n) => n.name).join('\n');
+    const all = nodes.map((n) => n.name).join('\n');
+    for (const text of item.texts) {
+      check(all.includes(text), JSON.stringify(item.script) + ': the accessibility tree lacks ' +
+        JSON.stringify(text));
+    }
+    const region = await page.evaluate(() => ({
+      text: document.getElementById('reader').textContent,
+      live: document.getElementById('reader').getAttribute('aria-live'),
+    }));
+    check(region.live === 'polite' && item.texts.every((text) => region.text.includes(text)),
+      JSON.stringify(item.script) + ': the live region holds ' + JSON.stringify(region) +
+      ' (live nodes ' + JSON.stringify(live.slice(0, 200)) + ')');
+  }
+  await page.goto('about:blank');
+  await page.goto(common.pageUrl(opts.page, '{space}'), { waitUntil: 'load' });
+  await page.waitForSelector('#screen[data-ended="true"]', { timeout: 30000 });
+  await pause(300);
+  const nodes = await axTexts(page);
+  check(nodes.some((n) => n.name.includes('Programm beendet.')) && await page.evaluate(() =>
+    document.getElementById('announce').textContent === 'Programm beendet.'),
+  'the end is not announced');
+}
+
+// The language button: switches, is remembered, goes into the address; the English page
+// shows the English runner's pixels.
+async function checkLanguage(opts, page) {
+  await common.openIdle(page, opts.page, '411');
+  const german = await page.evaluate(() => ({ lang: document.documentElement.lang,
+    button: document.getElementById('language').textContent }));
+  check(german.lang === 'de' && german.button === 'English', 'German page: ' +
+    JSON.stringify(german));
+  await markWindow(page);
+  await common.clickTool(page, 'language');
+  await waitNewIdle(page);
+  const english = await page.evaluate(() => ({ lang: document.documentElement.lang,
+    hash: location.hash, button: document.getElementById('language').textContent,
+    save: document.getElementById('save-picture').textContent,
+    stored: localStorage.getItem('kelvanor-language') }));
+  check(english.lang === 'en' && english.hash === '#lang=en' && english.button === 'Deutsch' &&
+    english.save === 'Save picture' && english.stored === 'en', 'after the switch: ' +
+    JSON.stringify(english));
+  await expectSame(opts, page, '', 'switched to English', ['--lang', 'en']);
+  // Remembered: the plain page opens in English and says so in its address.
+  await page.goto('about:blank');
+  await page.goto(common.pageUrl(opts.page), { waitUntil: 'load' });
+  await common.waitIdle(page);
+  const remembered = await page.evaluate(() => ({ lang: document.documentElement.lang,
+    hash: location.hash }));
+  check(remembered.lang === 'en' && remembered.hash === '#lang=en', 'remembered: ' +
+    JSON.stringify(remembered));
+  for (const script of ['', '1', '411', '4131+', '51+{enter}']) {
+    await common.openIdle(page, opts.page, script, 60000, 'en');
+    await expectSame(opts, page, script, '#lang=en', ['--lang', 'en']);
+  }
+  // English page texts: the end and a notice.
+  await common.openIdle(page, opts.page, '4', 60000, 'en');
+  await common.clickTool(page, 'save-data');
+  await pause(200);
+  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+  check(notice === 'No data to save', 'English notice ' + JSON.stringify(notice));
+  // A malformed link's message in English, the script reader's detail kept.
+  await common.openIdle(page, opts.page, '{bogus}', 60000, 'en');
+  const message = await page.evaluate(() => document.getElementById('message').textContent);
+  check(/^The key script of the address is malformed; the program starts without it: .*bogus/
+    .test(message), 'English message ' + JSON.stringify(message));
+  // Back to German, remembered too.
+  await markWindow(page);
+  await common.clickTool(page, 'language');
+  await waitNewIdle(page);
+  await page.goto('about:blank');
+  await page.goto(common.pageUrl(opts.page, '4'), { waitUntil: 'load' });
+  await common.waitIdle(page);
+  const back = await page.evaluate(() => ({ lang: document.documentElement.lang,
+    save: document.getElementById('save-picture').textContent }));
+  check(back.lang === 'de' && back.save === 'Bild speichern', 'back to German: ' +
+    JSON.stringify(back));
+  await expectSame(opts, page, '4', 'German again');
+}
+
+async function main() {
+  const opts = common.options();
+  const browser = await common.launch();
+  try {
+    let page = await browser.newPage();
+    const watch = (p) => p.on('pageerror', (error) => fail('page error: ' + error.message));
+    watch(page);
+    // KV_PAGE_CHECKS=name,name runs only those checks.
+    const only = (process.env.KV_PAGE_CHECKS || '').split(',').filter((n) => n);
+    const wanted = (name) => only.length === 0 || only.includes(name);
+    for (const [name, run] of [['sizes', checkSizes], ['whole', checkWholeFactor],
+      ['notice', checkNotice],
+      ['links', checkLinks], ['reader', checkReader], ['language', checkLanguage],
+      ['loading', checkLoading], ['long', checkLongLinks]]) {
+      if (wanted(name)) {
+        console.log('checking ' + name);
+        page = (await run(opts, page)) || page;
+        watch(page);
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  for (const figure of figures) {
+    console.log(figure);
+  }
+  console.log(failures.length === 0 ? 'all page checks passed'
+    : failures.length + ' page checks failed');
+  return failures.length === 0 ? 0 : 1;
+}
+
+main().then((code) => { process.exitCode = code; }, (error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
