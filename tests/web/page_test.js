@@ -17,7 +17,7 @@ const sizes = [
 ];
 // The labels the screens write for their keys; the grid shows no other.
 const labels = new Set(['0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '+', '-', '*', '÷', 'A',
-  'B', 'D', 'G', 'I', 'K', 'L', 'M', 'N', 'R', 'S', 'U', 'b', 'SPACE', 'RETURN', 'ESC', '☰', '⋯',
+  'B', 'D', 'G', 'I', 'K', 'L', 'M', 'N', 'R', 'S', 'U', 'b', '[SPACE]', '[RETURN]', '[ESC]', '☰', '⋯',
   '▲']);
 
 const failures = [];
@@ -144,8 +144,8 @@ async function checkSizes(opts, page) {
         check(inside && apart, label + ': key ' + key.label + ' at ' + JSON.stringify(key));
       }
       const offered = b.keys.map((k) => k.label);
-      const wanted = script === '411' ? ['+', '-', 'K', 'L', 'S', '1', '2', '3', 'SPACE']
-        : ['0', '1', '2', '3', '4', '5', 'SPACE'];
+      const wanted = script === '411' ? ['+', '-', 'K', 'L', 'S', '1', '2', '3', '[SPACE]']
+        : ['0', '1', '2', '3', '4', '5', '[SPACE]'];
       check(wanted.every((k) => offered.includes(k)) && offered.includes('⋯'),
         label + ': keys offered ' + offered.join(' '));
       // No key stranded alone on a row of a grid of several columns.
@@ -176,7 +176,7 @@ async function checkSizes(opts, page) {
           const r = k.getBoundingClientRect();
           return { label: k.textContent, width: r.width, height: r.height };
         }));
-        const all = '0123456789+-*÷ABDGIKLMNRSU'.split('').concat(['SPACE', 'RETURN', 'ESC']);
+        const all = '0123456789+-*÷ABDGIKLMNRSU'.split('').concat(['[SPACE]', '[RETURN]', '[ESC]']);
         check(all.every((k) => every.some((e) => e.label === k)) && every.every((e) =>
           e.width >= least - 0.01 && e.height >= least - 0.01), label + ': all keys ' +
           JSON.stringify(every.map((e) => e.label + ' ' + e.width + 'x' + e.height)));
