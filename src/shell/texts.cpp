@@ -21,22 +21,11 @@
 
 std::vector<NamedTextTable> AllTextTables() {
     return {
-        PlatformMessages(),
-        ScreenTexts(),
-        ExportTexts(),
-        MenuTexts(),
-        WindingFileTexts(),
-        DcMachineTexts(),
-        RotatingFieldTexts(),
-        PhaseShifterTexts(),
-        WindingScreenTexts(),
-        WorkbenchTexts(),
-        InductionScreenTexts(),
-        DoublyFedTexts(),
-        SalientPoleTexts(),
-        SynchronousModelTexts(),
-        InductionModelTexts(),
-        PhasorDiagramTexts(),
-        LoadStepScreenTexts(),
+        PlatformMessages(),   ScreenTexts(),           ExportTexts(),
+        MenuTexts(),          WindingFileTexts(),      DcMachineTexts(),
+        RotatingFieldTexts(), PhaseShifterTexts(),     WindingScreenTexts(),
+        WorkbenchTexts(),     InductionScreenTexts(),  DoublyFedTexts(),
+        SalientPoleTexts(),   SynchronousModelTexts(), InductionModelTexts(),
+        PhasorDiagramTexts(), LoadStepScreenTexts(),
     };
 }
