@@ -1,4 +1,4 @@
-// The list of the modules' text tables, one line per table.
+// The list of the modules' text tables, from the platform's messages up to the screens'.
 #include "shell/texts.h"
 
 #include "demos/dc_machine.h"
