@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "draw/lines.h"
+#include "draw/text_cells.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
@@ -64,21 +65,6 @@ void DrawKeyLines() {
     OutTextXY(0, 448, Screen().KeyLine(2));
     OutTextXY(0, 460, Screen().KeyLine(3));
 }
-// The character cells of a UTF-8 text: one per character.
-int CellCount(std::string_view text) {
-    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-std::string Repeated(std::string_view piece, int count) {
-    std::string result;
-    for (int k = 0; k < count; ++k) {
-        result += piece;
-    }
-    return result;
-}
-
 // The view entry "[key] text" of a key line: the blanks from KeyLineViewX to the key letter's
 // cell and the entry's text, which ends before the next pair of blanks or with the line.
 struct ViewEntry {
@@ -113,7 +99,7 @@ void UpdateViewKeyText(std::string_view lineBefore, std::string_view lineAfter) 
     const ViewEntry before = FindViewEntry(lineBefore, oldKey);
     const ViewEntry after = FindViewEntry(lineAfter, newKey);
     const std::string erased = toLarge && screen.BlockOutLargeViewEntry
-                                   ? Repeated("█", CellCount(before.text) + 1)
+                                   ? BlockCells(TextCells(before.text) + 1)
                                    : before.text;
     SetColor(Black);
     OutTextXY(screen.KeyLineViewX, 436,
