@@ -433,4 +433,19 @@ TEST_F(TerminalTest, TooSmallATerminalShowsANoticeUntilItIsLargeEnough) {
     }
 }
 
+// In English the terminal shows the English console of the headless runner, and its own notice
+// in English; the language comes from the environment, which both programs are given.
+TEST_F(TerminalTest, EnglishShowsTheEnglishConsoleAndNotice) {
+    ::setenv("KELVANOR_LANG", "en", 1);
+    StartProgram(24, 80);
+    EXPECT_TRUE(WaitForOnlyRow("Terminal too small: at least 80 x 25 characters")) << Row(0);
+    Resize(25, 80);
+    ExpectShowsHeadlessConsole("");
+    Type("0");
+    ExpectShowsHeadlessConsole("0");
+    Type(" ");
+    ExpectEndsWithZero();
+    ::unsetenv("KELVANOR_LANG");
+}
+
 } // namespace

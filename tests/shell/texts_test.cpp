@@ -100,8 +100,12 @@ TEST(TextTables, EveryTableHasAUniqueNameAndRows) {
         EXPECT_FALSE(table.rows.empty());
         EXPECT_TRUE(names.insert(table.name).second) << "a second table of this name";
     }
-    // The shell's own tables are among them.
-    for (const std::string_view name : {"menu", "screen", "export", "platform", "winding_file"}) {
+    // Every module with texts has its table among them.
+    for (const std::string_view name :
+         {"menu", "screen", "export", "platform", "winding_file", "dc_machine", "rotating_field",
+          "phase_shifter", "winding_screen", "workbench", "induction_screen", "doubly_fed_screen",
+          "salient_pole_screen", "synchronous_model", "induction_model", "phasor_diagram",
+          "load_step_screen"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(names.count(name), 1u);
     }

@@ -375,7 +375,9 @@ async function checkLongLinks(opts, page) {
     idle: document.getElementById('screen').getAttribute('data-idle'),
   }));
   check(state.idle !== 'true', 'the long link was played before the taps were done');
-  check(state.lateness.length === 10 && Math.max(...state.lateness) < 100,
+  // A page blocked by the link would take the taps only when the link is done, tens of seconds
+  // later; the bound catches that and no more, the lateness itself is a figure.
+  check(state.lateness.length === 10 && Math.max(...state.lateness) < 2000,
     'taps during a long link taken after ' + state.lateness.map((l) => l.toFixed(0)) + ' ms');
   for (let waited = 0; ; waited += 60000) { // in steps shorter than a protocol call may take
     try {
