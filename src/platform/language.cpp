@@ -41,10 +41,6 @@ bool ParseLanguage(std::string_view code, Language* language) {
     return false;
 }
 
-std::string_view LanguageCode(Language language) {
-    return Codes[static_cast<std::size_t>(language)];
-}
-
 bool ChooseStartLanguage(const char* option, Language* language, std::string* error) {
     const char* value = option;
     std::string_view source = "--lang";

@@ -31,7 +31,6 @@ std::string_view Tr(const Phrase& phrase);
 
 // "de" and "en"; anything else is refused (false, *language unchanged).
 bool ParseLanguage(std::string_view code, Language* language);
-std::string_view LanguageCode(Language language);
 // The message for a refused language code, naming the two languages ("... de or en").
 inline constexpr std::string_view LanguageChoices = "de (German) or en (English)";
 
