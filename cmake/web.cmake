@@ -30,6 +30,13 @@ target_include_directories(kv_web_core PUBLIC ${PROJECT_SOURCE_DIR}/src
 set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/png_writer.cpp PROPERTIES
     INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/src/platform/web)
 target_compile_options(kv_web_core PUBLIC ${kv_web_compile_flags})
+# toml++ (Debian's libtomlplusplus-dev, header-only) for the machine data reader: its folder
+# alone, through a link in the build tree, so that no other header of /usr/include is seen.
+find_path(KV_TOMLPP_INCLUDE_DIR toml++/toml.h PATHS /usr/include REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/tomlplusplus)
+file(CREATE_LINK ${KV_TOMLPP_INCLUDE_DIR}/toml++ ${CMAKE_BINARY_DIR}/tomlplusplus/toml++ SYMBOLIC)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/session/machine_data.cpp PROPERTIES
+    INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/tomlplusplus)
 
 # The Node.js runner: kelvanor-headless with the real file system.
 add_executable(kelvanor-headless src/shell/main_headless.cpp)

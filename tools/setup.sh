@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libpng-dev zlib1g-dev
+    libsdl2-dev libpng-dev zlib1g-dev libtomlplusplus-dev
     googletest libgtest-dev libbenchmark-dev libboost-dev
     console-setup-linux console-data hershey-fonts-data
     xvfb xdotool valgrind desktop-file-utils openbox x11-utils

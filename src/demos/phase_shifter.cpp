@@ -491,7 +491,7 @@ void Redraw() {
                                               {Texts(Txt::ColumnAngle), "°"}});
     const Txt caseNames[] = {Txt::CaseNoLoad, Txt::CaseShortCircuit, Txt::CaseUnderExcited,
                              Txt::CaseOverExcited};
-    DataTable& values = StartValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte");
     AddTextValue(values, Texts(Txt::ValueCase), Texts(caseNames[pic.c]));
     AddValue(values, "ΔI", shifter.ExcitationOffset, "A");
     AddValue(values, "Iµ", q.Imu, "A");
@@ -639,4 +639,8 @@ void RunPhaseShifter() {
         }
     } while (LastKey != ' ');
     LastKey = 0;
+}
+
+bool CheckPhaseShifterData(const MachineData&, std::string*) {
+    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
 }

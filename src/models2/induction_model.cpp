@@ -336,7 +336,7 @@ void ShowSlipValues() {
     OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
     OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
     OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
-    DataTable& values = StartValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte");
     AddValue(values, Texts(Txt::ValueSlip), ShownSlip(ind.s), "", 2);
     AddValue(values, "cos(Phi)", std::cos(ind.phi), "", 2);
     AddValue(values, "Phi", Degrees(ind.phi), "°");
@@ -596,4 +596,8 @@ void RunInductionLoadingDiagram() {
             break;
         }
     }
+}
+
+bool CheckInductionLoadingData(const MachineData&, std::string*) {
+    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
 }

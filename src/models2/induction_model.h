@@ -5,8 +5,11 @@
 // the view primitives and the phasor-table renderer; leaves LastKey = 0.
 #pragma once
 
+#include <string>
+
 #include "platform/language.h"
 #include "platform/types.h"
+#include "session/machine_data.h"
 
 // Runs until the space bar; expects an open graphics screen and the start values of the shared
 // state. Keys: + - slip, B operating line.
@@ -25,3 +28,8 @@ void InitInductionModel();
 void DrawTorquePanel();
 // Solving and points, then the redraw of panel 1, the torque point and the values.
 void DrawInductionDiagram();
+
+// Runs the 2.0 current-loading diagram over every slip the keys reach, operating line included
+// with the given data: true when every value drawn, shown and written is finite and every
+// phasor fits its area, else false and *problem (MachineDataProblem) naming the operating point.
+bool CheckInductionLoadingData(const MachineData& data, std::string* problem);

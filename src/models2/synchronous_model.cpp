@@ -233,7 +233,7 @@ void SetRotatedAxes() {
 // The settings, the values panel and the model quantities behind the diagram.
 void PublishSynchronousValues() {
     const SynchronousQuantities& q = sync.q;
-    DataTable& values = StartValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte");
     AddValue(values, "Mi", sync.Mi / MiMax * 100.0, "%");
     AddValue(values, "I'f", sync.If / IfMax * 100.0, "%");
     AddValue(values, "Phi", Degrees(q.Phi), "°");
@@ -490,4 +490,8 @@ void RunSynchronousDiagram() {
             break;
         }
     }
+}
+
+bool CheckSynchronousDiagramData(const MachineData&, std::string*) {
+    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
 }

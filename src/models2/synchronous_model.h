@@ -5,8 +5,11 @@
 // rewrites the shared tables before every redraw and leaves LastKey = 0.
 #pragma once
 
+#include <string>
+
 #include "platform/language.h"
 #include "platform/types.h"
+#include "session/machine_data.h"
 
 // The machine's quantities for an inner torque Mi and an excitation current If (referred to the
 // stator), with the fixed machine values Us 780, Rs 0, Xh 10, Xsσ 2.5, MiMax 50. Angles in
@@ -39,3 +42,8 @@ void ProjectSynchronousPoints(int view);
 void FillSynchronousTable();
 // One full redraw of panels 1 and 2 and the numbers of panel 3.
 void DrawSynchronousDiagram();
+
+// Runs the 2.0 synchronous diagram over every torque and excitation the keys reach
+// with the given data: true when every value drawn, shown and written is finite and every
+// phasor fits its area, else false and *problem (MachineDataProblem) naming the operating point.
+bool CheckSynchronousDiagramData(const MachineData& data, std::string* problem);

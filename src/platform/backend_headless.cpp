@@ -419,7 +419,7 @@ void TakeHostEnvironment() {
 
 constexpr char ShortUsage[] =
     "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N]\n"
-    "                         [--scale N] [--paper] [--lang de|en] KEYS\n"
+    "                         [--scale N] [--paper] [--lang de|en] [--data FILE] KEYS\n"
     "       kelvanor-headless --help | --version\n";
 
 constexpr char LongUsage[] =
@@ -429,6 +429,8 @@ constexpr char LongUsage[] =
     "\n"
     "  --lang de|en     the language of every text, German (default) or English; without\n"
     "                   the option the environment variable KELVANOR_LANG, if set\n"
+    "  --data FILE      the machine data of FILE (TOML) instead of the built-in data; a\n"
+    "                   file that is refused ends the run before it starts (exit 2)\n"
     "  --no-graphics    no graphics screen, as on a machine without one\n"
     "  --log-text FILE  write every text drawn on the graphics screen to FILE as\n"
     "                   x TAB y TAB colour TAB text (a file or a character device,\n"
@@ -448,8 +450,9 @@ constexpr char LongUsage[] =
     "Example: kelvanor-headless '11+{wait:500}{png:dc.png}'\n"
     "\n"
     "Exit codes: 0 when the keys are used up; the program's own code when it ends first;\n"
-    "2 for a malformed command line or KEYS, or a --log-text FILE that cannot be opened or\n"
-    "that KEYS saves as well; 3 when the time limit is reached; 4 when an output file could\n"
+    "2 for a malformed command line or KEYS, a --log-text FILE that cannot be opened or\n"
+    "that KEYS saves as well, or a --data FILE that is refused; 3 when the time limit is reached; "
+    "4 when an output file could\n"
     "not be written (instead of 0).\n";
 
 // The longest program-time limit --max-seconds allows.
@@ -522,7 +525,8 @@ bool AppendKeyScript(std::string_view script, std::string* error) {
     return true;
 }
 
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version) {
+int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version,
+                           DataLoader loadData) {
 #if defined(__EMSCRIPTEN__)
     KeepHostFileRules(O_NONBLOCK);
     TakeHostEnvironment();
@@ -530,15 +534,16 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
     HeadlessOptions options;
     const char* keys = nullptr;
     const char* languageOption = nullptr;
+    const char* dataFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        const bool takesValue =
-            arg == "--log-text" || arg == "--max-seconds" || arg == "--scale" || arg == "--lang";
+        const bool takesValue = arg == "--log-text" || arg == "--max-seconds" || arg == "--scale" ||
+                                arg == "--lang" || (arg == "--data" && loadData != nullptr);
         if (takesValue && i + 1 >= argc) {
             std::fprintf(stderr, "kelvanor-headless: %s needs a value (%s) after it\n%s", argv[i],
-                         arg == "--log-text" ? "FILE"
-                         : arg == "--lang"   ? "de or en"
-                                             : "N",
+                         arg == "--log-text" || arg == "--data" ? "FILE"
+                         : arg == "--lang"                      ? "de or en"
+                                                                : "N",
                          ShortUsage);
             return 2;
         }
@@ -551,6 +556,8 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
             return 0;
         } else if (arg == "--lang") {
             languageOption = argv[++i];
+        } else if (arg == "--data" && loadData != nullptr && dataFile == nullptr) {
+            dataFile = argv[++i];
         } else if (arg == "--no-graphics") {
             options.noGraphics = true;
         } else if (arg == "--log-text") {
@@ -596,6 +603,13 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
     if (!ParseKeyScript(keys, &items, &error)) {
         std::fprintf(stderr, "kelvanor-headless: malformed KEYS: %s\n", error.c_str());
         return 2;
+    }
+    if (dataFile != nullptr) {
+        SetLanguage(language); // the data file's messages are in the user's language
+        if (!loadData(dataFile, &error)) {
+            std::fprintf(stderr, "kelvanor-headless: %s\n", error.c_str());
+            return 2;
+        }
     }
     if (!options.logTextFile.empty()) {
         for (const ScriptItem& item : items) {

@@ -41,12 +41,17 @@ inline constexpr int HeadlessOutputExitCode = 4;
 // installed (each failure is reported on stderr as "kelvanor-headless: cannot write FILE: why").
 bool HeadlessOutputFailed();
 
+// Reads and puts in force a machine data file for --data FILE; false and *error when the
+// file is refused.
+using DataLoader = bool (*)(const char* path, std::string* error);
+
 // The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N]
-// [--scale N] [--paper] KEYS.
+// [--scale N] [--paper] [--lang de|en] [--data FILE] KEYS (--data only with a loadData).
 // Runs the body with the script and returns the exit code (2 for a malformed command line or
 // script, a --log-text file that cannot be opened or that a file item of the script names as
-// well, with a message on stderr; 4 instead of 0 when an output file could not be written; the
-// program's own code and 3 stand before 4). Built without exceptions, a run that the program
-// ends itself ends the process with the same code.
+// well, a refused data file, with a message on stderr; 4 instead of 0 when an output file could not
+// be written; the program's own code and 3 stand before 4). Built without exceptions, a run that
+// the program ends itself ends the process with the same code.
 // --help (-h) prints the usage and --version "kelvanor-headless VERSION", both to stdout with 0.
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version = "");
+int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version = "",
+                           DataLoader loadData = nullptr);

@@ -677,7 +677,7 @@ void ShowTitleMessage(const std::string& message) {
 
 void RestoreTitleWhenDue() {
     if (sdl.titleRestoreAt != 0 && NowMicros() >= sdl.titleRestoreAt) {
-        SDL_SetWindowTitle(sdl.window, std::string(MessageText(Message::WindowTitle)).c_str());
+        SDL_SetWindowTitle(sdl.window, WindowTitle().c_str());
         sdl.titleRestoreAt = 0;
     }
 }
@@ -1271,7 +1271,7 @@ bool InstallSdlBackend() {
     const int scale =
         std::max(1, std::min(usable.w * 9 / 10 / ScreenWidth, usable.h * 9 / 10 / ScreenHeight));
     sdl.window =
-        SDL_CreateWindow(std::string(MessageText(Message::WindowTitle)).c_str(),
+        SDL_CreateWindow(WindowTitle().c_str(),
                          SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
                          ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (sdl.window == nullptr) {

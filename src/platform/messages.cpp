@@ -13,7 +13,30 @@ constexpr TextTable<Message> Texts = {
     {Message::DataNotSaved, "Daten nicht gespeichert: ", "Data not saved: "},
 };
 
+struct TitleState {
+    std::string detail;
+    void Reset() { detail.clear(); }
+};
+TitleState title;
+
 } // namespace
+
+std::string WindowTitle() {
+    std::string text(Texts(Message::WindowTitle));
+    if (!title.detail.empty()) {
+        text += " \u2013 ";
+        text += title.detail;
+    }
+    return text;
+}
+
+void SetWindowTitleDetail(std::string_view detail) {
+    title.detail = std::string(detail);
+}
+
+void ResetWindowTitleDetail() {
+    title.Reset();
+}
 
 std::string_view MessageText(Message message) {
     return Texts(message);

@@ -3,6 +3,7 @@
 // shows each notice in its title for a few seconds; names and reasons are put beside them.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/language.h"
@@ -19,6 +20,13 @@ enum class Message {
 
 // The message in the language in force.
 std::string_view MessageText(Message message);
+
+// The window's title: its own title, followed by " – " and the title of the machine data in
+// force when there is one.
+std::string WindowTitle();
+// The machine data's title shown beside the window's own ("" for none).
+void SetWindowTitleDetail(std::string_view detail);
+void ResetWindowTitleDetail();
 
 // The table of the platform's messages.
 NamedTextTable PlatformMessages();

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "session/machine_data.h"
+
 namespace {
 
 // The header of a value table: the same words in both languages, so that a script reads
@@ -30,6 +32,15 @@ void BeginScreenTables() {
 DataTable& StartValueTable(std::string_view table) {
     return PublishDataTable(table, {std::string(Texts(Txt::Name)), std::string(Texts(Txt::Value)),
                                     std::string(Texts(Txt::Unit))});
+}
+
+DataTable& StartMachineValueTable(std::string_view table) {
+    DataTable& values = StartValueTable(table);
+    const std::string& title = CurrentMachineData().Title;
+    if (!title.empty()) {
+        AddTextValue(values, MachineDataTitleName(), title);
+    }
+    return values;
 }
 
 DataField TextField(std::string_view text) {

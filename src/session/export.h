@@ -17,6 +17,9 @@ void BeginScreenTables();
 
 // The value table of that name, emptied (header name,value,unit).
 DataTable& StartValueTable(std::string_view table);
+// The value table of a screen that runs on the machine data: as StartValueTable, and while the
+// data in force has a title, a first row naming it ("Maschinendaten" / "Machine data").
+DataTable& StartMachineValueTable(std::string_view table);
 // One quantity; shownDecimals are the decimals the screen draws it with.
 void AddValue(DataTable& table, std::string_view name, Real value, std::string_view unit,
               int shownDecimals = 0);

@@ -1,10 +1,11 @@
 // kelvanor: the program in its window, or in the terminal when no window can be opened.
-// --lang de|en chooses the language (else KELVANOR_LANG, else German); --help (-h) and
-// --version answer and end.
+// --lang de|en chooses the language (else KELVANOR_LANG, else German), --data FILE the machine
+// data; --help (-h) and --version answer and end.
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/backend_terminal.h"
 #include "platform/language.h"
+#include "shell/machine_checks.h"
 #include "shell/menu.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ constexpr const char* WindowKeys[] = {
 };
 
 void PrintUsage(std::FILE* out) {
-    std::fputs("usage: kelvanor [--lang de|en]\n"
+    std::fputs("usage: kelvanor [--lang de|en] [--data FILE]\n"
                "       kelvanor --help | --version\n"
                "\n"
                "Kelvanor, a teaching program on electrical machines: text menus and twelve\n"
@@ -34,6 +35,9 @@ void PrintUsage(std::FILE* out) {
                "\n"
                "  --lang de|en   German (default) or English; without the option the\n"
                "                 environment variable KELVANOR_LANG, if set\n"
+               "  --data FILE    the machine data of FILE (TOML; data/machines.toml is the\n"
+               "                 template with the built-in values) for every phasor, model\n"
+               "                 and transient screen; a refused file ends at once (exit 2)\n"
                "\n"
                "Keys everywhere:\n"
                "  space bar      leave a demonstration, a menu, and in the main menu the program\n"
@@ -53,11 +57,14 @@ void PrintUsage(std::FILE* out) {
 
 int main(int argc, char** argv) {
     const char* languageOption = nullptr;
+    const char* dataFile = nullptr;
     std::string_view answer; // --help, -h or --version
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--lang" && languageOption == nullptr && i + 1 < argc) {
             languageOption = argv[++i];
+        } else if (arg == "--data" && dataFile == nullptr && i + 1 < argc) {
+            dataFile = argv[++i];
         } else if ((arg == "--help" || arg == "-h" || arg == "--version") && answer.empty()) {
             answer = arg;
         } else {
@@ -82,6 +89,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetLanguage(language);
+    if (dataFile != nullptr && !LoadMachineDataFile(dataFile, &error)) {
+        std::fprintf(stderr, "kelvanor: %s\n", error.c_str());
+        return 2;
+    }
     if (!InstallSdlBackend() && !InstallTerminalBackend()) {
         std::fputs("kelvanor: no window and no terminal to run in\n", stderr);
         return 1;

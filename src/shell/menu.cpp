@@ -20,6 +20,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/export.h"
+#include "session/machine_data.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 #include "transient/load_step_screen.h"
@@ -305,8 +306,17 @@ constexpr MenuLine LoadStepLines[] = {
 };
 // The reactances Xd and Xq of the two salient-pole screens.
 constexpr MenuLine SalientPoleLines[] = {
-    Wrapped('1', Txt::SalientPhasors, [] { SalientPolePhasorScreen(1.54, 0.82); }),
-    Wrapped('2', Txt::SalientXdEqualsXq, [] { SalientPolePhasorScreen(1.54, 1.54); }),
+    Wrapped('1', Txt::SalientPhasors,
+            [] {
+                const SalientPoleData& pole = CurrentMachineData().SalientPole;
+                SalientPolePhasorScreen(pole.Xd, pole.Xq);
+            }),
+    Wrapped('2', Txt::SalientXdEqualsXq,
+            [] {
+                // The special case of the same machine: the quadrature reactance made equal to Xd.
+                const Real xd = CurrentMachineData().SalientPole.Xd;
+                SalientPolePhasorScreen(xd, xd);
+            }),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),

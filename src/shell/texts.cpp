@@ -9,6 +9,7 @@
 #include "models2/synchronous_model.h"
 #include "platform/messages.h"
 #include "session/export.h"
+#include "session/machine_data.h"
 #include "session/screen.h"
 #include "shell/menu.h"
 #include "transient/load_step_screen.h"
@@ -26,6 +27,6 @@ std::vector<NamedTextTable> AllTextTables() {
         RotatingFieldTexts(), PhaseShifterTexts(),     WindingScreenTexts(),
         WorkbenchTexts(),     InductionScreenTexts(),  DoublyFedTexts(),
         SalientPoleTexts(),   SynchronousModelTexts(), InductionModelTexts(),
-        PhasorDiagramTexts(), LoadStepScreenTexts(),
+        PhasorDiagramTexts(), LoadStepScreenTexts(),   MachineDataTexts(),
     };
 }

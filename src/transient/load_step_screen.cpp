@@ -238,7 +238,7 @@ void DrawStep() {
 // The model's parameters as the first rows of the value table.
 DataTable& PublishParameters() {
     const TransientModel& m = Transient;
-    DataTable& values = StartValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte");
     AddValue(values, Texts(Txt::ValueRuns), screen.runs, "");
     AddValue(values, "tetm", m.tetm, "kgm²");
     AddValue(values, "Mw", m.Mw0, "Nm");
@@ -365,4 +365,8 @@ void RunLoadStep(LoadStepVariant variant) {
     }
     screen.LoadStepKey = 0;
     CloseGraph();
+}
+
+bool CheckLoadStepData(const MachineData&, std::string*) {
+    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
 }

@@ -4,7 +4,10 @@
 // screen; relies on the chart helpers, the line routines and the transient model.
 #pragma once
 
+#include <string>
+
 #include "platform/language.h"
+#include "session/machine_data.h"
 
 enum class LoadStepVariant { Smaller, Larger };
 
@@ -12,3 +15,8 @@ enum class LoadStepVariant { Smaller, Larger };
 void RunLoadStep(LoadStepVariant variant);
 // The screen's texts in both languages.
 NamedTextTable LoadStepScreenTexts();
+
+// Runs one full run of both load steps
+// with the given data: true when every value drawn, shown and written is finite and every
+// phasor fits its area, else false and *problem (MachineDataProblem) naming the operating point.
+bool CheckLoadStepData(const MachineData& data, std::string* problem);

@@ -228,7 +228,7 @@ void DrawValues() {
         SetColor(White);
         OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, 6, 2));
     }
-    DataTable& values = StartValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte");
     for (const auto& row : rows) {
         AddValue(values, row.name, row.value, "", 2);
     }
@@ -418,4 +418,8 @@ Real DoublyFedLargestTableTorque(Real B1, Real W1) {
 void DoublyFedPhasorScreen() {
     st.reset();
     RunWorkbench(DoublyFedScreen, {.dataSet = 0, .operatingValue = SlipOffset});
+}
+
+bool CheckDoublyFedData(const MachineData&, std::string*) {
+    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
 }

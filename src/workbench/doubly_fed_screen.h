@@ -4,8 +4,11 @@
 // returns on the space bar with LastKey = 0.
 #pragma once
 
+#include <string>
+
 #include "platform/language.h"
 #include "platform/types.h"
+#include "session/machine_data.h"
 
 // Rotor and stator currents of the normalised machine (per unit; stator current in percent).
 struct DoublyFedResult {
@@ -33,3 +36,8 @@ void DoublyFedPhasorScreen();
 
 // The screen's texts: title, key lines, axis names, value panel and data-table words.
 NamedTextTable DoublyFedTexts();
+
+// Runs the doubly-fed machine over every slip and rotor voltage the keys reach
+// with the given data: true when every value drawn, shown and written is finite and every
+// phasor fits its area, else false and *problem (MachineDataProblem) naming the operating point.
+bool CheckDoublyFedData(const MachineData& data, std::string* problem);

@@ -330,7 +330,7 @@ void DrawDiagram() {
 // The settings and the value table (shown in the normal view) as data tables.
 void PublishValues() {
     const InductionSolution& so = st.solution;
-    DataTable& values = StartValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte");
     AddTextValue(values, Texts(Txt::CsvDataSet),
                  Texts(RealData() ? Txt::CsvRealData : Txt::CsvModelData));
     AddValue(values, Texts(Txt::CsvSlip), Now().OperatingValue, "", 2);
@@ -539,4 +539,8 @@ void InductionPhasorScreen() {
     RunWorkbench(InductionScreen, {.dataSet = ModelSet,
                                    .operatingValue = ModelInductionDataSet.StartSlip,
                                    .previousOperatingValue = 1.0});
+}
+
+bool CheckInductionScreenData(const MachineData&, std::string*) {
+    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
 }

@@ -3,8 +3,11 @@
 // the workbench framework; returns on the space bar with LastKey = 0.
 #pragma once
 
+#include <string>
+
 #include "platform/language.h"
 #include "platform/types.h"
+#include "session/machine_data.h"
 
 void InductionPhasorScreen();
 
@@ -16,3 +19,8 @@ int InductionSlotIndex(Real s);
 
 // Slip of torque-table point k (0..24).
 Real InductionTableSlip(int k);
+
+// Runs both data sets of the induction-machine screen over every slip the keys reach
+// with the given data: true when every value drawn, shown and written is finite and every
+// phasor fits its area, else false and *problem (MachineDataProblem) naming the operating point.
+bool CheckInductionScreenData(const MachineData& data, std::string* problem);

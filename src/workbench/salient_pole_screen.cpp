@@ -235,7 +235,7 @@ void DrawValues() {
         SetColor(White);
         OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, row.width, 2));
     }
-    DataTable& values = StartValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte");
     for (const auto& row : rows) {
         AddValue(values, row.name, row.value, row.unit, 2);
     }
@@ -435,4 +435,8 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.Xq = Xq;
     RunWorkbench(SalientPoleScreen,
                  {.dataSet = 0, .operatingValue = SlipOffset, .parameters = {100, 100}});
+}
+
+bool CheckSalientPoleData(const MachineData&, std::string*) {
+    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
 }

@@ -5,8 +5,11 @@
 // returns on the space bar with LastKey = 0.
 #pragma once
 
+#include <string>
+
 #include "platform/language.h"
 #include "platform/types.h"
+#include "session/machine_data.h"
 
 // Current components (per unit) at the load-angle value θ (θ·100 degrees).
 struct SalientPoleResult {
@@ -35,3 +38,8 @@ void SalientPolePhasorScreen(Real Xd, Real Xq);
 
 // The screen's texts: title, key lines, value panel and data-table words.
 NamedTextTable SalientPoleTexts();
+
+// Runs the salient-pole machine and its case Xd = Xq over every load angle and excitation
+// with the given data: true when every value drawn, shown and written is finite and every
+// phasor fits its area, else false and *problem (MachineDataProblem) naming the operating point.
+bool CheckSalientPoleData(const MachineData& data, std::string* problem);

@@ -1,0 +1,23 @@
+// Putting a lecturer's machine data in force: the file or text is read and checked value by
+// value (session/machine_data.h), then every screen it touches is run over the whole range of
+// its keys; only data that passes everything replaces the data in force, and its title goes
+// into the window's title.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "session/machine_data.h"
+
+// Runs every screen's check on the data; false and *error ("<file>: <screen>, <operating
+// point>: <what>") for the first screen that cannot show it.
+bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileName,
+                               std::string* error);
+
+// Reads, checks and puts in force the data of the file at path; on failure nothing changes.
+bool LoadMachineDataFile(const char* path, std::string* error);
+// The same for TOML text (a link's data) that calls itself name in messages.
+bool LoadMachineDataText(std::string_view text, std::string_view name, std::string* error);
+
+// Back to the built-in data and the window's own title.
+void ResetMachineDataInForce();
