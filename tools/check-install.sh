@@ -73,6 +73,7 @@ expected=(
     bin/kelvanor-headless
     share/kelvanor/DAHL1.DAT share/kelvanor/DAHL2.DAT share/kelvanor/DAHL3.DAT
     share/kelvanor/DAHL4.DAT share/kelvanor/SPSZW2.DAT share/kelvanor/SPSZW3.DAT
+    share/kelvanor/machines.toml
     share/applications/kelvanor.desktop
     share/man/man1/kelvanor.1.gz share/man/man1/kelvanor-headless.1.gz
     share/doc/kelvanor/copyright share/doc/kelvanor/changelog.Debian.gz
