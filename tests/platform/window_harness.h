@@ -297,7 +297,8 @@ inline void StopXServer() {
 
 // ---- The window ------------------------------------------------------------------------
 
-// The program's window (named Kelvanor and viewable), or 0.
+// The program's window (named Kelvanor, or "Kelvanor – TITLE" with titled machine data, and
+// viewable), or 0.
 inline ::Window FindKelvanorWindow(Display* display) {
     ::Window root = 0;
     ::Window parent = 0;
@@ -311,7 +312,8 @@ inline ::Window FindKelvanorWindow(Display* display) {
         char* name = nullptr;
         XWindowAttributes attributes{};
         if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            if (std::string(name) == "Kelvanor" &&
+            const std::string title = name;
+            if ((title == "Kelvanor" || title.starts_with("Kelvanor \u2013 ")) &&
                 XGetWindowAttributes(display, children[i], &attributes) != 0 &&
                 attributes.map_state == IsViewable) {
                 found = children[i];
@@ -407,10 +409,13 @@ class WindowProgramTest : public ::testing::Test {
     Display* X() const { return Server().display; }
 
     // The headless runner's picture after the keys, run in the program's folder.
-    RgbImage Reference(const std::string& keys) {
+    // options go before the keys (--data FILE).
+    RgbImage Reference(const std::string& keys, const std::vector<std::string>& options = {}) {
         const fs::path path = folder / ("reference-" + std::to_string(references++) + ".png");
-        EXPECT_EQ(RunToEnd({KV_HEADLESS_EXE, keys + "{png:" + path.string() + "}"}, programFolder),
-                  0);
+        std::vector<std::string> command = {KV_HEADLESS_EXE};
+        command.insert(command.end(), options.begin(), options.end());
+        command.push_back(keys + "{png:" + path.string() + "}");
+        EXPECT_EQ(RunToEnd(command, programFolder), 0);
         std::optional<RgbImage> picture = ReadPng(path);
         EXPECT_TRUE(picture.has_value()) << "the headless runner wrote no " << path;
         return picture.value_or(RgbImage{640, 400, std::vector<std::uint32_t>(640 * 400, 0)});
@@ -418,14 +423,18 @@ class WindowProgramTest : public ::testing::Test {
 
     // Starts the program in its window, presenting the given way (KV_WINDOW_PRESENT; empty: the
     // program's own choice), and waits until the window is on the screen and has the focus.
-    void StartProgram(const std::string& present = "") {
+    // The program's own options (--data FILE) follow its name.
+    void StartProgram(const std::string& present = "",
+                      const std::vector<std::string>& options = {}) {
         window = 0;
         if (present.empty()) {
             unsetenv("KV_WINDOW_PRESENT");
         } else {
             setenv("KV_WINDOW_PRESENT", present.c_str(), 1);
         }
-        program = Spawn({KV_WINDOW_EXE}, programFolder);
+        std::vector<std::string> command = {KV_WINDOW_EXE};
+        command.insert(command.end(), options.begin(), options.end());
+        program = Spawn(command, programFolder);
         ASSERT_GT(program, 0);
         const auto end = Clock::now() + ShowTimeout;
         while (Clock::now() < end && window == 0) {

@@ -124,6 +124,35 @@ TEST_F(WindowTest, WindowKeyCombinationsNeverReachTheProgram) {
     ExpectCloseEndsWithZero();
 }
 
+// With titled machine data the window's title names the data, also after a save's notice, and
+// the screens show what the headless runner shows for the same file.
+TEST_F(WindowTest, MachineDataTitleStandsInTheWindowTitle) {
+    {
+        std::ofstream(programFolder / "lab.toml")
+            << "title = \"Übung 3\"\n[phase_shifter]\nXsh = 4.0\n";
+    }
+    const RgbImage picture = Reference("411-", {"--data", "lab.toml"});
+    StartProgram("", {"--data", "lab.toml"});
+    const std::string title = "Kelvanor \u2013 Übung 3";
+    EXPECT_EQ(WindowName(X(), window), title);
+    Type("411-");
+    ExpectWindowShows(picture);
+    Keys("F12");
+    std::vector<std::string> titles;
+    const auto end = Clock::now() + ShowTimeout;
+    while (Clock::now() < end && (titles.size() < 2 || titles.back() != title)) {
+        const std::string shown = WindowName(X(), window);
+        if (shown != title || !titles.empty()) {
+            if (titles.empty() || titles.back() != shown) {
+                titles.push_back(shown);
+            }
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"kelvanor-0001.png gespeichert", title}));
+    ExpectCloseEndsWithZero();
+}
+
 // F12 saves what is shown to the next number after the highest in use, leaving that one alone,
 // and the window title says so for a few seconds, then shows the name again.
 TEST_F(WindowTest, F12SavesTheShownPictureUnderTheNextFreeNumber) {
