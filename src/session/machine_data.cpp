@@ -212,6 +212,29 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string_vie
     return out;
 }
 
+// Outside text (a key, the TOML reader's description, a file name) inside a one-line message:
+// line breaks, tabs and other control characters written as escapes.
+std::string OneLine(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char code = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (code < 0x20 || code == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", code);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // A number as a person would write it: the shortest form that reads back the same, without
 // an exponent for the sizes of machine data.
 std::string Number(Real value) {
@@ -258,7 +281,7 @@ struct Reader {
     bool Fail(std::uint32_t line, const std::string& message) {
         if (!failed) {
             failed = true;
-            *error = Fill(Texts(Txt::Line), {fileName, std::to_string(line)}) + message;
+            *error = Fill(Texts(Txt::Line), {OneLine(fileName), std::to_string(line)}) + message;
         }
         return false;
     }
@@ -453,11 +476,11 @@ bool ParseMachineData(std::string_view text, std::string_view fileName, MachineD
     if (!parsed) {
         const toml::parse_error& problem = parsed.error();
         return reader.Fail(problem.source().begin.line,
-                           Fill(Texts(Txt::NotToml), {problem.description()}));
+                           Fill(Texts(Txt::NotToml), {OneLine(problem.description())}));
     }
     const toml::table& root = parsed.table();
     if (root.empty()) {
-        *error = Fill(Texts(Txt::Empty), {fileName});
+        *error = Fill(Texts(Txt::Empty), {OneLine(fileName)});
         return false;
     }
     MachineData result;
@@ -470,21 +493,23 @@ bool ParseMachineData(std::string_view text, std::string_view fileName, MachineD
             continue;
         }
         if (!TableKnown(key.str()) && !node.is_table()) {
-            return reader.Fail(line, Fill(Texts(Txt::UnknownTopKey), {key.str(), KnownTables()}));
+            return reader.Fail(
+                line, Fill(Texts(Txt::UnknownTopKey), {OneLine(key.str()), KnownTables()}));
         }
         if (!TableKnown(key.str())) {
-            return reader.Fail(line, Fill(Texts(Txt::UnknownTable), {key.str(), KnownTables()}));
+            return reader.Fail(line,
+                               Fill(Texts(Txt::UnknownTable), {OneLine(key.str()), KnownTables()}));
         }
         const toml::table* table = node.as_table();
         if (table == nullptr) {
-            return reader.Fail(line, Fill(Texts(Txt::NotATable), {key.str()}));
+            return reader.Fail(line, Fill(Texts(Txt::NotATable), {OneLine(key.str())}));
         }
         for (const auto& [name, value] : *table) {
             const MachineValueInfo* info = FindValue(key.str(), name.str());
             if (info == nullptr) {
-                return reader.Fail(
-                    name.source().begin.line,
-                    Fill(Texts(Txt::UnknownKey), {key.str(), name.str(), KnownKeys(key.str())}));
+                return reader.Fail(name.source().begin.line,
+                                   Fill(Texts(Txt::UnknownKey),
+                                        {key.str(), OneLine(name.str()), KnownKeys(key.str())}));
             }
             if (!ReadValue(reader, *info, value, &result)) {
                 return false;

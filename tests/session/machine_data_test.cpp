@@ -154,6 +154,13 @@ TEST(MachineData, MalformedFilesGiveTheirMessage) {
                                          "parsing decimal integer: expected digit, saw 'Ω'"},
         {"[induction_model]\nXsσ = 0.6\n", "m.toml, Zeile 2: kein gültiges TOML: Error while "
                                            "parsing key-value pair: expected '=', saw 'σ'"},
+        // Outside text stands in one line, its control characters as escapes.
+        {"[\"a\\nb\"]\n", "m.toml, Zeile 1: unbekannte Tabelle [a\\nb]; erlaubt sind "
+                          "[phase_shifter], [induction_model], [induction_real], [doubly_fed], "
+                          "[salient_pole], [synchronous_diagram], [induction_loading], "
+                          "[load_step]"},
+        {"[load_step]\nLd = t\n\n", "m.toml, Zeile 2: kein gültiges TOML: Error while parsing "
+                                    "boolean: expected 'true', saw 't\\n'"},
         {"[load_step]\nLd = 1\nLd = 2\n",
          "m.toml, Zeile 3: kein gültiges TOML: Error while parsing key-value pair: cannot redefine "
          "existing integer 'Ld'"},
