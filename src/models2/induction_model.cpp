@@ -1,8 +1,9 @@
-// The induction machine current-loading diagram 2.0: circuit values, slip and its ladders, the
-// points and table of view 1 (mirrored about the internal slip -0.02, shown as 0.00), the
-// operating line, the torque trace of view 2, the values panel and the key loop. Relies on
-// SolveInductionCircuit, the frame and view primitives, the phasor-table renderer, the
-// ColorScheme and MonoMode; leaves LastKey = 0.
+// The induction machine current-loading diagram 2.0: circuit values of the machine data in
+// force and the scales picked for them, slip and its ladders, the points and table of view 1
+// (mirrored about the internal slip -0.02, shown as 0.00), the operating line, the torque trace
+// of view 2, the values panel, the key loop and the check of a data set over every slip.
+// Relies on SolveInductionCircuit, the frame and view primitives, the phasor-table renderer,
+// the ColorScheme and MonoMode; leaves LastKey = 0.
 #include "models2/induction_model.h"
 
 #include <algorithm>

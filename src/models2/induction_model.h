@@ -14,8 +14,9 @@
 #include "platform/types.h"
 #include "session/machine_data.h"
 
-// Runs until the space bar; expects an open graphics screen and the start values of the shared
-// state. Keys: + - slip, B operating line.
+// Runs until the space bar on the circuit of CurrentMachineData().InductionLoading, read on
+// entry; expects an open graphics screen and the start values of the shared state. Keys: + -
+// slip, B operating line.
 void RunInductionLoadingDiagram();
 
 // The screen's texts in both languages.
@@ -26,7 +27,8 @@ Real SlipUp(Real s);
 Real SlipDown(Real s);
 
 // The steps of the screen, on its module state (exposed for the tests and the benchmark).
-// InitInductionModel writes the axes, the phasor table, the circuit values and the start slip.
+// InitInductionModel writes the axes, the phasor table, the circuit values of the data in force
+// with the scales picked for them, and the start slip.
 void InitInductionModel();
 void DrawTorquePanel();
 // Solving and points, then the redraw of panel 1, the torque point and the values.

@@ -114,6 +114,15 @@ TEST(InductionLoadingData, ValuesFollowTheCircuitWithAStatorDrop) {
         EXPECT_NEAR(DiagramPoints[1].y - DiagramOrigin.y,
                     (0.95 - DiagramOrigin.y) * e.ush / scales.voltageDivisor * 0.61, 1e-12);
         EXPECT_NEAR(DiagramPoints[3].x, a / scales.currentDivisor + 0.5, 1e-12);
+        // The torque point: -r(Iµ) a(Is) of the circuit against its value at the slip shown
+        // as 0.00 (at the height 0.637), upwards on the motor side, downwards when mirrored.
+        const Expected zero = Circuit(Drop, -0.01999);
+        const double zeroProduct = -zero.imu.imag() * zero.is.real();
+        const double product = -e.imu.imag() * e.is.real();
+        const DataTable* trace = FindDataTable("verlauf");
+        ASSERT_NE(trace, nullptr);
+        EXPECT_NEAR(trace->rows.back()[1].number,
+                    0.637 + r.sign * (product - zeroProduct) / scales.torqueDivisor, 1e-12);
     }
     // The voltage label no longer claims Ush = Us.
     EXPECT_EQ(PhasorTable[7].LabelText, "U");
