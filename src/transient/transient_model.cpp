@@ -148,7 +148,8 @@ Real NoLoadAngle() {
 MachineState StartState() {
     const Real delta0 = NoLoadAngle();
     const SteadyCurrents start = SteadyStateCurrents(delta0);
-    return MachineState{Transient.if0, start.id, 0.0, 1.0, delta0};
+    // At no load the rotor runs at the synchronous speed.
+    return MachineState{Transient.if0, start.id, 0.0, Transient.ws, delta0};
 }
 
 std::array<LocusPoint, LocusPointCount> ReferenceLocus() {

@@ -90,7 +90,7 @@ ActiveReactiveCurrents ActiveReactive(const MachineState& x);
 // The load angle at which i_q = 0 at no load (Newton iteration from 0 to |step| < 1e-7).
 Real NoLoadAngle();
 
-// (if0, i_d of the steady state at the no-load angle, 0, 1, no-load angle).
+// (if0, i_d of the steady state at the no-load angle, 0, ws, no-load angle).
 MachineState StartState();
 
 // The reference locus: (-ib, iw) of the steady state for delta = k * pi / 360,
