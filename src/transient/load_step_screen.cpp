@@ -212,6 +212,28 @@ struct PlanProblem {
     std::string detail; // the %1 of what
 };
 
+PlanProblem RunProblem(Txt where, int step, Real t, Txt what, std::string_view detail = {}) {
+    PlanProblem problem;
+    problem.found = true;
+    problem.where = where;
+    problem.step = step;
+    problem.t = t;
+    problem.what = what;
+    problem.detail = detail;
+    return problem;
+}
+
+// The load angle of locus point i (-15 degrees in half-degree steps).
+Real LocusAngleDegrees(std::size_t i) {
+    return (static_cast<Real>(i) - 30.0) * 0.5;
+}
+
+PlanProblem LocusProblem(std::size_t i, Txt what, std::string_view detail = {}) {
+    PlanProblem problem = RunProblem(Txt::CheckLocus, 0, 0.0, what, detail);
+    problem.angleDegrees = LocusAngleDegrees(i);
+    return problem;
+}
+
 // The first run of one load step as the screen will draw it.
 struct PreviewRun {
     CurrentRange currents;
@@ -280,7 +302,7 @@ bool PreviewFirstRun(Real Mw0, const LoadStepData& machine, Txt where, PreviewRu
     ComputeMachineMatrices();
     const PixelBox chartArea = ChartArea();
     const auto fail = [&](int step, Real t, Txt what) {
-        problem = PlanProblem{true, where, step, t, 0.0, what, {}};
+        problem = RunProblem(where, step, t, what);
         return false;
     };
     MachineState x = StartState();
@@ -322,8 +344,7 @@ bool PreviewFirstRun(Real Mw0, const LoadStepData& machine, Txt where, PreviewRu
     run.end = x;
     const std::string_view label = LabelTooLong(x);
     if (!label.empty()) {
-        fail(StepsPerRun, t, Txt::LabelTooLong);
-        problem.detail = label;
+        problem = RunProblem(where, StepsPerRun, t, Txt::LabelTooLong, label);
         return false;
     }
     return true;
@@ -381,21 +402,19 @@ bool PlanLoadStep(const LoadStepData& machine, LoadStepPlan& plan, PlanProblem& 
     // The locus depends on the machine only, not on the load.
     SetTransientParameters(machine, machine.MwSmall);
     CurrentRange locus;
-    int firstLocusOutside = 0;
+    int firstLocusOutside = -1; // the index of the first point outside at the largest step
     const PixelBox largestChartArea = ChartArea();
     const auto points = ReferenceLocus();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const LocusPoint& p = points[i];
-        const int k = static_cast<int>(i) - 30;
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-            problem =
-                PlanProblem{true, Txt::CheckLocus, 0, 0.0, k * 0.5, Txt::CurrentNotFinite, {}};
+            problem = LocusProblem(i, Txt::CurrentNotFinite);
             good = false;
             break;
         }
         locus.Add(ActiveReactiveCurrents{p.y, -p.x});
-        if (firstLocusOutside == 0 && !largestChartArea.Holds(ChartX(p.x), ChartY(p.y))) {
-            firstLocusOutside = k + 31; // 1-based, so that 0 stays "none"
+        if (firstLocusOutside < 0 && !largestChartArea.Holds(ChartX(p.x), ChartY(p.y))) {
+            firstLocusOutside = static_cast<int>(i);
         }
     }
 
@@ -431,20 +450,17 @@ bool PlanLoadStep(const LoadStepData& machine, LoadStepPlan& plan, PlanProblem& 
         return false;
     }
     const std::string largest = FormatReal(LargestGridStep, 0, 0);
-    if (firstLocusOutside != 0) {
-        problem = PlanProblem{
-            true,   Txt::CheckLocus, 0, 0.0, (firstLocusOutside - 31) * 0.5, Txt::OutsideChart,
-            largest};
+    if (firstLocusOutside >= 0) {
+        problem =
+            LocusProblem(static_cast<std::size_t>(firstLocusOutside), Txt::OutsideChart, largest);
         return false;
     }
     for (int v = 0; v < 2; ++v) {
         const PreviewRun& r = runs[v];
         const int step = r.outOfStep ? r.firstOutsidePicture : r.firstOutsideChart;
         if (step != 0) {
-            problem = PlanProblem{true,   names[v],
-                                  step,   step * (RunTime / StepsPerRun),
-                                  0.0,    r.outOfStep ? Txt::OutsidePicture : Txt::OutsideChart,
-                                  largest};
+            problem = RunProblem(names[v], step, step * (RunTime / StepsPerRun),
+                                 r.outOfStep ? Txt::OutsidePicture : Txt::OutsideChart, largest);
             return false;
         }
     }
