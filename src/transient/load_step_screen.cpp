@@ -2,20 +2,28 @@
 // 2000 steps and draws them in frames of 16 steps with a 20 ms wait after each frame, so a run
 // plays over about 2.5 s. Every pixel coordinate is computed in 64 bits and clipped to the
 // 16-bit pixel range, because the time axis grows without bound from run to run.
+// The machine is the one of the data in force, read on entry. Before the start picture the
+// first run of both load steps is computed once (the runs are deterministic, so the screen's own
+// first run draws exactly these steps): the grid step of the current chart and each torque
+// chart's scale are picked so that what the first run draws fits.
 #include "transient/load_step_screen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <numbers>
 #include <string>
 #include <string_view>
 
 #include "draw/chart.h"
 #include "draw/lines.h"
+#include "draw/scale_series.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/language.h"
+#include "platform/text.h"
 #include "platform/types.h"
 #include "session/export.h"
 #include "session/screen.h"
@@ -49,6 +57,18 @@ enum class Txt {
     ColumnRun,
     ValueTraceFrom,
     ValueTraceTo,
+    CheckScreen,
+    CheckSmaller,
+    CheckLarger,
+    CheckAtStart,
+    CheckAtStep,
+    CheckLocus,
+    StateNotFinite,
+    TorqueNotFinite,
+    CurrentNotFinite,
+    OutsideChart,
+    OutsidePicture,
+    LabelTooLong,
     Count
 };
 constexpr TextTable<Txt> Texts = {
@@ -65,6 +85,23 @@ constexpr TextTable<Txt> Texts = {
     {Txt::ColumnRun, "Lauf", "Run"},
     {Txt::ValueTraceFrom, "Verlauf ab Lauf", "Trace from run"},
     {Txt::ValueTraceTo, "Verlauf bis Lauf", "Trace to run"},
+    {Txt::CheckScreen, "Einschwingverhalten beim Lastsprung", "transient response to a load step"},
+    {Txt::CheckSmaller, "kleinerer Lastsprung", "smaller load step"},
+    {Txt::CheckLarger, "größerer Lastsprung", "larger load step"},
+    {Txt::CheckAtStart, "t = 0 (Anfangszustand)", "t = 0 (start state)"},
+    {Txt::CheckAtStep, "t = %1 (Schritt %2)", "t = %1 (step %2)"},
+    {Txt::CheckLocus, "stationäre Ortskurve, Polradwinkel %1°",
+     "steady-state locus, load angle %1°"},
+    {Txt::StateNotFinite, "der Zustand (if, id, iq, omm, teta) ist nicht endlich",
+     "the state (if, id, iq, omm, teta) is not finite"},
+    {Txt::TorqueNotFinite, "das Drehmoment ist nicht endlich", "the torque is not finite"},
+    {Txt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
+    {Txt::OutsideChart, "der Strom liegt auch bei %1 A je Teilung außerhalb des Diagramms",
+     "the current lies outside the chart even at %1 A per division"},
+    {Txt::OutsidePicture, "der Strom liegt auch bei %1 A je Teilung außerhalb des Bildes",
+     "the current lies outside the picture even at %1 A per division"},
+    {Txt::LabelTooLong, "der Wert von %1 ist zu lang für seine Anzeige",
+     "the value of %1 is too long for its label"},
 };
 
 // The band of blocks that blots out the start key line at the first run: 76 cells from x = 20,
@@ -86,6 +123,393 @@ struct VariantData {
 constexpr VariantData SmallerStep{-30.0, Txt::SmallerLine2, Txt::SmallerLine3, 143, false, 130,
                                   3.0};
 constexpr VariantData LargerStep{-36.0, Txt::LargerLine2, Txt::LargerLine3, 110, true, 95, 0.6};
+
+// The torque chart: the first run spans t = 0 .. 500, x = 350 .. 600; its curve stays below the
+// frame's top line at y = 19 and, with the closed frame, above its bottom line at y = 143 (the
+// open frame's time axis at y = 143 is the curve's lower bound).
+constexpr int TorqueCurveTop = 20;
+constexpr int TorqueFrameBottom = 143;
+
+// The current chart: the grid step s (amperes per division) from the 1-2-5 series, from the
+// built-in 2 A (the grid -2 .. 10 A upwards and -2 .. 14 A to the right) up to the largest step
+// whose grid labels still fit their fields (the y labels have six characters with two
+// decimals: -50.00 and 250.00). The ranges run from -s to 5 s, so the origin stays at (102, 358)
+// whatever the step, and the rotor line, the voltage arrow and "Ua" keep their pixels.
+constexpr Real GridSteps[] = {2.0, 5.0, 10.0, 20.0, 50.0};
+constexpr Real LargestGridStep = 50.0;
+// Tr, the simulated time of a run, is kept as the chart's xMax (the equal-scale chart ignores it).
+constexpr Real RunTime = 500.0;
+// A run has fallen out of step once the load angle passed half a turn: a pole has slipped.
+constexpr Real SlipAngle = std::numbers::pi;
+
+void SetCurrentChart(Real gridStep) {
+    SetChartRanges(-gridStep, RunTime, -gridStep, 5.0 * gridStep, gridStep, gridStep);
+}
+
+// The chart's pixels per ampere for the ranges in force, as ScaleChartEqual sets them, without
+// drawing anything.
+void ComputeEqualScale() {
+    ComputeYScale();
+    Chart.ChartDX = Chart.ChartDY;
+    Chart.ChartXStep = Chart.ChartYStep;
+    Chart.ChartXFactor = Chart.ChartYFactor;
+    Chart.ChartNX = Trunc((Chart.ChartYMax - Chart.ChartYMin) * 510.0 / (350.0 * Chart.ChartXStep));
+    Chart.ChartXRight = ClipToPixel(static_cast<std::int64_t>(Chart.ChartNX) * Chart.ChartDX +
+                                    ChartX(Chart.ChartXMin));
+}
+
+struct PixelBox {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool Holds(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+// Where the locus and a run that stays in step belong: the grid's width, from the grid's top
+// down to just above the key line at y = 455 (the built-in locus reaches y = 433).
+PixelBox ChartArea() {
+    return {ChartX(Chart.ChartXMin), Chart.ChartYTop, Chart.ChartXRight, 453};
+}
+// A run that falls out of step sweeps the current plane: it may cross the whole picture (the
+// built-in larger step reaches x = 529 and y = 24 .. 457), the thick line inside the frame.
+constexpr PixelBox PictureArea{2, 2, 637, 477};
+
+struct ValueRange {
+    Real low = std::numeric_limits<Real>::infinity();
+    Real high = -std::numeric_limits<Real>::infinity();
+    void Add(Real value) {
+        if (std::isfinite(value)) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+    }
+    bool Empty() const { return low > high; }
+};
+
+// The drawn currents (-ib, iw) of the locus or of a run.
+struct CurrentRange {
+    ValueRange x;
+    ValueRange y;
+    void Add(const ActiveReactiveCurrents& grid) {
+        x.Add(-grid.ib);
+        y.Add(grid.iw);
+    }
+    bool FitsIn(const PixelBox& box) const {
+        return x.Empty() || (box.Holds(ChartX(x.low), ChartY(y.high)) &&
+                             box.Holds(ChartX(x.high), ChartY(y.low)));
+    }
+};
+
+// A problem found on the way: what, and where (variant or locus, step, angle).
+struct PlanProblem {
+    bool found = false;
+    Txt where = Txt::CheckSmaller; // CheckSmaller, CheckLarger or CheckLocus
+    int step = 0;                  // 0: the start state
+    Real t = 0.0;
+    Real angleDegrees = 0.0; // of the locus point
+    Txt what = Txt::StateNotFinite;
+    std::string detail; // the %1 of what
+};
+
+PlanProblem RunProblem(Txt where, int step, Real t, Txt what, std::string_view detail = {}) {
+    PlanProblem problem;
+    problem.found = true;
+    problem.where = where;
+    problem.step = step;
+    problem.t = t;
+    problem.what = what;
+    problem.detail = detail;
+    return problem;
+}
+
+// The load angle of locus point i (-15 degrees in half-degree steps).
+Real LocusAngleDegrees(std::size_t i) {
+    return (static_cast<Real>(i) - 30.0) * 0.5;
+}
+
+PlanProblem LocusProblem(std::size_t i, Txt what, std::string_view detail = {}) {
+    PlanProblem problem = RunProblem(Txt::CheckLocus, 0, 0.0, what, detail);
+    problem.angleDegrees = LocusAngleDegrees(i);
+    return problem;
+}
+
+// The first run of one load step as the screen will draw it.
+struct PreviewRun {
+    CurrentRange currents;
+    ValueRange torque; // the torques at both ends of every step
+    bool outOfStep = false;
+    // The first step whose point lies outside the chart area or the picture at the largest
+    // grid step (0: none).
+    int firstOutsideChart = 0;
+    int firstOutsidePicture = 0;
+    MachineState end{};
+};
+
+struct LoadStepPlan {
+    Real gridStep = GridSteps[0];
+    VariantData variants[2] = {SmallerStep, LargerStep};
+};
+
+bool Finite(const MachineState& x) {
+    return std::all_of(x.begin(), x.end(), [](Real v) { return std::isfinite(v); });
+}
+
+bool FiniteCurrents(const ActiveReactiveCurrents& grid) {
+    return std::isfinite(grid.iw) && std::isfinite(grid.ib);
+}
+
+// The decimals ValueLabel gives a value.
+int LabelDecimals(Real value) {
+    const Real a = std::fabs(value);
+    return a > 5000.0 ? 0 : a > 500.0 ? 1 : a < 0.1 ? 4 : a < 1.0 ? 3 : 2;
+}
+
+// Whether a value label's number stays within its eight characters (the unit follows).
+bool FitsLabel(Real value) {
+    return FormatReal(value, 8, LabelDecimals(value)).size() <= 8;
+}
+
+// The first label after a run, in the labels' order, whose number does not fit; "" when all do.
+std::string_view LabelTooLong(const MachineState& x) {
+    const TransientModel& m = Transient;
+    const ActiveReactiveCurrents grid = ActiveReactive(x);
+    const struct {
+        std::string_view name;
+        Real value;
+    } labels[] = {{"tetm", m.tetm},
+                  {"Mw", m.Mw0},
+                  {"Ua", m.Ua},
+                  {"omm", x[3]},
+                  {"teta", RadiansToDegrees * x[4]},
+                  {"iw", grid.iw},
+                  {"ib", grid.ib},
+                  {"Up", m.M * x[3] * x[0]}};
+    for (const auto& label : labels) {
+        if (!FitsLabel(label.value)) {
+            return label.name;
+        }
+    }
+    return {};
+}
+
+// Runs the first run of the load step with final torque Mw0 from the no-load start (the model
+// and the chart at the largest grid step are set up by the caller); false at the first value
+// that is not finite.
+bool PreviewFirstRun(Real Mw0, const LoadStepData& machine, Txt where, PreviewRun& run,
+                     PlanProblem& problem) {
+    SetTransientParameters(machine, Mw0);
+    ComputeMachineMatrices();
+    const PixelBox chartArea = ChartArea();
+    const auto fail = [&](int step, Real t, Txt what) {
+        problem = RunProblem(where, step, t, what);
+        return false;
+    };
+    MachineState x = StartState();
+    ActiveReactiveCurrents grid = ActiveReactive(x);
+    if (!Finite(x)) {
+        return fail(0, 0.0, Txt::StateNotFinite);
+    }
+    if (!FiniteCurrents(grid)) {
+        return fail(0, 0.0, Txt::CurrentNotFinite);
+    }
+    run.currents.Add(grid);
+    Real t = 0.0;
+    const Real h = RunTime / StepsPerRun;
+    for (int n = 1; n <= StepsPerRun; ++n) {
+        const Rkf78Torques torques = Rkf78Step(t, x, h);
+        if (!Finite(x)) {
+            return fail(n, t, Txt::StateNotFinite);
+        }
+        if (!std::isfinite(torques.MelFirst) || !std::isfinite(torques.MelLast)) {
+            return fail(n, t, Txt::TorqueNotFinite);
+        }
+        grid = ActiveReactive(x);
+        if (!FiniteCurrents(grid)) {
+            return fail(n, t, Txt::CurrentNotFinite);
+        }
+        run.currents.Add(grid);
+        run.torque.Add(torques.MelFirst);
+        run.torque.Add(torques.MelLast);
+        run.outOfStep = run.outOfStep || std::fabs(x[4]) > SlipAngle;
+        const int px = ChartX(-grid.ib);
+        const int py = ChartY(grid.iw);
+        if (run.firstOutsideChart == 0 && !chartArea.Holds(px, py)) {
+            run.firstOutsideChart = n;
+        }
+        if (run.firstOutsidePicture == 0 && !PictureArea.Holds(px, py)) {
+            run.firstOutsidePicture = n;
+        }
+    }
+    run.end = x;
+    const std::string_view label = LabelTooLong(x);
+    if (!label.empty()) {
+        problem = RunProblem(where, StepsPerRun, t, Txt::LabelTooLong, label);
+        return false;
+    }
+    return true;
+}
+
+// The torque chart's pixels per unit of torque: the layout's own where the curve fits, else
+// the largest 1-2-5 value at which it does.
+Real TorqueScale(const VariantData& layout, const ValueRange& torque) {
+    if (torque.Empty()) {
+        return layout.torqueScale;
+    }
+    Real scale = FittingScale(layout.torqueScale, torque.high, layout.timeAxisY - TorqueCurveTop);
+    const int roomBelow = layout.closedFrame ? TorqueFrameBottom - 1 - layout.timeAxisY : 0;
+    if (roomBelow > 0 && torque.low < 0.0) {
+        scale = std::min(scale, FittingScale(layout.torqueScale, -torque.low, roomBelow));
+    }
+    return scale;
+}
+
+// The torque chart of a variant. The smaller step's open chart has its time axis at the frame's
+// bottom; where its torque goes below zero (the machine driven, or slipping poles) it takes the
+// closed chart of the larger step, whose time axis leaves room below.
+VariantData TorqueChart(VariantData layout, const ValueRange& torque) {
+    layout.torqueScale = TorqueScale(layout, torque);
+    if (!layout.closedFrame && !torque.Empty() && Round64(layout.torqueScale * torque.low) < 0) {
+        layout.timeAxisY = LargerStep.timeAxisY;
+        layout.closedFrame = LargerStep.closedFrame;
+        layout.timeLabelY = LargerStep.timeLabelY;
+        layout.torqueScale = LargerStep.torqueScale;
+        layout.torqueScale = TorqueScale(layout, torque);
+    }
+    return layout;
+}
+
+// Keeps the model and the chart of whoever called, for the check between screens.
+struct ModelAndChartGuard {
+    TransientModel model = Transient;
+    ChartState chart = Chart;
+    ~ModelAndChartGuard() {
+        Transient = model;
+        Chart = chart;
+    }
+};
+
+// The plan of both variants for the machine: false with *problem where a run is not finite, a
+// label does not fit or no grid step fits; the plan is then filled as far as it could be, for a
+// screen that draws it anyway (clipped).
+bool PlanLoadStep(const LoadStepData& machine, LoadStepPlan& plan, PlanProblem& problem) {
+    const ModelAndChartGuard guard;
+    plan = LoadStepPlan{};
+    SetCurrentChart(LargestGridStep);
+    ComputeEqualScale();
+    bool good = true;
+
+    // The locus depends on the machine only, not on the load.
+    SetTransientParameters(machine, machine.MwSmall);
+    CurrentRange locus;
+    int firstLocusOutside = -1; // the index of the first point outside at the largest step
+    const PixelBox largestChartArea = ChartArea();
+    const auto points = ReferenceLocus();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const LocusPoint& p = points[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            problem = LocusProblem(i, Txt::CurrentNotFinite);
+            good = false;
+            break;
+        }
+        locus.Add(ActiveReactiveCurrents{p.y, -p.x});
+        if (firstLocusOutside < 0 && !largestChartArea.Holds(ChartX(p.x), ChartY(p.y))) {
+            firstLocusOutside = static_cast<int>(i);
+        }
+    }
+
+    PreviewRun runs[2];
+    const Real loads[2] = {machine.MwSmall, machine.MwLarge};
+    const Txt names[2] = {Txt::CheckSmaller, Txt::CheckLarger};
+    for (int v = 0; v < 2; ++v) {
+        PlanProblem found;
+        if (!PreviewFirstRun(loads[v], machine, names[v], runs[v], found) && good) {
+            problem = found;
+            good = false;
+        }
+        plan.variants[v].Mw0 = loads[v];
+        plan.variants[v] = TorqueChart(plan.variants[v], runs[v].torque);
+    }
+
+    // The smallest grid step at which the locus and both runs fit.
+    plan.gridStep = LargestGridStep;
+    for (const Real step : GridSteps) {
+        SetCurrentChart(step);
+        ComputeEqualScale();
+        const PixelBox area = ChartArea();
+        const bool fits = locus.FitsIn(area) &&
+                          std::all_of(std::begin(runs), std::end(runs), [&](const PreviewRun& r) {
+                              return r.currents.FitsIn(r.outOfStep ? PictureArea : area);
+                          });
+        if (fits) {
+            plan.gridStep = step;
+            break;
+        }
+    }
+    if (!good) {
+        return false;
+    }
+    const std::string largest = FormatReal(LargestGridStep, 0, 0);
+    if (firstLocusOutside >= 0) {
+        problem =
+            LocusProblem(static_cast<std::size_t>(firstLocusOutside), Txt::OutsideChart, largest);
+        return false;
+    }
+    for (int v = 0; v < 2; ++v) {
+        const PreviewRun& r = runs[v];
+        const int step = r.outOfStep ? r.firstOutsidePicture : r.firstOutsideChart;
+        if (step != 0) {
+            problem = RunProblem(names[v], step, step * (RunTime / StepsPerRun),
+                                 r.outOfStep ? Txt::OutsidePicture : Txt::OutsideChart, largest);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Filled(std::string_view pattern, std::string_view first, std::string_view second = {}) {
+    std::string text(pattern);
+    for (const auto& [mark, value] :
+         {std::pair{std::string_view("%1"), first}, std::pair{std::string_view("%2"), second}}) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
+std::string ProblemText(const PlanProblem& problem) {
+    std::string point;
+    if (problem.where == Txt::CheckLocus) {
+        point = Filled(Texts(Txt::CheckLocus), FormatReal(problem.angleDegrees, 0, 1));
+    } else {
+        point = Texts(problem.where);
+        point += ", ";
+        point += problem.step == 0 ? std::string(Texts(Txt::CheckAtStart))
+                                   : Filled(Texts(Txt::CheckAtStep), FormatReal(problem.t, 0, 2),
+                                            std::to_string(problem.step));
+    }
+    return MachineDataProblem(Texts(Txt::CheckScreen), point,
+                              Filled(Texts(problem.what), problem.detail));
+}
+
+// The plan of the data in force, kept for the next entry while the data stay the same.
+const LoadStepPlan& PlanInForce() {
+    static struct {
+        bool valid = false;
+        LoadStepData machine{};
+        LoadStepPlan plan{};
+    } cache;
+    const LoadStepData& machine = CurrentMachineData().LoadStep;
+    if (!cache.valid || !(cache.machine == machine)) {
+        PlanProblem ignored;
+        PlanLoadStep(machine, cache.plan, ignored);
+        cache.machine = machine;
+        cache.valid = true;
+    }
+    return cache.plan;
+}
 
 struct PixelPoint {
     int x = 0;
@@ -344,14 +768,15 @@ NamedTextTable LoadStepScreenTexts() {
 void RunLoadStep(LoadStepVariant variant) {
     screen.reset();
     BeginScreenTables();
-    screen.variant = variant == LoadStepVariant::Smaller ? SmallerStep : LargerStep;
+    const LoadStepPlan& plan = PlanInForce();
+    screen.variant = plan.variants[variant == LoadStepVariant::Smaller ? 0 : 1];
     screen.LoadStepKey = 127;
     ClrScr();
     TextColor(LightCyan);
     Chart.reset();
     Chart.LabelCharSize = 7;
-    SetTransientParameters(screen.variant.Mw0);
-    SetChartRanges(-2.0, 500.0, -2.0, 10.0, 2.0, 2.0);
+    SetTransientParameters(CurrentMachineData().LoadStep, screen.variant.Mw0);
+    SetCurrentChart(plan.gridStep);
     if (!OpenChartGraphics()) {
         return;
     }
@@ -367,6 +792,27 @@ void RunLoadStep(LoadStepVariant variant) {
     CloseGraph();
 }
 
-bool CheckLoadStepData(const MachineData&, std::string*) {
-    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
+LoadStepScales LoadStepScalesFor(const LoadStepData& machine) {
+    LoadStepPlan plan;
+    PlanProblem ignored;
+    PlanLoadStep(machine, plan, ignored);
+    LoadStepScales scales;
+    scales.gridStep = plan.gridStep;
+    for (int v = 0; v < 2; ++v) {
+        scales.timeAxisY[v] = plan.variants[v].timeAxisY;
+        scales.torqueScale[v] = plan.variants[v].torqueScale;
+    }
+    return scales;
+}
+
+bool CheckLoadStepData(const MachineData& data, std::string* problem) {
+    LoadStepPlan plan;
+    PlanProblem found;
+    if (PlanLoadStep(data.LoadStep, plan, found)) {
+        return true;
+    }
+    if (problem != nullptr) {
+        *problem = ProblemText(found);
+    }
+    return false;
 }

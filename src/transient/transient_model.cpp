@@ -17,15 +17,32 @@ void TransientModel::reset() {
     *this = TransientModel{};
 }
 
-void SetTransientParameters(Real Mw0) {
+void SetTransientParameters(const LoadStepData& machine, Real Mw0) {
     Transient.reset();
-    Transient.Mw0 = Mw0;
     TransientModel& m = Transient;
+    m.Lf = machine.Lf;
+    m.Ld = machine.Ld;
+    m.Lq = machine.Lq;
+    m.M = machine.M;
+    m.Rf = machine.Rf;
+    m.Rs = machine.Rs;
+    m.tetm = machine.Theta;
+    m.ws = machine.OmegaS;
+    m.Ua = machine.U;
+    m.uf = machine.uf;
+    m.Mw0 = Mw0;
+    m.T1 = machine.T1;
+    m.T2 = machine.T2;
+    m.A = machine.A;
     m.if0 = m.uf / m.Rf;
     m.Xd = m.ws * m.Ld;
     m.Xq = m.ws * m.Lq;
     m.Up0 = m.ws * m.M * m.if0;
     m.D = m.Rs * m.Rs + m.Xd * m.Xq;
+}
+
+void SetTransientParameters(Real Mw0) {
+    SetTransientParameters(LoadStepData{}, Mw0);
 }
 
 void ComputeMachineMatrices() {
@@ -131,7 +148,8 @@ Real NoLoadAngle() {
 MachineState StartState() {
     const Real delta0 = NoLoadAngle();
     const SteadyCurrents start = SteadyStateCurrents(delta0);
-    return MachineState{Transient.if0, start.id, 0.0, 1.0, delta0};
+    // At no load the rotor runs at the synchronous speed.
+    return MachineState{Transient.if0, start.id, 0.0, Transient.ws, delta0};
 }
 
 std::array<LocusPoint, LocusPointCount> ReferenceLocus() {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/types.h"
+#include "session/machine_data.h"
 #include "transient/square_matrix.h"
 
 // x1 = i_f (field current), x2 = i_d, x3 = i_q (stator currents in rotor axes),
@@ -48,7 +49,10 @@ struct TransientModel {
 
 extern TransientModel Transient;
 
-// All parameters to their values with the given final load torque, and the derived values.
+// All parameters to the machine's values with the given final load torque, and the derived
+// values.
+void SetTransientParameters(const LoadStepData& machine, Real Mw0);
+// The same with the built-in machine.
 void SetTransientParameters(Real Mw0);
 
 // L = [[Lf, M, 0], [M, Ld, 0], [0, 0, Lq]], R = diag(Rf, Rs, Rs),
@@ -86,7 +90,7 @@ ActiveReactiveCurrents ActiveReactive(const MachineState& x);
 // The load angle at which i_q = 0 at no load (Newton iteration from 0 to |step| < 1e-7).
 Real NoLoadAngle();
 
-// (if0, i_d of the steady state at the no-load angle, 0, 1, no-load angle).
+// (if0, i_d of the steady state at the no-load angle, 0, ws, no-load angle).
 MachineState StartState();
 
 // The reference locus: (-ib, iw) of the steady state for delta = k * pi / 360,
