@@ -88,7 +88,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::TitleUnshowable,
      "title enthält ein Zeichen, das der Bildschirm nicht zeigen kann; erlaubt sind Buchstaben "
      "(auch äöüß), Ziffern und Satzzeichen",
-     "title holds a character the screen cannot show; allowed are letters (also äöüß), digits "
+     "title holds a character the screen cannot show; allowed are letters (umlauts too), digits "
      "and punctuation"},
     {Txt::XqAboveXd, "[salient_pole] Xq = %1 ist größer als Xd = %2; erlaubt ist Xq <= Xd",
      "[salient_pole] Xq = %1 is larger than Xd = %2; allowed is Xq <= Xd"},
@@ -174,21 +174,21 @@ constexpr MachineValueInfo Values[] = {
 
     KV_INDUCTION("induction_loading", InductionLoading),
 
-    KV_VALUE("load_step", "Lf", "", 0.01, 100.0, LoadStep, Lf),
-    KV_VALUE("load_step", "Ld", "", 0.01, 100.0, LoadStep, Ld),
-    KV_VALUE("load_step", "Lq", "", 0.01, 100.0, LoadStep, Lq),
-    KV_VALUE("load_step", "M", "", 0.0, 100.0, LoadStep, M),
-    KV_VALUE("load_step", "Rf", "", 0.001, 100.0, LoadStep, Rf),
-    KV_VALUE("load_step", "Rs", "", 0.0, 10.0, LoadStep, Rs),
-    KV_VALUE("load_step", "Theta", "", 10.0, 1000000.0, LoadStep, Theta),
-    KV_VALUE("load_step", "omega_s", "", 0.1, 10.0, LoadStep, OmegaS),
-    KV_VALUE("load_step", "U", "", 0.1, 100.0, LoadStep, U),
-    KV_VALUE("load_step", "uf", "", 0.0, 100.0, LoadStep, uf),
-    KV_VALUE("load_step", "Mw_small", "", -1000.0, 0.0, LoadStep, MwSmall),
-    KV_VALUE("load_step", "Mw_large", "", -1000.0, 0.0, LoadStep, MwLarge),
-    KV_VALUE("load_step", "T1", "", 0.25, 500.0, LoadStep, T1),
+    KV_VALUE("load_step", "Lf", "", 0.5, 5.0, LoadStep, Lf),
+    KV_VALUE("load_step", "Ld", "", 0.3, 3.0, LoadStep, Ld),
+    KV_VALUE("load_step", "Lq", "", 0.2, 3.0, LoadStep, Lq),
+    KV_VALUE("load_step", "M", "", 0.0, 5.0, LoadStep, M),
+    KV_VALUE("load_step", "Rf", "", 0.05, 1.0, LoadStep, Rf),
+    KV_VALUE("load_step", "Rs", "", 0.0, 0.2, LoadStep, Rs),
+    KV_VALUE("load_step", "Theta", "", 500.0, 50000.0, LoadStep, Theta),
+    KV_VALUE("load_step", "omega_s", "", 0.5, 2.0, LoadStep, OmegaS),
+    KV_VALUE("load_step", "U", "", 1.0, 10.0, LoadStep, U),
+    KV_VALUE("load_step", "uf", "", 0.5, 3.0, LoadStep, uf),
+    KV_VALUE("load_step", "Mw_small", "", -100.0, 0.0, LoadStep, MwSmall),
+    KV_VALUE("load_step", "Mw_large", "", -100.0, 0.0, LoadStep, MwLarge),
+    KV_VALUE("load_step", "T1", "", 1.0, 500.0, LoadStep, T1),
     KV_VALUE("load_step", "T2", "", 0.0, 500.0, LoadStep, T2),
-    KV_VALUE("load_step", "A", "", -1000.0, 1000.0, LoadStep, A),
+    KV_VALUE("load_step", "A", "", -20.0, 20.0, LoadStep, A),
 };
 
 #undef KV_INDUCTION
