@@ -1,7 +1,10 @@
 // The doubly-fed induction-machine screen: hooks of the workbench framework for the rotor
-// current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised machine. B1 and W1 are kept
-// in whole hundredths so that every value the keys reach is exact (0 shows as 0.00, never as
-// -0.00). Owns its model results; leaves the workbench state behind for the tests to read.
+// current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised machine whose magnetising
+// current Imu comes from the machine data in force on entry. B1 and W1 are kept in whole
+// hundredths so that every value the keys reach is exact (0 shows as 0.00, never as -0.00).
+// The current scale is fixed for the run: 2 pixels per percent, or a smaller one of the 1-2-5
+// series where a larger Imu would carry a phasor out of the diagram. Owns its model results;
+// leaves the workbench state behind for the tests to read.
 #include "workbench/doubly_fed_screen.h"
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draw/complex.h"
 #include "draw/lines.h"
@@ -16,6 +20,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/screen.h"
+#include "workbench/phasor_fit.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -68,15 +73,82 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CsvSlip, "Schlupf", "slip"},
 };
 
+enum class CheckTxt {
+    Screen,
+    Slip,
+    RotorVoltage,
+    CurrentNotFinite,
+    TorqueNotFinite,
+    TorqueNotPositive,
+    CurveOffChart,
+    NoScale,
+    Count
+};
+constexpr TextTable<CheckTxt> CheckTexts = {
+    {CheckTxt::Screen, "doppeltgespeiste Asynchronmaschine", "doubly-fed induction machine"},
+    {CheckTxt::Slip, "Schlupf %1, B1 %2, W1 %3", "slip %1, B1 %2, W1 %3"},
+    {CheckTxt::RotorVoltage, "B1 %1, W1 %2", "B1 %1, W1 %2"},
+    {CheckTxt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
+    {CheckTxt::TorqueNotFinite, "das Moment ist nicht endlich", "the torque is not finite"},
+    {CheckTxt::TorqueNotPositive, "das größte Moment der Kennlinie ist nicht positiv",
+     "the largest torque of the characteristic is not positive"},
+    {CheckTxt::CurveOffChart, "die Kennlinie verlässt ihr Diagramm",
+     "the characteristic leaves its chart"},
+    {CheckTxt::NoScale, "die Zeiger passen bei keinem Maßstab in das Diagramm",
+     "the phasors fit the diagram at no scale"},
+};
+
 constexpr Real InsetX = 4.0 / 265.0;
 constexpr Real InsetY = 4.0 / 146.0;
-constexpr Real CurrentScale = 2.0; // pixels per percent
+constexpr Real BuiltInCurrentScale = 1.0; // model units per percent: 2 pixels per percent
 
 struct DoublyFedState {
     DoublyFedResult result;
     Real largestTorque = 0.0; // of the table in force
+    Real imu = DoublyFedData{}.Imu;
+    Real currentScale = BuiltInCurrentScale; // model units per percent
     void reset() { *this = DoublyFedState{}; }
 } st;
+
+// The model points P2, P3 and P4 (h to the left, v up): the magnetising current to the right
+// of the origin, the stator current's reactive component to the right and its active one
+// upwards, shrunk to 0.7 in the large view.
+struct ModelPoint {
+    Real h = 0.0;
+    Real v = 0.0;
+};
+std::array<ModelPoint, 3> ModelPoints(const DoublyFedResult& r, Real imu, int view, Real scale) {
+    const Real shrink = view == 1 ? 0.7 : 1.0;
+    const Real isB = r.IsB * shrink * scale;
+    const Real isW = r.IsW * shrink * scale;
+    return {{{-(imu * 100.0) * shrink * scale, PhasorOriginV},
+             {-isB, PhasorOriginV},
+             {-isB, isW + PhasorOriginV}}};
+}
+
+// The slip ladder of the [+] and [-] keys: steps of 0.2 outside -0.3..0.19, of 0.05 inside,
+// limits +-1.8. False where the key changes nothing.
+bool RaiseSlip(Real& s) {
+    if (s >= 1.8) {
+        return false;
+    }
+    if (s > 0.19 || s < -0.3) {
+        s += 0.2;
+    } else if (s < 0.2) {
+        s += 0.05;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool LowerSlip(Real& s) {
+    if (s <= -1.79) {
+        return false;
+    }
+    s -= s < -0.19 || s > 0.21 ? 0.2 : 0.05;
+    return true;
+}
 
 WorkbenchSettings& Now() {
     return Workbench().now;
@@ -131,20 +203,19 @@ void DrawFrame() {
 }
 
 void ComputeModel() {
-    st.result = SolveDoublyFed(Now().OperatingValue, B1(), W1());
+    st.result = SolveDoublyFed(Now().OperatingValue, B1(), W1(), st.imu);
     // Active component real, reactive component negative imaginary.
     Workbench().CrossCurrent = {st.result.IsW, -st.result.IsB};
 }
 
 void BuildPoints() {
-    const Real shrink = Now().ViewMode == 1 ? 0.7 : 1.0;
-    const Real isB = st.result.IsB * shrink;
-    const Real isW = st.result.IsW * shrink;
+    const std::array<ModelPoint, 3> points =
+        ModelPoints(st.result, st.imu, Now().ViewMode, st.currentScale);
     auto& p = Workbench().PhasorPoints;
-    p[1] = DiagramToPixel(0.0, 90.0, CurrentScale);
-    p[2] = DiagramToPixel(-30.0 * shrink, 90.0, CurrentScale);
-    p[3] = DiagramToPixel(-isB, 90.0, CurrentScale);
-    p[4] = DiagramToPixel(-isB, isW + 90.0, CurrentScale);
+    p[1] = DiagramToPixel(0.0, PhasorOriginV, PhasorPointScale);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        p[k + 2] = DiagramToPixel(points[k].h, points[k].v, PhasorPointScale);
+    }
 }
 
 void DrawDiagram() {
@@ -243,12 +314,17 @@ void DrawNormalPanel() {
     Bar(550, 265, 600, 420);
 }
 
+// The chart's height of a torque: a largest table torque below 1 shrinks the curve by it, a
+// larger one puts it at 1/2.6 above the zero line.
+Real ChartY(Real torque, Real largest) {
+    const Real m = std::fabs(largest);
+    return m < 1.0 ? torque * m / 2.6 + 0.47 : torque / (2.6 * m) + 0.47;
+}
+
 ChartPoint ChartPosition(int k) {
     const TorquePoint& point = Workbench().TorqueTable[static_cast<std::size_t>(k)];
-    const Real m = std::fabs(st.largestTorque);
     const Real x = std::clamp(point.OperatingValue / 3.6 + 0.5, 0.02, 0.93);
-    const Real y = m < 1.0 ? point.Torque * m / 2.6 + 0.47 : point.Torque / (2.6 * m) + 0.47;
-    return {x, y};
+    return {x, ChartY(point.Torque, st.largestTorque)};
 }
 
 void DrawChartFrame() {
@@ -300,18 +376,10 @@ void HandleKey(char key) {
     Real& s = now.OperatingValue;
     switch (key) {
     case '+':
-        if (s < 1.8) {
-            if (s > 0.19 || s < -0.3) {
-                s += 0.2;
-            } else if (s < 0.2) {
-                s += 0.05;
-            }
-        }
+        RaiseSlip(s);
         break;
     case '-':
-        if (s > -1.79) {
-            s -= s < -0.19 || s > 0.21 ? 0.2 : 0.05;
-        }
+        LowerSlip(s);
         break;
     case '5':
     case '6':
@@ -358,19 +426,111 @@ constexpr WorkbenchScreen DoublyFedScreen{
     .HandleKey = HandleKey,
 };
 
+// Every value of a ladder the keys reach from the start: the walk down to the lower limit and
+// from there up to the upper one (on the way up the sums of the steps may differ from those on
+// the way down in their last bits).
+template <typename T, typename Lower, typename Raise>
+std::vector<T> Reachable(T start, Lower lower, Raise raise) {
+    std::vector<T> values{start};
+    T value = start;
+    while (lower(value)) {
+        values.push_back(value);
+    }
+    while (raise(value)) {
+        values.push_back(value);
+    }
+    return values;
+}
+
+const std::vector<Real>& ReachableSlips() {
+    static const std::vector<Real> slips = Reachable(SlipOffset, LowerSlip, RaiseSlip);
+    return slips;
+}
+
+// The 11 values of B1 (and of W1) in hundredths.
+const std::vector<int>& ReachableHundredths() {
+    static const std::vector<int> values = [] {
+        std::vector<int> all = Reachable(0, LowerHundredths, RaiseHundredths);
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return values;
+}
+
+// One operating point of the keys' range and the currents there.
+struct RangePoint {
+    Real s = 0.0;
+    int b1 = 0; // hundredths
+    int w1 = 0;
+    DoublyFedResult r;
+};
+
+std::vector<RangePoint> RangeOf(Real imu) {
+    std::vector<RangePoint> range;
+    range.reserve(ReachableSlips().size() * ReachableHundredths().size() *
+                  ReachableHundredths().size());
+    for (const int b1 : ReachableHundredths()) {
+        for (const int w1 : ReachableHundredths()) {
+            for (const Real s : ReachableSlips()) {
+                range.push_back({s, b1, w1, SolveDoublyFed(s, b1 / 100.0, w1 / 100.0, imu)});
+            }
+        }
+    }
+    return range;
+}
+
+bool Finite(const DoublyFedResult& r) {
+    return std::isfinite(r.Ib) && std::isfinite(r.Iw) && std::isfinite(r.IrAbs) &&
+           std::isfinite(r.IsB) && std::isfinite(r.IsW);
+}
+
+// The index of the first operating point with a phasor tip outside the diagram in either view
+// at the scale, or -1.
+std::ptrdiff_t FirstOutside(const std::vector<RangePoint>& range, Real imu, Real scale) {
+    for (std::size_t i = 0; i < range.size(); ++i) {
+        for (int view = 0; view <= 1; ++view) {
+            for (const ModelPoint& point : ModelPoints(range[i].r, imu, view, scale)) {
+                if (!InPhasorArea(view, PhasorPixelOf(view, point.h, point.v))) {
+                    return static_cast<std::ptrdiff_t>(i);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+Real ScaleFor(const std::vector<RangePoint>& range, Real imu) {
+    return FittingCurrentScale(BuiltInCurrentScale,
+                               [&](Real scale) { return FirstOutside(range, imu, scale) < 0; });
+}
+
+std::string Hundredths(int value) {
+    return FormatReal(value / 100.0, 0, 2);
+}
+
+std::string SlipPoint(const RangePoint& p) {
+    return FillPlaces(CheckTexts(CheckTxt::Slip),
+                      {FormatReal(p.s, 0, 2), Hundredths(p.b1), Hundredths(p.w1)});
+}
+
 } // namespace
 
 NamedTextTable DoublyFedTexts() {
     return {"doubly_fed_screen", Texts.Rows()};
 }
 
-DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1) {
+NamedTextTable DoublyFedCheckTexts() {
+    return {"doubly_fed_check", CheckTexts.Rows()};
+}
+
+DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1, Real Imu) {
     DoublyFedResult r;
     r.Ib = (s * s - B1 - s * W1) / (s * s + 1.0);
     r.Iw = (s * (1.0 + B1) - W1) / (s * s + 1.0);
     ComplexAdd(r.Ib, 0.0, 0.0, r.Iw);
     r.IrAbs = ComplexResult.Abs;
-    r.IsB = (r.Ib + 0.3) * 100.0;
+    r.IsB = (r.Ib + Imu) * 100.0;
     r.IsW = r.Iw * 100.0;
     return r;
 }
@@ -415,11 +575,65 @@ Real DoublyFedLargestTableTorque(Real B1, Real W1) {
     return result;
 }
 
+Real DoublyFedCurrentScale(Real Imu) {
+    const std::vector<RangePoint> range = RangeOf(Imu);
+    if (!std::all_of(range.begin(), range.end(), [](const RangePoint& p) { return Finite(p.r); })) {
+        return 0.0;
+    }
+    return ScaleFor(range, Imu);
+}
+
 void DoublyFedPhasorScreen() {
     st.reset();
+    st.imu = CurrentMachineData().DoublyFed.Imu;
+    st.currentScale = DoublyFedCurrentScale(st.imu);
+    if (!(st.currentScale > 0.0)) {
+        // Data the check would refuse: the built-in scale, the graphics clipping what is off.
+        st.currentScale = BuiltInCurrentScale;
+    }
     RunWorkbench(DoublyFedScreen, {.dataSet = 0, .operatingValue = SlipOffset});
 }
 
-bool CheckDoublyFedData(const MachineData&, std::string*) {
-    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
+bool CheckDoublyFedData(const MachineData& data, std::string* problem) {
+    const auto refuse = [problem](const std::string& point, CheckTxt what) {
+        *problem = MachineDataProblem(CheckTexts(CheckTxt::Screen), point, CheckTexts(what));
+        return false;
+    };
+    // The torque characteristic of every rotor voltage: finite, and a largest torque that the
+    // chart's scale can take.
+    for (const int b1 : ReachableHundredths()) {
+        for (const int w1 : ReachableHundredths()) {
+            const std::string point =
+                FillPlaces(CheckTexts(CheckTxt::RotorVoltage), {Hundredths(b1), Hundredths(w1)});
+            const Real largest = DoublyFedLargestTableTorque(b1 / 100.0, w1 / 100.0);
+            if (!(largest > 0.0)) {
+                return refuse(point, CheckTxt::TorqueNotPositive);
+            }
+            for (int k = 0; k < TablePointCount; ++k) {
+                const Real torque =
+                    DoublyFedTableTorque(DoublyFedTableSlip(k), b1 / 100.0, w1 / 100.0);
+                if (!std::isfinite(torque)) {
+                    return refuse(point, CheckTxt::TorqueNotFinite);
+                }
+                const Real y = ChartY(torque, largest);
+                if (!(y >= 0.0 && y <= 1.0)) {
+                    return refuse(point, CheckTxt::CurveOffChart);
+                }
+            }
+        }
+    }
+    const Real imu = data.DoublyFed.Imu;
+    const std::vector<RangePoint> range = RangeOf(imu);
+    for (const RangePoint& p : range) {
+        if (!Finite(p.r)) {
+            return refuse(SlipPoint(p), CheckTxt::CurrentNotFinite);
+        }
+    }
+    if (ScaleFor(range, imu) > 0.0) {
+        return true;
+    }
+    // The operating point that leaves the diagram even at the smallest scale tried.
+    const std::ptrdiff_t outside = FirstOutside(range, imu, BuiltInCurrentScale * 1e-6);
+    return refuse(SlipPoint(range[static_cast<std::size_t>(std::max<std::ptrdiff_t>(outside, 0))]),
+                  CheckTxt::NoScale);
 }

@@ -19,7 +19,8 @@ struct DoublyFedResult {
     Real IsW = 0.0;   // active stator-current component, percent
 };
 
-DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1);
+// Imu is the magnetising current (per unit), 0.3 in the built-in data.
+DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1, Real Imu = DoublyFedData{}.Imu);
 
 // Slip of torque-table point k (0..24) and the table's torque there for B1, W1.
 Real DoublyFedTableSlip(int k);
@@ -32,10 +33,19 @@ int DoublyFedSlotIndex(Real s);
 // scanning from s = -1.8 upwards, at which the torque magnitude still rises.
 Real DoublyFedLargestTableTorque(Real B1, Real W1);
 
+// The diagram's current scale for the magnetising current Imu, in model units per percent
+// (2 pixels per model unit): 1 where every phasor tip over every slip, B1 and W1 the keys reach
+// lies in its area in both views, else the largest smaller scale of the 1-2-5 series (in pixels
+// per percent) that fits; 0 when none does.
+Real DoublyFedCurrentScale(Real Imu);
+
+// Reads the machine data in force on entry.
 void DoublyFedPhasorScreen();
 
 // The screen's texts: title, key lines, axis names, value panel and data-table words.
 NamedTextTable DoublyFedTexts();
+// The texts of the data check's messages.
+NamedTextTable DoublyFedCheckTexts();
 
 // Runs the doubly-fed machine over every slip and rotor voltage the keys reach
 // with the given data: true when every value drawn, shown and written is finite and every

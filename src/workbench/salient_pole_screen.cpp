@@ -1,20 +1,27 @@
 // The salient-pole synchronous-machine screen: hooks of the workbench framework for the
 // current Is = -Ia + Ib + Ic of a machine with reactances Xd, Xq on the network voltage Us.
-// Up and Us are kept in whole hundredths. Owns the reactances and model results of the run;
-// leaves the workbench state behind for the tests to read.
+// Us and the four excitation levels of the keys 5, 6, 8 and 9 come from the machine data in
+// force on entry; the screen parameters are Up in (rounded) hundredths, as the panel shows it,
+// and the level's index, so that every key that changes the level is a parameter change. The
+// current scale is fixed for the run: 55 model units per unit current, or a smaller one where
+// the data would carry a phasor out of the diagram. Owns the reactances, levels and model
+// results of the run; leaves the workbench state behind for the tests to read.
 #include "workbench/salient_pole_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draw/lines.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/screen.h"
+#include "workbench/phasor_fit.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -45,47 +52,144 @@ constexpr TextTable<Txt> Texts = {
     {Txt::KeyLine1Large,
      "[+]/[-] Winkel ändern  [1]-[3] Pfeildicke ändern      [N] Normale Darstellung",
      "[+]/[-] change angle   [1]-[3] change arrow width     [N] normal view"},
-    {Txt::KeyLine2Salient,
-     "[S] Kreuze Speichern   [5]/[6] Up = 0.0 / Up = 0.5    [B] Beschriften an/aus ",
-     "[S] save locus points  [5]/[6] Up = 0.0 / Up = 0.5    [B] labels on/off"},
-    {Txt::KeyLine2Round,
-     "[S] Kreuze Speichern   [6]     Up = 0.5               [B] Beschriften an/aus ",
-     "[S] save locus points  [6]     Up = 0.5               [B] labels on/off"},
-    {Txt::KeyLine3, "[SPACE] Ende           [8]/[9] Up = 1.0 / Up = 1.5    [K] Kreuze an/aus",
-     "[SPACE] exit           [8]/[9] Up = 1.0 / Up = 1.5    [K] locus points on/off"},
+    // %1: the excitation levels of the keys, in a field of ExcitationField characters.
+    {Txt::KeyLine2Salient, "[S] Kreuze Speichern   [5]/[6] %1[B] Beschriften an/aus ",
+     "[S] save locus points  [5]/[6] %1[B] labels on/off"},
+    {Txt::KeyLine2Round, "[S] Kreuze Speichern   [6]     %1[B] Beschriften an/aus ",
+     "[S] save locus points  [6]     %1[B] labels on/off"},
+    {Txt::KeyLine3, "[SPACE] Ende           [8]/[9] %1[K] Kreuze an/aus",
+     "[SPACE] exit           [8]/[9] %1[K] locus points on/off"},
     {Txt::PanelMaxTorque, "max. Moment  =", "max. torque  ="},
     {Txt::PanelLoadAngle, "Polradwinkel =", "Load angle   ="},
     {Txt::CsvMaxTorque, "max. Moment", "max. torque"},
     {Txt::CsvLoadAngle, "Polradwinkel", "load angle"},
 };
 
+enum class CheckTxt {
+    ScreenSalient,
+    ScreenRound,
+    Level,
+    AngleAndLevel,
+    CurrentNotFinite,
+    TorqueNotFinite,
+    TorqueNotPositive,
+    CurveOffChart,
+    NoScale,
+    Count
+};
+constexpr TextTable<CheckTxt> CheckTexts = {
+    {CheckTxt::ScreenSalient, "Schenkelpolsynchronmaschine", "salient-pole synchronous machine"},
+    {CheckTxt::ScreenRound, "Schenkelpolsynchronmaschine (Sonderfall Xd = Xq)",
+     "salient-pole synchronous machine (special case Xd = Xq)"},
+    {CheckTxt::Level, "Taste %1 (Up = %2)", "key %1 (Up = %2)"},
+    {CheckTxt::AngleAndLevel, "Polradwinkel %1°, Taste %2 (Up = %3)",
+     "load angle %1°, key %2 (Up = %3)"},
+    {CheckTxt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
+    {CheckTxt::TorqueNotFinite, "das Moment ist nicht endlich", "the torque is not finite"},
+    {CheckTxt::TorqueNotPositive,
+     "das größte Moment der Kennlinie ist nicht positiv (die Kennlinie wird durch es geteilt)",
+     "the largest torque of the characteristic is not positive (the chart is divided by it)"},
+    {CheckTxt::CurveOffChart, "die Kennlinie verlässt ihr Diagramm",
+     "the characteristic leaves its chart"},
+    {CheckTxt::NoScale, "die Zeiger passen bei keinem Maßstab in das Diagramm",
+     "the phasors fit the diagram at no scale"},
+};
+
 constexpr Real InsetX = 4.0 / 265.0;
 constexpr Real InsetY = 4.0 / 146.0;
-constexpr Real PointScale = 2.0; // pixels per model unit
-constexpr Real UnitsPerCurrent = 55.0;
+constexpr Real BuiltInUnitsPerCurrent = 55.0; // 110 pixels per unit current
+constexpr std::size_t ExcitationField = 23;   // characters of the key lines' Up entries
+constexpr int StartLevel = 2;
+constexpr char LevelKeys[] = {'5', '6', '8', '9'};
 
 struct SalientPoleState {
     Real Xd = 1.54;
     Real Xq = 0.82;
+    Real Us = SalientPoleData{}.Us;
+    std::array<Real, 4> levels = SalientPoleData{}.Up;
+    Real unitsPerCurrent = BuiltInUnitsPerCurrent;
     SalientPoleResult result;
     Real largestTorque = 0.0; // of the table in force
     void reset() { *this = SalientPoleState{}; }
 } st;
 
+// The model points P2, P3 and P4 (h to the left, v up) at the scale: Ia along the negative
+// real axis, the real parts of Ib and Ic to the left, their imaginary parts upwards.
+struct ModelPoint {
+    Real h = 0.0;
+    Real v = 0.0;
+};
+std::array<ModelPoint, 3> ModelPoints(const SalientPoleResult& r, Real units) {
+    return {{{-units * r.Ia, PhasorOriginV},
+             {units * r.C3re, units * r.C3im + PhasorOriginV},
+             {units * r.C4re, units * r.C4im + PhasorOriginV}}};
+}
+
+// The load-angle ladder of the [+] and [-] keys: steps of 0.2 beyond +-1.1 (+-0.9 on the way
+// out), of 0.15 down to +-0.1 and of 0.05 in between, limits +-1.8. False where the key
+// changes nothing.
+bool RaiseAngle(Real& theta) {
+    if (theta >= 1.8) {
+        return false;
+    }
+    if (theta > 0.9 || theta < -1.1) {
+        theta += 0.2;
+    } else if (theta > 0.09 || theta < -0.11) {
+        theta += 0.15;
+    } else if (theta < 0.1) {
+        theta += 0.05;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool LowerAngle(Real& theta) {
+    if (theta <= -1.79) {
+        return false;
+    }
+    if (theta < -0.9 || theta > 1.1) {
+        theta -= 0.2;
+    } else if (theta < -0.09 || theta > 0.11) {
+        theta -= 0.15;
+    } else if (theta > -0.1) {
+        theta -= 0.05;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 WorkbenchSettings& Now() {
     return Workbench().now;
 }
 
+int Level() {
+    return std::clamp(Now().Parameters[1], 0, 3);
+}
+
 Real Up() {
-    return Now().Parameters[0] / 100.0;
+    return st.levels[static_cast<std::size_t>(Level())];
 }
 
 Real Us() {
-    return Now().Parameters[1] / 100.0;
+    return st.Us;
 }
 
 bool RoundRotor() {
     return st.Xd == st.Xq;
+}
+
+// "Up = a / Up = b" (or "Up = a" alone) padded to the field.
+std::string ExcitationEntry(std::size_t first, bool both) {
+    std::string entry = "Up = " + SalientPoleUpText(st.levels[first]);
+    if (both) {
+        entry += " / Up = " + SalientPoleUpText(st.levels[first + 1]);
+    }
+    if (entry.size() < ExcitationField) {
+        entry.append(ExcitationField - entry.size(), ' ');
+    }
+    return entry;
 }
 
 std::string KeyLine(int line) {
@@ -93,9 +197,10 @@ std::string KeyLine(int line) {
     case 1:
         return std::string(Texts(Now().ViewMode == 0 ? Txt::KeyLine1Normal : Txt::KeyLine1Large));
     case 2:
-        return std::string(Texts(RoundRotor() ? Txt::KeyLine2Round : Txt::KeyLine2Salient));
+        return RoundRotor() ? FillPlaces(Texts(Txt::KeyLine2Round), {ExcitationEntry(1, false)})
+                            : FillPlaces(Texts(Txt::KeyLine2Salient), {ExcitationEntry(0, true)});
     default:
-        return std::string(Texts(Txt::KeyLine3));
+        return FillPlaces(Texts(Txt::KeyLine3), {ExcitationEntry(2, true)});
     }
 }
 
@@ -136,12 +241,12 @@ void ComputeModel() {
 }
 
 void BuildPoints() {
-    const SalientPoleResult& r = st.result;
+    const std::array<ModelPoint, 3> points = ModelPoints(st.result, st.unitsPerCurrent);
     auto& p = Workbench().PhasorPoints;
-    p[1] = DiagramToPixel(0.0, 90.0, PointScale);
-    p[2] = DiagramToPixel(-UnitsPerCurrent * r.Ia, 90.0, PointScale);
-    p[3] = DiagramToPixel(UnitsPerCurrent * r.C3re, UnitsPerCurrent * r.C3im + 90.0, PointScale);
-    p[4] = DiagramToPixel(UnitsPerCurrent * r.C4re, UnitsPerCurrent * r.C4im + 90.0, PointScale);
+    p[1] = DiagramToPixel(0.0, PhasorOriginV, PhasorPointScale);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        p[k + 2] = DiagramToPixel(points[k].h, points[k].v, PhasorPointScale);
+    }
 }
 
 void DrawDiagram() {
@@ -156,7 +261,7 @@ void DrawDiagram() {
 
     const int c = ModeColor(DarkGray, Red);
     const int bright = ModeColor(White, LightRed);
-    const bool noExcitation = wb.now.Parameters[0] == 0;
+    const bool noExcitation = Up() == 0.0;
     if (RoundRotor()) {
         PhasorArrow(p[1], p[2], c);
         PhasorArrow(p[2], p[4], c);
@@ -249,11 +354,15 @@ void DrawNormalPanel() {
     Bar(550, 265, 600, 420);
 }
 
+// The chart's height of a torque: the largest table torque at 1/2.6 above the zero line.
+Real ChartY(Real torque, Real largest) {
+    return torque / (2.6 * std::fabs(largest)) + 0.44;
+}
+
 ChartPoint ChartPosition(int k) {
     const TorquePoint& point = Workbench().TorqueTable[static_cast<std::size_t>(k)];
-    const Real m = std::fabs(st.largestTorque);
     return {std::clamp(point.OperatingValue / 3.96 + 0.472, 0.02, 0.93),
-            point.Torque / (2.6 * m) + 0.44};
+            ChartY(point.Torque, st.largestTorque)};
 }
 
 void DrawChartFrame() {
@@ -279,8 +388,12 @@ void DrawChartFixedLines() {
     ChartLine(1, {InsetX, InsetY}, {InsetX, 0.89}, axis);
 }
 
-void SetExcitation(int hundredths) {
-    Now().Parameters[0] = hundredths;
+std::array<int, 2> LevelParameters(int level) {
+    return {Round(st.levels[static_cast<std::size_t>(level)] * 100.0), level};
+}
+
+void SetExcitation(int level) {
+    Now().Parameters = LevelParameters(level);
     Now().CrossesOn = false;
 }
 
@@ -289,38 +402,23 @@ void HandleKey(char key) {
     Real& theta = now.OperatingValue;
     switch (key) {
     case '+':
-        if (theta < 1.8) {
-            if (theta > 0.9 || theta < -1.1) {
-                theta += 0.2;
-            } else if (theta > 0.09 || theta < -0.11) {
-                theta += 0.15;
-            } else if (theta < 0.1) {
-                theta += 0.05;
-            }
-        }
+        RaiseAngle(theta);
         break;
     case '-':
-        if (theta > -1.79) {
-            if (theta < -0.9 || theta > 1.1) {
-                theta -= 0.2;
-            } else if (theta < -0.09 || theta > 0.11) {
-                theta -= 0.15;
-            } else if (theta > -0.1) {
-                theta -= 0.05;
-            }
-        }
+        LowerAngle(theta);
         break;
     case '5':
-        SetExcitation(RoundRotor() ? now.Parameters[0] : 0);
+        // Xd = Xq has no level without excitation: the key keeps Up.
+        SetExcitation(RoundRotor() ? Level() : 0);
         break;
     case '6':
-        SetExcitation(50);
+        SetExcitation(1);
         break;
     case '8':
-        SetExcitation(100);
+        SetExcitation(2);
         break;
     case '9':
-        SetExcitation(150);
+        SetExcitation(3);
         break;
     case 'b':
     case 'B':
@@ -356,10 +454,137 @@ constexpr WorkbenchScreen SalientPoleScreen{
     .HandleKey = HandleKey,
 };
 
+const std::vector<Real>& ReachableAngles() {
+    static const std::vector<Real> angles = [] {
+        // The walk down to the lower limit and from there up to the upper one (on the way up
+        // the sums of the steps may differ from those on the way down in their last bits).
+        std::vector<Real> values{SlipOffset};
+        Real theta = SlipOffset;
+        while (LowerAngle(theta)) {
+            values.push_back(theta);
+        }
+        while (RaiseAngle(theta)) {
+            values.push_back(theta);
+        }
+        return values;
+    }();
+    return angles;
+}
+
+// The levels the keys reach: all four, or without the first (key 5) when Xd = Xq.
+int FirstLevel(Real Xd, Real Xq) {
+    return Xd == Xq ? 1 : 0;
+}
+
+// One operating point of the keys' range and the currents there.
+struct RangePoint {
+    Real theta = 0.0;
+    int level = 0;
+    SalientPoleResult r;
+};
+
+std::vector<RangePoint> RangeOf(const SalientPoleData& data, Real Xd, Real Xq) {
+    std::vector<RangePoint> range;
+    for (int level = FirstLevel(Xd, Xq); level < 4; ++level) {
+        const Real up = data.Up[static_cast<std::size_t>(level)];
+        for (const Real theta : ReachableAngles()) {
+            range.push_back({theta, level, SolveSalientPole(theta, up, data.Us, Xd, Xq)});
+        }
+    }
+    return range;
+}
+
+bool Finite(const SalientPoleResult& r) {
+    return std::isfinite(r.Ia) && std::isfinite(r.B) && std::isfinite(r.C3re) &&
+           std::isfinite(r.C3im) && std::isfinite(r.C4re) && std::isfinite(r.C4im);
+}
+
+// The index of the first operating point with a phasor tip outside the diagram in either view
+// at the scale, or -1.
+std::ptrdiff_t FirstOutside(const std::vector<RangePoint>& range, Real units) {
+    for (std::size_t i = 0; i < range.size(); ++i) {
+        for (const ModelPoint& point : ModelPoints(range[i].r, units)) {
+            for (int view = 0; view <= 1; ++view) {
+                if (!InPhasorArea(view, PhasorPixelOf(view, point.h, point.v))) {
+                    return static_cast<std::ptrdiff_t>(i);
+                }
+            }
+        }
+    }
+    return -1;
+}
+
+Real ScaleFor(const std::vector<RangePoint>& range) {
+    return FittingCurrentScale(BuiltInUnitsPerCurrent,
+                               [&](Real units) { return FirstOutside(range, units) < 0; });
+}
+
+// The variant's check: the torque characteristic of every level, then the currents and the
+// diagram over every load angle and level.
+bool CheckVariant(const SalientPoleData& data, Real Xd, Real Xq, std::string* problem) {
+    const std::string_view screen =
+        CheckTexts(Xd == Xq ? CheckTxt::ScreenRound : CheckTxt::ScreenSalient);
+    const auto refuse = [&](const std::string& point, CheckTxt what) {
+        *problem = MachineDataProblem(screen, point, CheckTexts(what));
+        return false;
+    };
+    const auto upText = [&](int level) {
+        return FormatReal(data.Up[static_cast<std::size_t>(level)], 0, 2);
+    };
+    const auto levelPoint = [&](int level) {
+        return FillPlaces(CheckTexts(CheckTxt::Level),
+                          {std::string(1, LevelKeys[level]), upText(level)});
+    };
+    for (int level = FirstLevel(Xd, Xq); level < 4; ++level) {
+        const Real up = data.Up[static_cast<std::size_t>(level)];
+        std::array<Real, TablePointCount> torques{};
+        for (int k = 0; k < TablePointCount; ++k) {
+            const Real torque =
+                SalientPoleTableTorque(SalientPoleTableAngle(k), up, data.Us, Xd, Xq);
+            if (!std::isfinite(torque)) {
+                return refuse(levelPoint(level), CheckTxt::TorqueNotFinite);
+            }
+            torques[static_cast<std::size_t>(k)] = torque;
+        }
+        const Real largest = SalientPoleLargestTableTorque(up, data.Us, Xd, Xq);
+        if (!(largest > 0.0)) {
+            return refuse(levelPoint(level), CheckTxt::TorqueNotPositive);
+        }
+        for (const Real torque : torques) {
+            const Real y = ChartY(torque, largest);
+            if (!(y >= 0.0 && y <= 1.0)) {
+                return refuse(levelPoint(level), CheckTxt::CurveOffChart);
+            }
+        }
+    }
+    const std::vector<RangePoint> range = RangeOf(data, Xd, Xq);
+    const auto anglePoint = [&](const RangePoint& p) {
+        return FillPlaces(CheckTexts(CheckTxt::AngleAndLevel),
+                          {FormatReal(p.theta * 100.0, 0, 0), std::string(1, LevelKeys[p.level]),
+                           upText(p.level)});
+    };
+    for (const RangePoint& p : range) {
+        if (!Finite(p.r)) {
+            return refuse(anglePoint(p), CheckTxt::CurrentNotFinite);
+        }
+    }
+    if (ScaleFor(range) > 0.0) {
+        return true;
+    }
+    // The operating point that leaves the diagram even at the smallest scale tried.
+    const std::ptrdiff_t outside = FirstOutside(range, BuiltInUnitsPerCurrent * 1e-6);
+    return refuse(anglePoint(range[static_cast<std::size_t>(std::max<std::ptrdiff_t>(outside, 0))]),
+                  CheckTxt::NoScale);
+}
+
 } // namespace
 
 NamedTextTable SalientPoleTexts() {
     return {"salient_pole_screen", Texts.Rows()};
+}
+
+NamedTextTable SalientPoleCheckTexts() {
+    return {"salient_pole_check", CheckTexts.Rows()};
 }
 
 SalientPoleResult SolveSalientPole(Real theta, Real Up, Real Us, Real Xd, Real Xq) {
@@ -429,14 +654,38 @@ Real SalientPoleLargestTableTorque(Real Up, Real Us, Real Xd, Real Xq) {
     return result;
 }
 
+Real SalientPoleCurrentScale(const SalientPoleData& data, Real Xd, Real Xq) {
+    const std::vector<RangePoint> range = RangeOf(data, Xd, Xq);
+    if (!std::all_of(range.begin(), range.end(), [](const RangePoint& p) { return Finite(p.r); })) {
+        return 0.0;
+    }
+    return ScaleFor(range);
+}
+
+std::string SalientPoleUpText(Real Up) {
+    const Real tenths = Up * 10.0;
+    return FormatReal(Up, 0, std::fabs(tenths - std::round(tenths)) < 1e-9 ? 1 : 2);
+}
+
 void SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.reset();
     st.Xd = Xd;
     st.Xq = Xq;
-    RunWorkbench(SalientPoleScreen,
-                 {.dataSet = 0, .operatingValue = SlipOffset, .parameters = {100, 100}});
+    const SalientPoleData& data = CurrentMachineData().SalientPole;
+    st.Us = data.Us;
+    st.levels = data.Up;
+    st.unitsPerCurrent = SalientPoleCurrentScale(data, Xd, Xq);
+    if (!(st.unitsPerCurrent > 0.0)) {
+        // Data the check would refuse: the built-in scale, the graphics clipping what is off.
+        st.unitsPerCurrent = BuiltInUnitsPerCurrent;
+    }
+    RunWorkbench(
+        SalientPoleScreen,
+        {.dataSet = 0, .operatingValue = SlipOffset, .parameters = LevelParameters(StartLevel)});
 }
 
-bool CheckSalientPoleData(const MachineData&, std::string*) {
-    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
+bool CheckSalientPoleData(const MachineData& data, std::string* problem) {
+    const SalientPoleData& pole = data.SalientPole;
+    return CheckVariant(pole, pole.Xd, pole.Xq, problem) &&
+           CheckVariant(pole, pole.Xd, pole.Xd, problem);
 }

@@ -34,10 +34,25 @@ int SalientPoleSlotIndex(Real theta);
 // magnitude rises.
 Real SalientPoleLargestTableTorque(Real Up, Real Us, Real Xd, Real Xq);
 
+// The diagram's current scale for the reactances Xd, Xq and the data's Us and Up levels, in
+// model units per unit current (2 pixels per model unit): 55 where every phasor tip over every
+// load angle and every Up level the keys reach (all four; without the first when Xd = Xq) lies
+// in its area in both views, else the largest smaller scale whose pixels per unit current are a
+// value of the 1-2-5 series and fit; 0 when none does.
+Real SalientPoleCurrentScale(const SalientPoleData& data, Real Xd, Real Xq);
+
+// The key-line text of an excitation level: one decimal where the value is a whole tenth,
+// else two ("0.5", "1.25").
+std::string SalientPoleUpText(Real Up);
+
+// Runs the screen with the reactances Xd and Xq and the network voltage and excitation levels
+// of the machine data in force on entry.
 void SalientPolePhasorScreen(Real Xd, Real Xq);
 
 // The screen's texts: title, key lines, value panel and data-table words.
 NamedTextTable SalientPoleTexts();
+// The texts of the data check's messages.
+NamedTextTable SalientPoleCheckTexts();
 
 // Runs the salient-pole machine and its case Xd = Xq over every load angle and excitation
 // with the given data: true when every value drawn, shown and written is finite and every
