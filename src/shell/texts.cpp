@@ -22,11 +22,15 @@
 
 std::vector<NamedTextTable> AllTextTables() {
     return {
-        PlatformMessages(),   ScreenTexts(),           ExportTexts(),
-        MenuTexts(),          WindingFileTexts(),      DcMachineTexts(),
-        RotatingFieldTexts(), PhaseShifterTexts(),     WindingScreenTexts(),
-        WorkbenchTexts(),     InductionScreenTexts(),  DoublyFedTexts(),
-        SalientPoleTexts(),   SynchronousModelTexts(), InductionModelTexts(),
-        PhasorDiagramTexts(), LoadStepScreenTexts(),   MachineDataTexts(),
+        PlatformMessages(),      ScreenTexts(),
+        ExportTexts(),           MenuTexts(),
+        WindingFileTexts(),      DcMachineTexts(),
+        RotatingFieldTexts(),    PhaseShifterTexts(),
+        WindingScreenTexts(),    WorkbenchTexts(),
+        InductionScreenTexts(),  DoublyFedTexts(),
+        SalientPoleTexts(),      DoublyFedCheckTexts(),
+        SalientPoleCheckTexts(), SynchronousModelTexts(),
+        InductionModelTexts(),   PhasorDiagramTexts(),
+        LoadStepScreenTexts(),   MachineDataTexts(),
     };
 }

@@ -183,9 +183,9 @@ TEST(MachineData, MalformedFilesGiveTheirMessage) {
         {"[induction_real]\nRs = [1]\n", "m.toml, Zeile 2: [induction_real] Rs muss eine Zahl "
                                          "sein"},
         {"[load_step]\nLd = nan\n", "m.toml, Zeile 2: [load_step] Ld = nan ist keine endliche "
-                                    "Zahl; erlaubt: 0.01 bis 100"},
+                                    "Zahl; erlaubt: 0.3 bis 3"},
         {"[load_step]\nU = -inf\n", "m.toml, Zeile 2: [load_step] U = -inf ist keine endliche "
-                                    "Zahl; erlaubt: 0.1 bis 100"},
+                                    "Zahl; erlaubt: 1 bis 10"},
         {"[induction_model]\nXh = 0\n",
          "m.toml, Zeile 2: [induction_model] Xh = 0 liegt außerhalb des erlaubten Bereichs 0.01 "
          "bis 100000 Ω"},
