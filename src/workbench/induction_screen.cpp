@@ -101,7 +101,7 @@ constexpr TextTable<DataTxt> DataTexts = {
      "%1 does not fit the value table"},
     {DataTxt::PhasorOutside, "der Zeiger %1 liegt außerhalb des Diagramms",
      "the phasor %1 lies outside the diagram"},
-    {DataTxt::NoScale, "kein Maßstab des Diagramms passt", "no scale of the diagram fits"},
+    {DataTxt::NoScale, "kein Maßstab passt", "no scale fits"},
 };
 
 constexpr int ModelSet = 0;
@@ -1011,10 +1011,10 @@ bool CheckDataSet(const InductionCircuitData& circuit, bool realData, std::strin
         return fail(DataTexts(DataTxt::TorqueCurve), DataTexts(DataTxt::TorqueZero));
     }
 
+    // The phasor scales are always positive and finite (the built-in one or a series value);
+    // the tips below show whether they fit.
     const InductionDisplay d = InductionDisplayFor(circuit, realData);
-    if (!AllFinite({d.CurrentScale, d.VoltageScale, d.TorqueDivisor}) ||
-        !(d.CurrentScale > 0.0 && d.VoltageScale > 0.0 && d.TorqueDivisor > 0.0) ||
-        !CurveFits(largest, d.TorqueDivisor)) {
+    if (!CurveFits(largest, d.TorqueDivisor)) {
         return fail(DataTexts(DataTxt::TorqueCurve), DataTexts(DataTxt::NoScale));
     }
     for (const Real s : InductionReachableSlips(d.StartSlip)) {

@@ -162,7 +162,9 @@ TEST_F(InductionData, ChangedValuesGiveTheCircuitsNumbers) {
         }
         EXPECT_NEAR(divisor, SeriesValueAtMost(divisor * (1.0 + 1e-9)), 1e-9 * divisor);
         EXPECT_LT(highest + 4.0 / 146.0, 0.89);
-        EXPECT_GT(highest + 4.0 / 146.0, 0.89 / 2.5 - 0.01); // no smaller series divisor fits
+        // The next smaller series divisor would lift the curve over the line.
+        const double smaller = SeriesValueAtMost(divisor * 0.999);
+        EXPECT_GE(highest * divisor / smaller + 4.0 / 146.0, 0.89);
     }
 }
 
@@ -172,10 +174,20 @@ constexpr const char* Walk = "k+++-----gsiu+++rn---iu--mg1";
 TEST_F(InductionData, BuiltInDataInForceIsPixelIdentical) {
     for (const bool mono : {false, true}) {
         SCOPED_TRACE(mono);
+        const auto tables = [] {
+            std::string csv;
+            for (const DataTable& table : CurrentDataTables()) {
+                csv += table.name + "\n" + DataTableCsv(table);
+            }
+            return csv;
+        };
         const ScreenRun plain = RunScreen(InductionPhasorScreen, Walk, {.mono = mono});
+        const std::string plainTables = tables();
         SetMachineData(MachineData(BuiltInMachineData()));
         const ScreenRun copied = RunScreen(InductionPhasorScreen, Walk, {.mono = mono});
         ResetMachineData();
+        EXPECT_EQ(tables(), plainTables);
+        EXPECT_NE(plainTables.find("werte"), std::string::npos);
         EXPECT_TRUE(copied.picture == plain.picture);
         ASSERT_EQ(copied.texts.size(), plain.texts.size());
         for (std::size_t i = 0; i < plain.texts.size(); ++i) {
