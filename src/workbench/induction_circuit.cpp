@@ -7,6 +7,11 @@
 
 #include "draw/complex.h"
 
+InductionCircuitData InductionCircuitOf(const InductionMachineData& machine) {
+    return {machine.Us,      machine.Rs, machine.XsSigma, machine.Rr,
+            machine.XrSigma, machine.Xh, machine.RFe,     machine.f};
+}
+
 InductionSolution SolveInductionCircuit(const InductionCircuitData& data, Real s) {
     InductionSolution out;
     const Real Rs = data.Rs;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/types.h"
+#include "session/machine_data.h"
 
 // The circuit values, per phase.
 struct InductionCircuitData {
@@ -19,7 +20,11 @@ struct InductionCircuitData {
     Real Xh = 0.0;        // magnetising reactance (ohm)
     Real RFe = 0.0;       // iron-loss resistance (ohm)
     Real Frequency = 0.0; // supply frequency (Hz); 2π·Frequency is the synchronous angular speed
+    bool operator==(const InductionCircuitData&) const = default;
 };
+
+// The circuit values of a machine-data table.
+InductionCircuitData InductionCircuitOf(const InductionMachineData& machine);
 
 // A complex phasor.
 struct CircuitPhasor {

@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "draw/lines.h"
+#include "draw/scale_series.h"
+#include "draw/text_cells.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
+#include "session/machine_data.h"
 #include "session/screen.h"
 #include "workbench/induction_circuit.h"
 #include "workbench/workbench.h"
@@ -67,13 +70,55 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CsvSlip, "Schlupf", "slip"},
 };
 
+// The texts that come with the data in force: the subtitle with the data's title and the data
+// check's messages (%1 stands for a name or a value).
+enum class DataTxt {
+    RealTitled,
+    ScreenModel,
+    ScreenReal,
+    Slip,
+    TorqueCurve,
+    CurrentNotFinite,
+    VoltageNotFinite,
+    TorqueNotFinite,
+    TorqueZero,
+    PanelTooWide,
+    PhasorOutside,
+    NoScale,
+    Count
+};
+constexpr TextTable<DataTxt> DataTexts = {
+    {DataTxt::RealTitled, "- reale Daten: ", "- real data: "},
+    {DataTxt::ScreenModel, "Asynchronmaschine (Modelldaten)", "induction machine (model data)"},
+    {DataTxt::ScreenReal, "Asynchronmaschine (reale Daten)", "induction machine (real data)"},
+    {DataTxt::Slip, "Schlupf ", "slip "},
+    {DataTxt::TorqueCurve, "Drehmomentkennlinie", "torque curve"},
+    {DataTxt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
+    {DataTxt::VoltageNotFinite, "die Spannung ist nicht endlich", "the voltage is not finite"},
+    {DataTxt::TorqueNotFinite, "das Drehmoment ist nicht endlich", "the torque is not finite"},
+    {DataTxt::TorqueZero, "das größte Drehmoment ist null", "the largest torque is zero"},
+    {DataTxt::PanelTooWide, "%1 passt nicht in die Wertetabelle",
+     "%1 does not fit the value table"},
+    {DataTxt::PhasorOutside, "der Zeiger %1 liegt außerhalb des Diagramms",
+     "the phasor %1 lies outside the diagram"},
+    {DataTxt::NoScale, "kein Maßstab passt", "no scale fits"},
+};
+
 constexpr int ModelSet = 0;
 constexpr int RealSet = 1;
 constexpr Real InsetX = 4.0 / 265.0; // the chart axes' 4-pixel inset
 constexpr Real InsetY = 4.0 / 146.0;
+constexpr Real ReferenceLine = 0.89; // height of the chart's upper reference line
+
+// The scale arrows point up from their tails; each label's blank cell after the number lies over
+// its arrow, 3 pixels into the cell.
+constexpr int CurrentArrowTail = 130;
+constexpr int VoltageArrowTail = 380;
 
 struct InductionScreenState {
-    InductionDataSet data = ModelInductionDataSet;
+    std::array<InductionDisplay, 2> sets; // the model and the real data set of the data in force
+    std::string title;                    // the data's title, empty for the built-in data
+    InductionDisplay data;                // the loaded set
     InductionSolution solution;
     void reset() { *this = InductionScreenState{}; }
 } st;
@@ -109,7 +154,7 @@ void FillTorqueTable() {
 
 void LoadDataSet() {
     WorkbenchState& wb = Workbench();
-    st.data = RealData() ? RealInductionDataSet : ModelInductionDataSet;
+    st.data = st.sets[static_cast<std::size_t>(RealData() ? RealSet : ModelSet)];
     wb.now.OperatingValue = st.data.StartSlip;
     const char* labels[] = {"Iµ", "IFe",       "I'r",      "Is",   "Ush",
                             "Us", "R'r/s*I'r", "jX'rσI'r", "RsIs", "jXsσIs"};
@@ -119,24 +164,74 @@ void LoadDataSet() {
     FillTorqueTable();
 }
 
+// The first cells characters of text.
+std::string FirstCells(std::string_view text, int cells) {
+    std::size_t k = 0;
+    for (int n = 0; n < cells && k < text.size(); ++n) {
+        k += std::clamp<std::size_t>(Utf8SequenceLength(static_cast<unsigned char>(text[k])), 1,
+                                     text.size() - k);
+    }
+    return std::string(text.substr(0, k));
+}
+
+// The subtitle with the data's title: "- reale Daten: TITLE -" on the real set, "- TITLE -" on
+// the model set, centred under the title line as the plain subtitle is and kept in the free
+// band beside it: in the normal view the row y = 30 left of the torque chart (x < 368), in the
+// large view the row y = 15 right of the Re axis's label (x 168..447), above the diagram area.
+// A title too long for the band ends in "...".
+void DrawTitledSubtitle() {
+    const int view = Now().ViewMode;
+    const std::string prefix(RealData() ? DataTexts(DataTxt::RealTitled) : "- ");
+    const std::string suffix = " -";
+    const int lineX = view == 0 ? 150 : 160;
+    const int lineCells = TextCells(Texts(view == 0 ? Txt::TitleLine2 : Txt::TitleLarge));
+    const int y = view == 0 ? 30 : 15;
+    const int roomLeft = view == 0 ? 0 : 168;
+    const int roomRight = view == 0 ? 368 : 448; // the first pixel column outside the band
+    const int roomCells = (roomRight - roomLeft) / 8;
+    std::string title = st.title;
+    const int fixedCells = TextCells(prefix) + TextCells(suffix);
+    if (fixedCells + TextCells(title) > roomCells) {
+        title = FirstCells(title, std::max(0, roomCells - fixedCells - 3));
+        while (title.ends_with(' ')) {
+            title.pop_back();
+        }
+        title += "...";
+    }
+    const std::string text = prefix + title + suffix;
+    const int cells = TextCells(text);
+    const int centred = lineX + 8 * ((lineCells - cells) / 2);
+    const int x = std::max(roomLeft, std::min(centred, roomRight - 8 * cells));
+    SetColor(ModeColor(White, Yellow));
+    OutTextXY(x, y, text);
+}
+
 void DrawFrame() {
     const int view = Now().ViewMode;
-    ThickArrow(260, 130, 260, 130 - (50 + 13 * view), ModeColor(DarkGray, Red));
-    ThickArrow(35, 380, 35, 380 - (75 + 25 * view), ModeColor(LightGray, Blue));
+    const InductionScaleArrow& current = st.data.CurrentArrow;
+    const InductionScaleArrow& voltage = st.data.VoltageArrow;
+    const std::size_t v = static_cast<std::size_t>(view);
+    ThickArrow(current.X, CurrentArrowTail, current.X, CurrentArrowTail - current.Length[v],
+               ModeColor(DarkGray, Red));
+    ThickArrow(voltage.X, VoltageArrowTail, voltage.X, VoltageArrowTail - voltage.Length[v],
+               ModeColor(LightGray, Blue));
     SetColor(White);
-    OutTextXY(241, 110 - 10 * view, st.data.CurrentScaleLabel);
-    OutTextXY(8, 347 - 15 * view, st.data.VoltageScaleLabel);
+    OutTextXY(current.LabelAt[v].x, current.LabelAt[v].y, current.Label);
+    OutTextXY(voltage.LabelAt[v].x, voltage.LabelAt[v].y, voltage.Label);
 
     TitleTexts title;
     title.BoxText = "KELVANOR 2.0";
     title.LargeLine = Texts(Txt::TitleLarge);
     title.NormalLine1 = Texts(Txt::TitleLine1);
     title.NormalLine2 = Texts(Txt::TitleLine2);
-    if (RealData()) {
+    if (RealData() && st.title.empty()) {
         title.LargeSubtitle = Texts(Txt::SubtitleLarge);
         title.NormalSubtitle = Texts(Txt::SubtitleNormal);
     }
     DrawTitleBox(title);
+    if (!st.title.empty()) {
+        DrawTitledSubtitle();
+    }
 
     if (view == 0) {
         SetColor(ModeColor(LightGray, Red));
@@ -159,13 +254,20 @@ void ComputeModel() {
     Workbench().CrossCurrent = {st.solution.Is.Re, st.solution.Is.Im};
 }
 
-// The phasor turned by the diagram angle so that Ush points straight up: imaginary parts go to
-// the left, real parts upwards.
+// The phasor turned by the diagram angle phi so that Ush points straight up: imaginary parts go
+// to the left (h), real parts upwards (v).
+struct TurnedPhasor {
+    Real h = 0.0;
+    Real v = 0.0;
+};
+TurnedPhasor Turned(CircuitPhasor z, Real phi) {
+    return {std::cos(phi) * z.Im - std::sin(phi) * z.Re,
+            std::sin(phi) * z.Im + std::cos(phi) * z.Re};
+}
+
 PixelPoint TurnedPoint(CircuitPhasor z, Real scale) {
-    const Real phi = st.solution.DiagramAngle;
-    const Real h = std::cos(phi) * z.Im - std::sin(phi) * z.Re;
-    const Real v = std::sin(phi) * z.Im + std::cos(phi) * z.Re;
-    return DiagramToPixel(h, v, scale);
+    const TurnedPhasor t = Turned(z, st.solution.DiagramAngle);
+    return DiagramToPixel(t.h, t.v, scale);
 }
 
 void BuildPoints() {
@@ -460,20 +562,8 @@ void HandleKey(char key) {
     Real& s = now.OperatingValue;
     switch (key) {
     case '-':
-        if (s < 1.0) {
-            s += s > 0.3 ? 0.1 : s > 0.15 ? 0.05 : s > 0.12 ? 0.03 : 0.02;
-        }
-        break;
     case '+':
-        if (s > 0.4) {
-            s -= 0.1;
-        } else if (s > 0.2) {
-            s -= 0.05;
-        } else if (s > 0.15) {
-            s -= 0.03;
-        } else if (s > 0.02) {
-            s -= 0.02;
-        }
+        s = InductionSlipAfterKey(s, key);
         break;
     case 's':
     case 'S':
@@ -536,11 +626,412 @@ Real InductionTableSlip(int k) {
 
 void InductionPhasorScreen() {
     st.reset();
+    const MachineData& data = CurrentMachineData();
+    st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
+    st.sets[RealSet] = InductionDisplayFor(InductionCircuitOf(data.InductionReal), true);
+    st.title = data.Title;
     RunWorkbench(InductionScreen, {.dataSet = ModelSet,
-                                   .operatingValue = ModelInductionDataSet.StartSlip,
+                                   .operatingValue = st.sets[ModelSet].StartSlip,
                                    .previousOperatingValue = 1.0});
 }
 
-bool CheckInductionScreenData(const MachineData&, std::string*) {
-    return true; // PLACEHOLDER: the sweep over the screen's keys comes with the screen's data
+NamedTextTable InductionDataTexts() {
+    return {"induction_data", DataTexts.Rows()};
+}
+
+// "-" lowers the speed (the slip grows), "+" raises it, in the grid's steps; both ends stop.
+Real InductionSlipAfterKey(Real s, char key) {
+    if (key == '-') {
+        if (s < 1.0) {
+            s += s > 0.3 ? 0.1 : s > 0.15 ? 0.05 : s > 0.12 ? 0.03 : 0.02;
+        }
+    } else if (key == '+') {
+        if (s > 0.4) {
+            s -= 0.1;
+        } else if (s > 0.2) {
+            s -= 0.05;
+        } else if (s > 0.15) {
+            s -= 0.03;
+        } else if (s > 0.02) {
+            s -= 0.02;
+        }
+    }
+    return s;
+}
+
+std::vector<Real> InductionReachableSlips(Real startSlip) {
+    std::vector<Real> slips{startSlip};
+    for (const char key : {'+', '-'}) {
+        Real s = startSlip;
+        // The grid has fewer than 30 steps; the bound only guards the loop.
+        for (int step = 0; step < 100; ++step) {
+            const Real next = InductionSlipAfterKey(s, key);
+            if (next == s) {
+                break;
+            }
+            s = next;
+            slips.push_back(s);
+        }
+    }
+    std::sort(slips.begin(), slips.end());
+    return slips;
+}
+
+namespace {
+
+// The pixel of the model point (h, v) at the scale k in the view, the mapping of DiagramToPixel
+// for a view other than the one in force.
+PixelPoint PixelInView(TurnedPhasor t, Real k, int view) {
+    const Real f = 1.0 + view / 4.0;
+    const std::int64_t x = 100 + 40 * view - Round64(f * k * t.h);
+    const std::int64_t y = 400 - Round64(f * k * t.v);
+    return {ClipToPixel(x), ClipToPixel(y)};
+}
+
+enum class TipKind { Current, Voltage };
+
+// The tips of the drawn phasors of one kind at the scale k: the current arrows' tips Iµ, the
+// no-load current's (also IFe's and I'r's) and Is's; the voltage arrows' tips Us, Rs·Is (with the
+// small shift left that keeps them apart from Ush on the model data), jX'rσ·I'r (from slip 0.01
+// on; R'r/s·I'r ends in the origin) and Ush. The real data set draws only Is, Us and Ush.
+void AddTips(std::vector<InductionTip>& tips, const InductionDisplay& d,
+             const InductionSolution& so, Real s, int view, TipKind kind, Real k) {
+    const Real phi = so.DiagramAngle;
+    const auto at = [&](CircuitPhasor z, int shift) {
+        PixelPoint p = PixelInView(Turned(z, phi), k, view);
+        p.x -= shift;
+        return p;
+    };
+    if (kind == TipKind::Current) {
+        if (!d.RealData) {
+            tips.push_back({at(so.Imu, 0), "Iµ"});
+            tips.push_back({at({so.Imu.Re + so.IFe.Re, so.Imu.Im + so.IFe.Im}, 0), "IFe"});
+        }
+        tips.push_back({at(so.Is, 0), "Is"});
+        return;
+    }
+    const InductionCircuitData& c = d.Circuit;
+    if (d.RealData) {
+        tips.push_back({at({c.Us, 0.0}, 0), "Us"});
+    } else {
+        const int shift = view + (s < 0.01 ? 6 : 3);
+        tips.push_back({at({c.Us, 0.0}, shift), "Us"});
+        tips.push_back(
+            {at({so.Ush.Re + c.Rs * so.Is.Re, so.Ush.Im + c.Rs * so.Is.Im}, shift), "Rs*Is"});
+        if (s >= 0.01) {
+            tips.push_back({at({c.Rr / s * so.Ir.Re, c.Rr / s * so.Ir.Im}, 0), "jX'rσ*I'r"});
+        }
+    }
+    tips.push_back({at(so.Ush, 0), "Ush"});
+}
+
+struct SlipSolution {
+    Real s = 0.0;
+    InductionSolution so;
+};
+
+std::vector<SlipSolution> SolveReachable(const InductionDisplay& d) {
+    std::vector<SlipSolution> out;
+    for (const Real s : InductionReachableSlips(d.StartSlip)) {
+        out.push_back({s, SolveInductionCircuit(d.Circuit, s)});
+    }
+    return out;
+}
+
+// Whether every tip of the kind stays in its area at the scale k, at every slip and in both
+// views.
+bool TipsFit(const InductionDisplay& d, const std::vector<SlipSolution>& slips, TipKind kind,
+             Real k) {
+    std::vector<InductionTip> tips;
+    for (const SlipSolution& at : slips) {
+        for (int view = 0; view <= 1; ++view) {
+            tips.clear();
+            AddTips(tips, d, at.so, at.s, view, kind, k);
+            for (const InductionTip& tip : tips) {
+                if (!InductionTipInArea(tip.At, view)) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The largest phasor length of the kind over the slips, in A or V.
+Real LargestPhasor(const InductionDisplay& d, const std::vector<SlipSolution>& slips,
+                   TipKind kind) {
+    Real largest = 0.0;
+    const auto take = [&largest](Real re, Real im) {
+        largest = std::max(largest, std::hypot(re, im));
+    };
+    const InductionCircuitData& c = d.Circuit;
+    for (const SlipSolution& at : slips) {
+        const InductionSolution& so = at.so;
+        if (kind == TipKind::Current) {
+            take(so.Is.Re, so.Is.Im);
+            take(so.Imu.Re + so.IFe.Re, so.Imu.Im + so.IFe.Im);
+            take(so.Imu.Re, so.Imu.Im);
+        } else {
+            take(c.Us, 0.0);
+            take(so.Ush.Re, so.Ush.Im);
+            take(so.Ush.Re + c.Rs * so.Is.Re, so.Ush.Im + c.Rs * so.Is.Im);
+            take(c.Rr / at.s * so.Ir.Re, c.Rr / at.s * so.Ir.Im);
+        }
+    }
+    return largest;
+}
+
+// The largest of the built-in scale and the 1-2-5 series at which every tip of the kind fits;
+// the built-in scale when none does (the data check refuses such data).
+Real PickScale(const InductionDisplay& d, const std::vector<SlipSolution>& slips, TipKind kind,
+               Real builtIn) {
+    const Real largest = LargestPhasor(d, slips, kind);
+    if (!(largest > 0.0) || !std::isfinite(largest)) {
+        return builtIn;
+    }
+    const Real best = TipsFit(d, slips, kind, builtIn) ? builtIn : 0.0;
+    // No tip lies farther than 430 pixels from the origin in the normal view's area: the search
+    // starts there and walks down the series.
+    Real k = SeriesValueAtLeast(430.0 / largest);
+    for (int step = 0; step < 64 && k > best && k > 0.0; ++step) {
+        if (TipsFit(d, slips, kind, k)) {
+            return k;
+        }
+        k = SeriesValueAtMost(k * 0.999);
+    }
+    return best > 0.0 ? best : builtIn;
+}
+
+// The highest point of the torque table at the divisor lies below the reference line.
+bool CurveFits(Real largestTorque, Real divisor) {
+    return largestTorque / divisor + InsetY < ReferenceLine;
+}
+
+// The smallest of the built-in divisor and the 1-2-5 series that keeps the curve below the
+// reference line.
+Real PickDivisor(Real largestTorque, Real builtIn) {
+    if (!(largestTorque > 0.0) || !std::isfinite(largestTorque)) {
+        return builtIn;
+    }
+    Real divisor = SeriesValueAtLeast(largestTorque / (ReferenceLine - InsetY));
+    for (int step = 0; step < 4 && !CurveFits(largestTorque, divisor); ++step) {
+        divisor = SeriesValueAtLeast(divisor * 1.001);
+    }
+    return CurveFits(largestTorque, builtIn) ? std::min(builtIn, divisor) : divisor;
+}
+
+Real LargestTableTorque(const InductionCircuitData& c) {
+    Real largest = 0.0;
+    for (int k = 0; k < TablePointCount; ++k) {
+        const Real s = InductionTableSlip(k);
+        const Real m = InductionAirGapTorque(c, SolveInductionCircuit(c, s), s);
+        largest = std::isfinite(m) ? std::max(largest, m) : m;
+        if (!std::isfinite(largest)) {
+            break;
+        }
+    }
+    return largest;
+}
+
+// The quantity with the SI prefix that keeps its number between 1 and 999 ("500 mA", "2 kV"),
+// and how many cells the number takes.
+std::string QuantityText(Real quantity, std::string_view unit, int* numberCells) {
+    static constexpr std::string_view prefixes[] = {"p", "n", "µ", "m", "", "k", "M", "G", "T"};
+    int prefix = 4;
+    Real number = quantity;
+    while (number >= 999.5 && prefix < 8) {
+        number /= 1000.0;
+        ++prefix;
+    }
+    while (number < 0.9995 && number > 0.0 && prefix > 0) {
+        number *= 1000.0;
+        --prefix;
+    }
+    const std::string digits = FormatReal(number, 0, 0);
+    *numberCells = TextCells(digits);
+    return digits + " " + std::string(prefixes[prefix]) + std::string(unit);
+}
+
+// Which of the two keeps the built-in place when the label's number is longer or shorter than
+// the built-in one: the current's label starts at x = 241 (left of it the diagram area begins,
+// which every redraw clears) and its arrow moves; the voltage's arrow stays at x = 35 and its
+// label moves (it starts at x = 8 at the longest).
+enum class ArrowPlace { KeepLabel, KeepArrow };
+
+// The scale arrow of a scale other than the built-in set's: the round quantity whose length at
+// the scale is at most the built-in arrow's, drawn at exactly that length; its label keeps the
+// built-in label's height beside the arrow's middle.
+InductionScaleArrow ArrowFor(Real scale, const InductionScaleArrow& builtIn, ArrowPlace place,
+                             std::string_view unit) {
+    InductionScaleArrow arrow;
+    const Real quantity = SeriesValueAtMost(builtIn.Length[0] / scale);
+    int numberCells = 0;
+    arrow.Label = QuantityText(quantity, unit, &numberCells);
+    const int labelX =
+        place == ArrowPlace::KeepLabel ? builtIn.LabelAt[0].x : builtIn.X - 3 - 8 * numberCells;
+    arrow.X = labelX + 8 * numberCells + 3;
+    for (std::size_t view = 0; view < 2; ++view) {
+        const Real f = 1.0 + static_cast<Real>(view) / 4.0;
+        const int length = quantity > 0.0 ? Round(quantity * scale * f) : 0;
+        arrow.Length[view] = length;
+        arrow.LabelAt[view] = {labelX,
+                               builtIn.LabelAt[view].y + (builtIn.Length[view] - length) / 2};
+    }
+    return arrow;
+}
+
+InductionDisplay BuiltInDisplay(const InductionDataSet& set) {
+    InductionDisplay d;
+    d.Circuit = set.Circuit;
+    d.StartSlip = set.StartSlip;
+    d.CurrentScale = set.CurrentScale;
+    d.VoltageScale = set.VoltageScale;
+    d.TorqueDivisor = set.TorqueDivisor;
+    d.CurrentArrow = {
+        std::string(set.CurrentScaleLabel), 260, {50, 63}, {{{241, 110}, {241, 100}}}};
+    d.VoltageArrow = {std::string(set.VoltageScaleLabel), 35, {75, 100}, {{{8, 347}, {8, 332}}}};
+    d.RealData = set.RealData;
+    return d;
+}
+
+} // namespace
+
+InductionDisplay InductionDisplayFor(const InductionCircuitData& circuit, bool realData) {
+    const InductionDataSet& set = realData ? RealInductionDataSet : ModelInductionDataSet;
+    const InductionDisplay builtIn = BuiltInDisplay(set);
+    if (circuit == set.Circuit) {
+        return builtIn;
+    }
+    InductionDisplay d = builtIn;
+    d.Circuit = circuit;
+    const std::vector<SlipSolution> slips = SolveReachable(d);
+    d.CurrentScale = PickScale(d, slips, TipKind::Current, set.CurrentScale);
+    d.VoltageScale = PickScale(d, slips, TipKind::Voltage, set.VoltageScale);
+    d.TorqueDivisor = PickDivisor(LargestTableTorque(circuit), set.TorqueDivisor);
+    d.CurrentArrow = ArrowFor(d.CurrentScale, builtIn.CurrentArrow, ArrowPlace::KeepLabel, "A");
+    d.VoltageArrow = ArrowFor(d.VoltageScale, builtIn.VoltageArrow, ArrowPlace::KeepArrow, "V");
+    return d;
+}
+
+std::vector<InductionTip> InductionTips(const InductionDisplay& display, Real s, int view) {
+    const InductionSolution so = SolveInductionCircuit(display.Circuit, s);
+    std::vector<InductionTip> tips;
+    AddTips(tips, display, so, s, view, TipKind::Current, display.CurrentScale);
+    AddTips(tips, display, so, s, view, TipKind::Voltage, display.VoltageScale);
+    return tips;
+}
+
+bool InductionTipInArea(PixelPoint p, int view) {
+    struct Box {
+        int x1, y1, x2, y2;
+    };
+    const Box boxes[] = {
+        {10, 90 - 65 * view, 69, 280},
+        {70, 90 - 65 * view, 235, 408},
+        {236, 140, 353, 408},
+        {354, 155 - 20 * view, 448, 360},
+        {449, 20, view == 1 ? ScreenWidth - 1 : 448, 390}, // the chart's place, large view only
+    };
+    return std::any_of(std::begin(boxes), std::end(boxes), [&](const Box& b) {
+        return p.x >= b.x1 && p.x <= b.x2 && p.y >= b.y1 && p.y <= b.y2;
+    });
+}
+
+namespace {
+
+std::string Fill1(std::string_view pattern, std::string_view value) {
+    std::string text(pattern);
+    const std::size_t at = text.find("%1");
+    if (at != std::string::npos) {
+        text.replace(at, 2, value);
+    }
+    return text;
+}
+
+bool AllFinite(std::initializer_list<Real> values) {
+    return std::all_of(values.begin(), values.end(), [](Real v) { return std::isfinite(v); });
+}
+
+// One data set over every slip its keys reach, its torque table and its scales.
+bool CheckDataSet(const InductionCircuitData& circuit, bool realData, std::string* problem) {
+    const std::string_view screen =
+        DataTexts(realData ? DataTxt::ScreenReal : DataTxt::ScreenModel);
+    const auto slipText = [](Real s) {
+        return std::string(DataTexts(DataTxt::Slip)) + FormatReal(s, 0, 2);
+    };
+    const auto fail = [&](std::string_view point, std::string_view what) {
+        *problem = MachineDataProblem(screen, point, what);
+        return false;
+    };
+    const InductionDataSet& set = realData ? RealInductionDataSet : ModelInductionDataSet;
+    for (const Real s : InductionReachableSlips(set.StartSlip)) {
+        const InductionSolution so = SolveInductionCircuit(circuit, s);
+        if (!AllFinite({so.Is.Re, so.Is.Im, so.IsAbs, so.Imu.Re, so.Imu.Im, so.ImuAbs, so.IFe.Re,
+                        so.IFe.Im, so.IFeAbs, so.Ir.Re, so.Ir.Im, so.IrAbs})) {
+            return fail(slipText(s), DataTexts(DataTxt::CurrentNotFinite));
+        }
+        const Real rrRe = circuit.Rr / s * so.Ir.Re;
+        const Real rrIm = circuit.Rr / s * so.Ir.Im;
+        if (!AllFinite({so.Ush.Re, so.Ush.Im, so.UshAbs, so.DiagramAngle, so.XsIsAbs, so.RsIsAbs,
+                        so.XrIrAbs, so.RrIrAbs, rrRe, rrIm, circuit.Rs * so.Is.Re,
+                        circuit.Rs * so.Is.Im})) {
+            return fail(slipText(s), DataTexts(DataTxt::VoltageNotFinite));
+        }
+        // The value table shows each number in 7 cells.
+        const struct {
+            const char* name;
+            Real value;
+            const char* unit;
+        } panel[] = {
+            {"Is", so.IsAbs, "A"},          {"I'r", -so.IrAbs, "A"},
+            {"Iµ", so.ImuAbs, "A"},         {"IFe", so.IFeAbs, "A"},
+            {"Us", circuit.Us, "V"},        {"Ush", so.UshAbs, "V"},
+            {"jXsσ*Is", so.XsIsAbs, "V"},   {"Rs*Is", so.RsIsAbs, "V"},
+            {"jX'rσ*I'r", so.XrIrAbs, "V"}, {"R'r/s*I'r", so.RrIrAbs, "V"},
+        };
+        for (const auto& row : panel) {
+            const std::string shown = FormatReal(row.value, 7, 0);
+            if (shown.size() > 7) {
+                return fail(slipText(s), Fill1(DataTexts(DataTxt::PanelTooWide),
+                                               std::string(row.name) + " = " +
+                                                   FormatReal(row.value, 0, 0) + " " + row.unit));
+            }
+        }
+    }
+    Real largest = 0.0;
+    for (int k = 0; k < TablePointCount; ++k) {
+        const Real s = InductionTableSlip(k);
+        const Real m = InductionAirGapTorque(circuit, SolveInductionCircuit(circuit, s), s);
+        if (!std::isfinite(m)) {
+            return fail(slipText(s), DataTexts(DataTxt::TorqueNotFinite));
+        }
+        largest = std::max(largest, m);
+    }
+    if (!(largest > 0.0)) {
+        return fail(DataTexts(DataTxt::TorqueCurve), DataTexts(DataTxt::TorqueZero));
+    }
+
+    // The phasor scales are always positive and finite (the built-in one or a series value);
+    // the tips below show whether they fit.
+    const InductionDisplay d = InductionDisplayFor(circuit, realData);
+    if (!CurveFits(largest, d.TorqueDivisor)) {
+        return fail(DataTexts(DataTxt::TorqueCurve), DataTexts(DataTxt::NoScale));
+    }
+    for (const Real s : InductionReachableSlips(d.StartSlip)) {
+        for (int view = 0; view <= 1; ++view) {
+            for (const InductionTip& tip : InductionTips(d, s, view)) {
+                if (!InductionTipInArea(tip.At, view)) {
+                    return fail(slipText(s), Fill1(DataTexts(DataTxt::PhasorOutside), tip.Name));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool CheckInductionScreenData(const MachineData& data, std::string* problem) {
+    return CheckDataSet(InductionCircuitOf(data.InductionModel), false, problem) &&
+           CheckDataSet(InductionCircuitOf(data.InductionReal), true, problem);
 }
