@@ -27,10 +27,11 @@ std::vector<NamedTextTable> AllTextTables() {
         WindingFileTexts(),      DcMachineTexts(),
         RotatingFieldTexts(),    PhaseShifterTexts(),
         WindingScreenTexts(),    WorkbenchTexts(),
-        InductionScreenTexts(),  DoublyFedTexts(),
-        SalientPoleTexts(),      DoublyFedCheckTexts(),
-        SalientPoleCheckTexts(), SynchronousModelTexts(),
-        InductionModelTexts(),   PhasorDiagramTexts(),
-        LoadStepScreenTexts(),   MachineDataTexts(),
+        InductionScreenTexts(),  InductionDataTexts(),
+        DoublyFedTexts(),        SalientPoleTexts(),
+        DoublyFedCheckTexts(),   SalientPoleCheckTexts(),
+        SynchronousModelTexts(), InductionModelTexts(),
+        PhasorDiagramTexts(),    LoadStepScreenTexts(),
+        MachineDataTexts(),
     };
 }
