@@ -516,7 +516,7 @@ constexpr std::array<Box, 4> ClearedAreas{{
 bool InsideClearedAreas(const Box& box) {
     int y = box.y1;
     while (y <= box.y2) {
-        int reach = -1;
+        int reach = std::numeric_limits<int>::min();
         for (const Box& area : ClearedAreas) {
             const int bottom = std::min(area.y2, ScreenHeight - 1);
             if (area.x1 <= box.x1 && box.x2 <= area.x2 && area.y1 <= y && y <= bottom &&
