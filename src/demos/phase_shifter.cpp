@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -304,22 +303,23 @@ Quantities Compute(const Machine& m, Real dI, bool shortCircuit) {
     return q;
 }
 
-// The values of an operating point by name, in the order of the value table.
+// The values of an operating point by name, with their units, in the order of the value table.
 struct NamedValue {
     const char* name;
     Real value;
+    const char* unit;
 };
 std::array<NamedValue, 10> ValuesOf(const Quantities& q) {
-    return {{{"ΔI", q.dI},
-             {"Iµ", q.Imu},
-             {"Is", q.Is},
-             {"I'f", q.If},
-             {"Af", q.Af},
-             {"Aµ", q.Amu},
-             {"As", q.As},
-             {"Us", q.Us},
-             {"Ush", q.Ush},
-             {"Up", q.Up}}};
+    return {{{"ΔI", q.dI, "A"},
+             {"Iµ", q.Imu, "A"},
+             {"Is", q.Is, "A"},
+             {"I'f", q.If, "A"},
+             {"Af", q.Af, "A/cm"},
+             {"Aµ", q.Amu, "A/cm"},
+             {"As", q.As, "A/cm"},
+             {"Us", q.Us, "V"},
+             {"Ush", q.Ush, "V"},
+             {"Up", q.Up, "V"}}};
 }
 
 // ---- Scales ---------------------------------------------------------------------------------
@@ -938,10 +938,8 @@ void Redraw() {
                              Txt::CaseOverExcited};
     DataTable& values = StartMachineValueTable("werte");
     AddTextValue(values, Texts(Txt::ValueCase), Texts(caseNames[c]));
-    const char* units[] = {"A", "A", "A", "A", "A/cm", "A/cm", "A/cm", "V", "V", "V"};
-    std::size_t row = 0;
     for (const NamedValue& value : ValuesOf(q)) {
-        AddValue(values, value.name, value.value, units[row++]);
+        AddValue(values, value.name, value.value, value.unit);
     }
     DrawPlan(plan, q, phasors);
     if (shifter.LabelsShown) {
