@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstdint>
 #include <numbers>
 #include <random>
 #include <set>
@@ -302,25 +301,25 @@ Walk WalkEveryKey(const SynchronousDiagramData& d) {
             s.If > d.IfMax) {
             note(walk.outside, "beyond the key range", 0);
         }
+        const SynchronousQuantities q = SynchronousQuantitiesFor(d, s.Mi, s.If);
+        for (const double v :
+             {q.Theta, q.Beta, q.Phi, q.Ush, q.Is, q.Up, q.DeltaU, q.Delta, q.Epsilon, q.I0}) {
+            if (!std::isfinite(v)) {
+                note(walk.notFinite, "not finite", 0);
+            }
+        }
+        // The values panel's four characters.
+        for (const double shown : {Deg(q.Phi), Deg(q.Theta), Deg(q.Beta)}) {
+            if (!(std::abs(shown) <= 360.0)) {
+                note(walk.outside, "angle beyond 360", 0);
+            }
+        }
         for (const bool ush : {false, true}) {
             for (const bool rotate : {false, true}) {
                 s.UshReference = ush;
                 s.RotateDiagram = rotate;
                 SetSynchronousSettings(s);
                 ComputeSynchronousModel();
-                const SynchronousQuantities q = SynchronousQuantitiesFor(d, s.Mi, s.If);
-                for (const double v : {q.Theta, q.Beta, q.Phi, q.Ush, q.Is, q.Up, q.DeltaU, q.Delta,
-                                       q.Epsilon, q.I0}) {
-                    if (!std::isfinite(v)) {
-                        note(walk.notFinite, "not finite", 0);
-                    }
-                }
-                // The values panel's four characters.
-                for (const double shown : {Deg(q.Phi), Deg(q.Theta), Deg(q.Beta)}) {
-                    if (!(std::abs(shown) <= 360.0)) {
-                        note(walk.outside, "angle beyond 360", 0);
-                    }
-                }
                 for (const int view : {1, 2}) {
                     if (view == 2 && rotate) {
                         continue; // view 2 is never turned
