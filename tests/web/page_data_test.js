@@ -1,10 +1,11 @@
 // The page's machine data in Debian's headless Chromium: a link's #data= part (with lang and
 // keys in either order), a file chosen in the file picker and a file dropped on the page must
 // show exactly the native runner's pixels and data tables for kelvanor-headless --data FILE
-// and the same keys; the data survives "Neu starten" and the language switch; "Link kopieren"
-// carries it; its title stands in the toolbar and the page's title. Refused data (by the reader,
-// or by the page: a link over 8 KB, a file over 64 KB) leaves the built-in data in force and
-// shows the program's own message as text, in the live region too.
+// and the same keys; the data survives "Neu starten" and the language switch (without the
+// browser's storage the address carries a file's data); "Link kopieren" carries it; its title
+// stands in the toolbar and the page's title. Refused data (by the reader, or by the page: a
+// link over 8 KB, a file over 64 KB) leaves the built-in data in force and shows the program's
+// own message as text, in the live region too.
 // Usage: node page_data_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
 'use strict';
 
@@ -233,6 +234,25 @@ async function checkFiles(opts, page) {
     'a dropped file without a title: ' + JSON.stringify(seen));
 }
 
+// Where the browser keeps no data for the page (sessionStorage refused), a chosen file goes
+// into the address as the link's data.
+async function checkWithoutStorage(opts, page) {
+  const fresh = await page.browser().newPage();
+  await fresh.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'sessionStorage', { get() { throw new Error('refused'); } });
+  });
+  await common.openIdle(fresh, opts.page, '');
+  await markWindow(fresh);
+  const good = dataFile('ohne-speicher.toml', GOOD);
+  await (await fresh.$('#data-file')).uploadFile(good);
+  await waitNewIdle(fresh);
+  const hash = await fresh.evaluate(() => location.hash);
+  check(hash === '#lang=de&data=' + encodeURIComponent(GOOD), 'without storage: ' + hash);
+  await typeKeys(fresh, SCRIPTS[0]);
+  await expectRunner(opts, fresh, SCRIPTS[0], ['--data', good], 'a chosen file without storage');
+  await fresh.close();
+}
+
 // Refused data: the program's message as text (markup shown as written), in the live region;
 // the program runs on the built-in data.
 async function checkRefused(opts, page) {
@@ -314,7 +334,7 @@ async function main() {
     page.on('pageerror', (error) => fail('page error: ' + error.message));
     const only = (process.env.KV_PAGE_CHECKS || '').split(',').filter((n) => n);
     for (const [name, run] of [['links', checkLinks], ['files', checkFiles],
-      ['refused', checkRefused]]) {
+      ['storage', checkWithoutStorage], ['refused', checkRefused]]) {
       if (only.length === 0 || only.includes(name)) {
         console.log('checking ' + name);
         await run(opts, page);
