@@ -80,7 +80,11 @@ set(kv_asyncify_remove
     "std::__2::__money_put*" "std::__2::__libcpp*"
     "snprintf" "vsnprintf" "printf_core" "fwrite" "fflush" "fclose" "__fwritex" "__towrite"
     "__stdio_*" "strtod" "__floatscan" "sscanf" "vsscanf" "__cxa_*" "__cxxabiv1::*"
-    "operator new*" "dlmalloc" "dlfree")
+    "operator new*" "dlmalloc" "dlfree"
+    # The machine data is read and checked before the menus start, never while a wait is on
+    # the stack: the TOML reader, the checks and the page's call of them.
+    "*toml::v3::*" "ParseMachineData*" "LoadMachineDataText*" "Check*Data*"
+    "*TakePageMachineData*")
 set(kv_asyncify_json "")
 foreach(name IN LISTS kv_asyncify_remove)
     if(kv_asyncify_json)

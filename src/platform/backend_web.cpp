@@ -9,9 +9,12 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -52,6 +55,14 @@ void kv_web_ended(int code);
 void kv_web_stop();
 // Gives the page its way to the current screen's data tables (the exports below).
 void kv_web_offer_tables();
+// The page's machine data: the UTF-8 length of its text (part 0) or of its name (part 1), -1
+// when it has none; and copying one of them (with a final 0).
+int kv_web_data_size(int part);
+void kv_web_data_copy(int part, char* buffer, int size);
+// Tells the page that its machine data is in force (the title, the window title).
+void kv_web_data_in_force(const char* title, const char* windowTitle);
+// Tells the page that its machine data was refused (the message).
+void kv_web_data_refused(const char* message);
 
 // The page's "Daten speichern (CSV)": how many tables the current screen has, and the name and
 // CSV text of one of them (valid until the next call).
@@ -466,6 +477,35 @@ void InstallWebBackend() {
     ReadPageScript();
     kv_web_offer_tables();
     web.lastYield = WebNow();
+}
+
+namespace {
+
+// One part of the page's machine data, or false when the page has none.
+bool PageDataPart(int part, std::string* out) {
+    const int size = kv_web_data_size(part);
+    if (size < 0) {
+        return false;
+    }
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    kv_web_data_copy(part, text.data(), size + 1);
+    text.resize(static_cast<std::size_t>(size));
+    *out = std::move(text);
+    return true;
+}
+
+} // namespace
+
+bool PageMachineData(std::string* text, std::string* name) {
+    return PageDataPart(0, text) && PageDataPart(1, name);
+}
+
+void ReportPageMachineDataInForce(std::string_view title, std::string_view windowTitle) {
+    kv_web_data_in_force(std::string(title).c_str(), std::string(windowTitle).c_str());
+}
+
+void ReportPageMachineDataRefused(std::string_view message) {
+    kv_web_data_refused(std::string(message).c_str());
 }
 
 int RunWebProgram(void (*body)()) {

@@ -4,6 +4,9 @@
 // headless runner's rule for when the next key goes in.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // Installs the web backend; reads the page's key script (a malformed one is reported on the
 // page and left out).
 void InstallWebBackend();
@@ -11,3 +14,12 @@ void InstallWebBackend();
 // The page's program: installs the web backend and runs the body; a run-time failure (an
 // exception that leaves the body) is shown on the page. Returns the exit code.
 int RunWebProgram(void (*body)());
+
+// The machine data the page hands to the program (a file loaded on the page, or the data of
+// its address): false when it has none, else its TOML text and the name its messages give it.
+bool PageMachineData(std::string* text, std::string* name);
+// Tells the page that its machine data is in force, with the data's title (empty when it has
+// none) and the window title that names it.
+void ReportPageMachineDataInForce(std::string_view title, std::string_view windowTitle);
+// Tells the page that its machine data was refused (the reader's or a screen check's message).
+void ReportPageMachineDataRefused(std::string_view message);

@@ -3,7 +3,8 @@
 // in its folder byte for byte (PNG files by header, palette and image data), for a table of
 // output files that cannot be written (a missing folder, a folder, a FIFO nobody reads, an
 // over-long name, a full disk, --log-text failures and clashes), numbers at their limits, the
-// English texts and the help. Each case also has the exit code both must give.
+// English texts, the help, and machine data files (--data) that are taken or refused (by the
+// reader: values, syntax, size, kind of file). Each case also has the exit code both must give.
 // Usage: node runner_faults.js --wasm kelvanor-headless.js --headless kelvanor-headless
 'use strict';
 
@@ -17,6 +18,12 @@ const fifo = (dir) => childProcess.execFileSync('mkfifo', [path.join(dir, 'ff')]
 const oldFigure = (dir) => fs.writeFileSync(path.join(dir, 'fig'), 'old figure');
 const folder = (dir) => fs.mkdirSync(path.join(dir, 'sub'));
 const long = (letter, length) => letter.repeat(length);
+// Writes machine data (text or bytes) as m.toml.
+const data = (text) => (dir) => fs.writeFileSync(path.join(dir, 'm.toml'), text);
+const GOOD_DATA = 'title = "Übung 3"\n[induction_model]\nRr = 2.0\n[salient_pole]\nXq = 0.9\n';
+// Data of exactly the reader's limit, 65536 bytes, and one byte more.
+const padded = (size) => GOOD_DATA + '#' + 'x'.repeat(size - Buffer.byteLength(GOOD_DATA) - 2) +
+  '\n';
 
 // args: the runner's arguments; code: the exit code both give; setup: prepares the folder;
 // reader: the test holds the FIFO ff open for reading during the run (what the runner writes,
@@ -80,6 +87,40 @@ const cases = [
   { name: 'English from the environment', args: ['311{text:t.txt}{csv:a}'], code: 0,
     env: { KELVANOR_LANG: 'en' } },
   { name: 'no language in the environment', args: ['x'], code: 2, env: { KELVANOR_LANG: 'xx' } },
+  { name: 'data taken', args: ['--data', 'm.toml', '412+*a{png:a.png}{csv:t}0{text:t.txt}'],
+    code: 0, setup: data(GOOD_DATA) },
+  { name: 'data taken, English', args: ['--lang', 'en', '--data', 'm.toml', '421++{csv:t}'],
+    code: 0, setup: data(GOOD_DATA) },
+  { name: 'data of 65536 bytes', args: ['--data', 'm.toml', '412{csv:t}'], code: 0,
+    setup: data(padded(65536)) },
+  { name: 'data of 65537 bytes', args: ['--data', 'm.toml', '412'], code: 2,
+    setup: data(padded(65537)) },
+  { name: 'data out of range', args: ['--data', 'm.toml', '412{png:a.png}'], code: 2,
+    setup: data('[induction_model]\nRr = -2.0\n') },
+  { name: 'data out of range, English', args: ['--lang', 'en', '--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\nRr = -2.0\n') },
+  { name: 'data with markup in a key', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\n"<b>x</b>" = 1\n') },
+  { name: 'data not TOML', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model\nRr = = 2\n') },
+  { name: 'data beyond a double', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\nRr = 1e400\n') },
+  { name: 'data not a number', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\nRr = nan\n') },
+  { name: 'data of the wrong type', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[salient_pole]\nUp = [0.0, 0.5, "1", 1.5]\n') },
+  { name: 'data with a tab in the title', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('title = "a\\tb"\n') },
+  { name: 'data not UTF-8', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data(Buffer.from('# \xff\n[induction_model]\nRr = 2.0\n', 'latin1')) },
+  { name: 'data empty', args: ['--data', 'm.toml', 'x'], code: 2, setup: data('') },
+  { name: 'data missing', args: ['--data', 'none.toml', 'x'], code: 2 },
+  { name: 'data a folder', args: ['--data', 'sub', 'x'], code: 2, setup: folder },
+  { name: 'data a broken link', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: (dir) => fs.symlinkSync('gone.toml', path.join(dir, 'm.toml')) },
+  { name: 'data twice', args: ['--data', 'm.toml', '--data', 'm.toml', 'x'], code: 2,
+    setup: data(GOOD_DATA) },
+  { name: 'data without a file', args: ['x', '--data'], code: 2 },
   { name: 'help', args: ['--help'], code: 0 },
   { name: 'version', args: ['--version'], code: 0 },
 ];
@@ -125,6 +166,8 @@ function tree(dir, prefix = '') {
       Object.assign(found, tree(full, key + '/'));
     } else if (info.isFIFO()) {
       found[key] = 'FIFO';
+    } else if (info.isSymbolicLink()) {
+      found[key] = 'link to ' + fs.readlinkSync(full);
     } else {
       const bytes = fs.readFileSync(full);
       found[key] = (isPng(bytes) ? pngContent(bytes) : bytes).toString('base64');

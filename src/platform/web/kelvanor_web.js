@@ -100,6 +100,25 @@ mergeInto(LibraryManager.library, {
     };
   },
 
+  // The machine data the page hands over: part 0 its text, part 1 the name its messages use.
+  kv_web_data_size: function (part) {
+    var data = window.kelvanorPage.data;
+    return data ? lengthBytesUTF8(part === 0 ? data.text : data.name) : -1;
+  },
+
+  kv_web_data_copy: function (part, buffer, size) {
+    var data = window.kelvanorPage.data;
+    stringToUTF8(part === 0 ? data.text : data.name, buffer, size);
+  },
+
+  kv_web_data_in_force: function (title, windowTitle) {
+    window.kelvanorPage.dataInForce(UTF8ToString(title), UTF8ToString(windowTitle));
+  },
+
+  kv_web_data_refused: function (message) {
+    window.kelvanorPage.dataRefused(UTF8ToString(message));
+  },
+
   kv_web_ended: function (code) {
     window.kelvanorPage.ended(code);
   },

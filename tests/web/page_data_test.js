@@ -1,0 +1,355 @@
+// The page's machine data in Debian's headless Chromium: a link's #data= part (with lang and
+// keys in either order), a file chosen in the file picker and a file dropped on the page must
+// show exactly the native runner's pixels and data tables for kelvanor-headless --data FILE
+// and the same keys; the data survives "Neu starten" and the language switch (without the
+// browser's storage the address carries a file's data); "Link kopieren" carries it; its title
+// stands in the toolbar and the page's title. Refused data (by the reader, or by the page: a
+// link over 8 KB, a file over 64 KB) leaves the built-in data in force and shows the program's
+// own message as text, in the live region too.
+// Usage: node page_data_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const common = require('./common.js');
+
+const failures = [];
+function fail(what) {
+  failures.push(what);
+  console.error('FAIL ' + what);
+}
+function check(ok, what) {
+  if (!ok) {
+    fail(what);
+  }
+  return ok;
+}
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A data set that changes values the screens use, with a title; and one the reader refuses
+// with markup in its message.
+const GOOD = 'title = "Übung 3 <i>"\n[induction_model]\nRr = 2.0\n\n[salient_pole]\nXq = 0.9\n';
+const MARKUP = '[induction_model]\nRr = 2.0\n"<b>x</b>" = 1\n';
+// The link's data in the page's messages: the name the native runner is given to match.
+const LINK_NAME = { de: 'Maschinendaten des Links', en: 'the link\'s machine data' };
+// Key scripts on screens that take machine data (their pictures and "werte" tables).
+const SCRIPTS = ['412+*a', '421++-5689sgnkb'];
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-page-data-'));
+function dataFile(name, text) {
+  const file = path.join(work, name);
+  fs.writeFileSync(file, text);
+  return file;
+}
+
+// The native runner's data tables after the script: { NAME: CSV text }.
+function headlessTables(opts, script, extra) {
+  const dir = fs.mkdtempSync(path.join(work, 'csv-'));
+  const run = childProcess.spawnSync(opts.headless, [...extra, script + '{csv:' +
+    path.join(dir, 's') + '}'], { cwd: opts.data, encoding: 'utf8', timeout: 120000 });
+  if (run.status !== 0) {
+    throw new Error('kelvanor-headless ended with ' + run.status + ': ' + run.stderr);
+  }
+  const tables = {};
+  for (const name of fs.readdirSync(dir).sort()) {
+    tables[name.replace(/^s-/, '').replace(/\.csv$/, '')] = fs.readFileSync(path.join(dir, name),
+      'utf8');
+  }
+  return tables;
+}
+
+// The native runner's message for data it refuses, the file named as the page names it.
+function headlessRefusal(opts, name, text, language) {
+  const dir = fs.mkdtempSync(path.join(work, 'refused-'));
+  fs.writeFileSync(path.join(dir, name), text);
+  const run = childProcess.spawnSync(opts.headless, ['--lang', language, '--data', name, 'x'],
+    { cwd: dir, encoding: 'utf8', timeout: 60000 });
+  check(run.status === 2, 'the native runner took ' + JSON.stringify(text) + ': ' + run.status);
+  return run.stderr.replace(/^kelvanor-headless: /, '').replace(/\n$/, '');
+}
+
+// The page's address with its #-part written out.
+function address(opts, hash) {
+  return 'file://' + opts.page + '#' + hash;
+}
+async function openIdle(page, url) {
+  await page.goto('about:blank');
+  await page.goto(url, { waitUntil: 'load' });
+  await common.waitIdle(page);
+}
+async function markWindow(page) {
+  await page.evaluate(() => { window.kelvanorOld = true; });
+}
+async function waitNewIdle(page) {
+  await page.waitForFunction(() => !window.kelvanorOld &&
+    document.querySelector('#screen[data-idle="true"]') !== null, { timeout: 60000 });
+}
+async function typeKeys(page, keys) {
+  for (const key of keys) {
+    await page.evaluate((code) => window.kelvanorPage.keyTyped(code), key.codePointAt(0));
+    await common.waitIdle(page);
+  }
+}
+
+// What the page shows of its data: the toolbar's title, the page's title, the message box
+// and the live region of messages.
+async function shown(page) {
+  return page.evaluate(() => {
+    const title = document.getElementById('data-title');
+    const message = document.getElementById('message');
+    return {
+      toolbar: title.hidden ? '' : title.textContent,
+      title: document.title,
+      accepted: window.kelvanorPage.dataAccepted,
+      message: message.hidden ? '' : document.getElementById('message-text').textContent,
+      markup: message.querySelectorAll('b, i').length + title.querySelectorAll('b, i').length,
+      alert: document.getElementById('alert').textContent,
+    };
+  });
+}
+
+// The page's pictures and tables equal the native runner's with --data FILE for the script.
+async function expectRunner(opts, page, script, extra, label) {
+  const difference = common.comparePictures(common.headlessPicture(opts, script, extra),
+    await common.canvasPixels(page));
+  check(!difference, label + ' ' + JSON.stringify(script) + ': ' + difference);
+  const expected = headlessTables(opts, script, extra);
+  const tables = {};
+  const given = await page.evaluate(() => window.kelvanorPage.dataTables());
+  for (const table of given.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0))) {
+    tables[table.name] = table.csv;
+  }
+  check(JSON.stringify(tables) === JSON.stringify(expected), label + ' ' +
+    JSON.stringify(script) + ': tables ' + JSON.stringify(tables).slice(0, 300) + ', expected ' +
+    JSON.stringify(expected).slice(0, 300));
+  return expected;
+}
+
+function expectTitled(seen, label, language) {
+  const word = language === 'en' ? 'Data: ' : 'Daten: ';
+  check(seen.accepted && seen.toolbar === word + 'Übung 3 <i>' &&
+    seen.title === 'Kelvanor – Übung 3 <i>' && seen.markup === 0 && seen.message === '',
+  label + ': ' + JSON.stringify(seen));
+}
+
+async function checkLinks(opts, page) {
+  const good = dataFile('good.toml', GOOD);
+  const encoded = encodeURIComponent(GOOD);
+  for (const script of SCRIPTS) {
+    await openIdle(page, address(opts, 'data=' + encoded + '&keys=' + encodeURIComponent(script)));
+    const tables = await expectRunner(opts, page, script, ['--data', good], '#data=');
+    check(Object.values(tables).some((csv) => csv.includes('Übung 3 <i>')),
+      'the runner\'s tables lack the data title: ' + JSON.stringify(tables).slice(0, 200));
+    expectTitled(await shown(page), '#data= ' + script, 'de');
+  }
+  // Keys first, then the language and the data; and the language, the data, the keys.
+  await openIdle(page, address(opts, 'keys=' + encodeURIComponent(SCRIPTS[0]) + '&lang=en&data=' +
+    encoded));
+  await expectRunner(opts, page, SCRIPTS[0], ['--lang', 'en', '--data', good], '#keys=&lang=&data=');
+  expectTitled(await shown(page), '#keys=&lang=en&data=', 'en');
+  await openIdle(page, address(opts, 'lang=en&data=' + encoded + '&keys=' +
+    encodeURIComponent(SCRIPTS[1])));
+  await expectRunner(opts, page, SCRIPTS[1], ['--lang', 'en', '--data', good], '#lang=&data=&keys=');
+
+  // "Link kopieren" carries the data in force and the keys typed; the link shows the same.
+  await openIdle(page, address(opts, 'data=' + encoded));
+  await typeKeys(page, SCRIPTS[0]);
+  await common.clickTool(page, 'copy-link');
+  await pause(300);
+  const link = await page.evaluate(() => window.kelvanorPage.lastLink);
+  check(link.endsWith('#lang=de&data=' + encoded + '&keys=' + encodeURIComponent(SCRIPTS[0])),
+    '"Link kopieren" with data gave ' + link);
+  await openIdle(page, link);
+  await expectRunner(opts, page, SCRIPTS[0], ['--data', good], 'the copied link');
+
+  // The built-in data: no title anywhere, a link without data.
+  await common.openIdle(page, opts.page, SCRIPTS[0]);
+  const plain = await shown(page);
+  check(!plain.accepted && plain.toolbar === '' && plain.title === 'Kelvanor',
+    'built-in data: ' + JSON.stringify(plain));
+  await common.clickTool(page, 'copy-link');
+  await pause(300);
+  const plainLink = await page.evaluate(() => window.kelvanorPage.lastLink);
+  check(!plainLink.includes('data='), '"Link kopieren" without data gave ' + plainLink);
+}
+
+// A file from the picker or dropped on the page: the program starts again at the main menu on
+// it; "Neu starten" and the other language keep it; a new link in the tab drops it.
+async function checkFiles(opts, page) {
+  const good = dataFile('uebung3.toml', GOOD);
+  await common.openIdle(page, opts.page, '411');
+  await markWindow(page);
+  const input = await page.$('#data-file');
+  await input.uploadFile(good);
+  await waitNewIdle(page);
+  const hash = await page.evaluate(() => location.hash);
+  check(hash === '#lang=de', 'the address after loading a file: ' + hash);
+  await expectRunner(opts, page, '', ['--data', good], 'a chosen file, the main menu');
+  expectTitled(await shown(page), 'a chosen file', 'de');
+  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+  check(notice === 'Maschinendaten „Übung 3 <i>“ in Kraft', 'notice ' + JSON.stringify(notice));
+  await typeKeys(page, SCRIPTS[1]);
+  await expectRunner(opts, page, SCRIPTS[1], ['--data', good], 'a chosen file');
+
+  await markWindow(page);
+  await common.clickTool(page, 'restart-tool');
+  await waitNewIdle(page);
+  await typeKeys(page, SCRIPTS[0]);
+  await expectRunner(opts, page, SCRIPTS[0], ['--data', good], 'a chosen file after "Neu starten"');
+  await markWindow(page);
+  await common.clickTool(page, 'language');
+  await waitNewIdle(page);
+  expectTitled(await shown(page), 'a chosen file in English', 'en');
+  await typeKeys(page, SCRIPTS[0]);
+  await expectRunner(opts, page, SCRIPTS[0], ['--lang', 'en', '--data', good],
+    'a chosen file in English');
+  await markWindow(page);
+  await common.clickTool(page, 'language');
+  await waitNewIdle(page);
+
+  // A new link in the same tab starts as opening it would: on the built-in data.
+  await markWindow(page);
+  await page.evaluate((keys) => { location.hash = '#keys=' + keys; }, SCRIPTS[0]);
+  await waitNewIdle(page);
+  await expectRunner(opts, page, SCRIPTS[0], [], 'a new link after a file');
+  check(!(await shown(page)).accepted, 'a new link kept the file');
+
+  // A dropped file, the data without a title: the toolbar names the file.
+  const untitled = '[induction_model]\nRr = 2.0\n';
+  const plain = dataFile('ohne-titel.toml', untitled);
+  await markWindow(page);
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], 'ohne-titel.toml', { type: 'application/toml' }));
+    document.getElementById('screen').dispatchEvent(new DragEvent('drop',
+      { dataTransfer: files, bubbles: true, cancelable: true }));
+  }, untitled);
+  await waitNewIdle(page);
+  await typeKeys(page, SCRIPTS[0]);
+  await expectRunner(opts, page, SCRIPTS[0], ['--data', plain], 'a dropped file');
+  const seen = await shown(page);
+  check(seen.accepted && seen.toolbar === 'Daten: ohne-titel.toml' && seen.title === 'Kelvanor',
+    'a dropped file without a title: ' + JSON.stringify(seen));
+}
+
+// Where the browser keeps no data for the page (sessionStorage refused), a chosen file goes
+// into the address as the link's data.
+async function checkWithoutStorage(opts, page) {
+  const fresh = await page.browser().newPage();
+  await fresh.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'sessionStorage', { get() { throw new Error('refused'); } });
+  });
+  await common.openIdle(fresh, opts.page, '');
+  await markWindow(fresh);
+  const good = dataFile('ohne-speicher.toml', GOOD);
+  await (await fresh.$('#data-file')).uploadFile(good);
+  await waitNewIdle(fresh);
+  const hash = await fresh.evaluate(() => location.hash);
+  check(hash === '#lang=de&data=' + encodeURIComponent(GOOD), 'without storage: ' + hash);
+  await typeKeys(fresh, SCRIPTS[0]);
+  await expectRunner(opts, fresh, SCRIPTS[0], ['--data', good], 'a chosen file without storage');
+  await fresh.close();
+}
+
+// Refused data: the program's message as text (markup shown as written), in the live region;
+// the program runs on the built-in data.
+async function checkRefused(opts, page) {
+  for (const language of ['de', 'en']) {
+    const expected = headlessRefusal(opts, LINK_NAME[language], MARKUP, language);
+    check(expected.includes('<b>x</b>'), 'the native message lacks the key: ' + expected);
+    await openIdle(page, address(opts, 'lang=' + language + '&data=' +
+      encodeURIComponent(MARKUP) + '&keys=' + encodeURIComponent(SCRIPTS[0])));
+    await pause(200);
+    const seen = await shown(page);
+    const lead = language === 'en'
+      ? 'The machine data was refused; the program runs on the built-in data. '
+      : 'Die Maschinendaten wurden nicht übernommen; das Programm läuft mit den eingebauten Daten. ';
+    check(seen.message === lead + expected && seen.alert === seen.message && seen.markup === 0 &&
+      !seen.accepted && seen.toolbar === '' && seen.title === 'Kelvanor',
+    'a refused link (' + language + '): ' + JSON.stringify(seen) + ', expected ' +
+      JSON.stringify(expected));
+    await expectRunner(opts, page, SCRIPTS[0], ['--lang', language], 'a refused link');
+  }
+
+  // A refused file: its message, and the next start runs on the built-in data without it.
+  const bad = '[induction_model]\nRr = -2.0\n';
+  const expected = headlessRefusal(opts, 'falsch.toml', bad, 'de');
+  await common.openIdle(page, opts.page, '');
+  await markWindow(page);
+  await (await page.$('#data-file')).uploadFile(dataFile('falsch.toml', bad));
+  await waitNewIdle(page);
+  await pause(200);
+  const seen = await shown(page);
+  check(seen.message.endsWith(expected) && !seen.accepted, 'a refused file: ' +
+    JSON.stringify(seen) + ', expected ' + JSON.stringify(expected));
+  await markWindow(page);
+  await common.clickTool(page, 'restart-tool');
+  await waitNewIdle(page);
+  const again = await shown(page);
+  check(again.message === '' && !again.accepted, 'a refused file after "Neu starten": ' +
+    JSON.stringify(again));
+
+  // Refused by the page: a link's data over 8 KB encoded, a file over 64 KB; a file over 64 KB
+  // leaves the data in force and the program as they are.
+  const long = 'title = "lang"\n#' + 'x'.repeat(8200) + '\n';
+  await openIdle(page, address(opts, 'data=' + encodeURIComponent(long) + '&keys=' +
+    encodeURIComponent(SCRIPTS[0])));
+  const tooLong = await shown(page);
+  check(/^Die Maschinendaten der Adresse sind zu lang \(8\d{3} Zeichen, höchstens 8192\)/
+    .test(tooLong.message) && !tooLong.accepted, 'a link over 8 KB: ' + JSON.stringify(tooLong));
+  await expectRunner(opts, page, SCRIPTS[0], [], 'after a link over 8 KB');
+  await openIdle(page, address(opts, 'data=' + encodeURIComponent(GOOD)));
+  const large = dataFile('gross.toml', GOOD + '#' + 'y'.repeat(65536) + '\n');
+  await page.evaluate(() => { window.kelvanorOld = true; });
+  await (await page.$('#data-file')).uploadFile(large);
+  await pause(500);
+  const tooLarge = await page.evaluate(() => ({ old: window.kelvanorOld,
+    message: document.getElementById('message-text').textContent,
+    accepted: window.kelvanorPage.dataAccepted }));
+  check(tooLarge.old && tooLarge.accepted && tooLarge.message ===
+    'gross.toml: die Datei ist größer als 65536 Bytes; die Maschinendaten bleiben, wie sie sind.',
+  'a file over 64 KB: ' + JSON.stringify(tooLarge));
+  // The data of such a link is too long for "Link kopieren": it says so and copies nothing.
+  const near = 'title = "lang"\n#' + 'z'.repeat(8150) + '\n[induction_model]\nRr = 2.0\n';
+  const near8k = dataFile('fast8k.toml', near);
+  await markWindow(page);
+  await (await page.$('#data-file')).uploadFile(near8k);
+  await waitNewIdle(page);
+  await page.evaluate(() => { window.kelvanorPage.lastLink = ''; });
+  await common.clickTool(page, 'copy-link');
+  await pause(300);
+  const copied = await page.evaluate(() => ({ link: window.kelvanorPage.lastLink,
+    message: document.getElementById('message-text').textContent }));
+  check(copied.link === '' && /^Die Maschinendaten sind für einen Link zu lang/.test(copied.message),
+    '"Link kopieren" with data over 8 KB: ' + JSON.stringify(copied).slice(0, 300));
+}
+
+async function main() {
+  const opts = common.options();
+  const browser = await common.launch();
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => fail('page error: ' + error.message));
+    const only = (process.env.KV_PAGE_CHECKS || '').split(',').filter((n) => n);
+    for (const [name, run] of [['links', checkLinks], ['files', checkFiles],
+      ['storage', checkWithoutStorage], ['refused', checkRefused]]) {
+      if (only.length === 0 || only.includes(name)) {
+        console.log('checking ' + name);
+        await run(opts, page);
+      }
+    }
+  } finally {
+    await browser.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  console.log(failures.length === 0 ? 'all data checks passed'
+    : failures.length + ' data checks failed');
+  return failures.length === 0 ? 0 : 1;
+}
+
+main().then((code) => { process.exitCode = code; }, (error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
