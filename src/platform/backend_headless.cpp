@@ -366,10 +366,19 @@ EM_JS(void, KeepHostFileRules, (int nonBlockFlag), {
                 throw e;
             }
         }
+        // A FIFO opened for reading without waiting: a writer held open for the moment lets
+        // the real open (which waits for one) return at once, as the host's would.
+        var writer = -1;
+        if (probe >= 0 && (flags & 3) == 0 && fs.fstatSync(probe).isFIFO()) {
+            writer = fs.openSync(path, fs.constants.O_WRONLY | fs.constants.O_NONBLOCK);
+        }
         var stream;
         try {
             stream = open.apply(this, arguments);
         } finally {
+            if (writer >= 0) {
+                fs.closeSync(writer);
+            }
             if (probe >= 0) {
                 fs.closeSync(probe);
             }

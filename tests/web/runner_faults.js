@@ -116,6 +116,7 @@ const cases = [
   { name: 'data empty', args: ['--data', 'm.toml', 'x'], code: 2, setup: data('') },
   { name: 'data missing', args: ['--data', 'none.toml', 'x'], code: 2 },
   { name: 'data a folder', args: ['--data', 'sub', 'x'], code: 2, setup: folder },
+  { name: 'data a FIFO', args: ['--data', 'ff', 'x'], code: 2, setup: fifo },
   { name: 'data a broken link', args: ['--data', 'm.toml', 'x'], code: 2,
     setup: (dir) => fs.symlinkSync('gone.toml', path.join(dir, 'm.toml')) },
   { name: 'data twice', args: ['--data', 'm.toml', '--data', 'm.toml', 'x'], code: 2,
