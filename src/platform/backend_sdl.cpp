@@ -1270,10 +1270,9 @@ bool InstallSdlBackend() {
     }
     const int scale =
         std::max(1, std::min(usable.w * 9 / 10 / ScreenWidth, usable.h * 9 / 10 / ScreenHeight));
-    sdl.window =
-        SDL_CreateWindow(WindowTitle().c_str(),
-                         SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                         ScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    sdl.window = SDL_CreateWindow(WindowTitle().c_str(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, ScreenWidth * scale, ScreenHeight * scale,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (sdl.window == nullptr) {
         SDL_Quit();
         return false;
