@@ -455,8 +455,10 @@ void FillInductionTable() {
     }
     if (ind.data.Rs != 0.0 || ind.data.XsSigma != 0.0) {
         // A stator drop: the main-field voltage is no longer the terminal voltage.
-        PhasorTable[7].LabelText = "U";
-        PhasorTable[7].LabelBelow = "-sh";
+        // (Whole strings assigned: GCC 12 at -O3 misreads an assignment of a short literal
+        // here as an overlapping copy.)
+        PhasorTable[7].LabelText = std::string("U");
+        PhasorTable[7].LabelBelow = std::string("-sh");
     }
 }
 

@@ -72,15 +72,17 @@ std::string AsToml(MachineData& data) {
     for (const MachineValueInfo& info : MachineValues()) {
         if (info.table != table) {
             table = info.table;
-            text += "[" + std::string(table) + "]\n";
+            text += '[';
+            text += table;
+            text += "]\n";
         }
         const Real* values = info.field(data);
-        text += std::string(info.key) + " = ";
-        text += info.count > 1 ? "[" : "";
+        text += info.key;
+        text += info.count > 1 ? " = [" : " = ";
         for (std::size_t i = 0; i < info.count; ++i) {
             char number[64];
-            std::snprintf(number, sizeof number, "%.17g", values[i]);
-            text += (i > 0 ? ", " : "") + std::string(number);
+            std::snprintf(number, sizeof number, "%s%.17g", i > 0 ? ", " : "", values[i]);
+            text += number;
         }
         text += info.count > 1 ? "]\n" : "\n";
     }
