@@ -236,7 +236,33 @@ async function clickTool(page, id) {
   await page.click('#menu [data-tool="' + id + '"]');
 }
 
+// Waits until the page's state answers fn (for at most 20 s: only a page that never gets there
+// fails, and the check that follows says how).
+async function waitFor(page, fn) {
+  try {
+    await page.waitForFunction(fn, { timeout: 20000, polling: 50 });
+  } catch (error) {
+    if (!(error && error.name === 'TimeoutError')) {
+      throw error;
+    }
+  }
+}
+
+// "Link kopieren", and the link it made.
+async function copyLink(page) {
+  await page.evaluate(() => { window.kelvanorPage.lastLink = ''; });
+  await clickTool(page, 'copy-link');
+  await waitFor(page, () => window.kelvanorPage.lastLink !== '');
+  return page.evaluate(() => window.kelvanorPage.lastLink);
+}
+
+// The notice the page shows now, once there is one.
+async function noticeText(page) {
+  await waitFor(page, () => document.getElementById('notice').textContent !== '');
+  return page.evaluate(() => document.getElementById('notice').textContent);
+}
+
 module.exports = {
   options, launch, pageUrl, openIdle, waitIdle, canvasPixels, decodePng, headlessPicture,
-  comparePictures, clickTool,
+  comparePictures, clickTool, waitFor, copyLink, noticeText,
 };

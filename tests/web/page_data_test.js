@@ -26,7 +26,10 @@ function check(ok, what) {
   }
   return ok;
 }
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const waitFor = common.waitFor;
+const copyLink = common.copyLink;
+const messageShown = () => !document.getElementById('message').hidden &&
+  document.getElementById('message-text').textContent !== '';
 
 // A data set that changes values the screens use, with a title; and one the reader refuses
 // with markup in its message.
@@ -156,9 +159,7 @@ async function checkLinks(opts, page) {
   // "Link kopieren" carries the data in force and the keys typed; the link shows the same.
   await openIdle(page, address(opts, 'data=' + encoded));
   await typeKeys(page, SCRIPTS[0]);
-  await common.clickTool(page, 'copy-link');
-  await pause(300);
-  const link = await page.evaluate(() => window.kelvanorPage.lastLink);
+  const link = await copyLink(page);
   check(link.endsWith('#lang=de&data=' + encoded + '&keys=' + encodeURIComponent(SCRIPTS[0])),
     '"Link kopieren" with data gave ' + link);
   await openIdle(page, link);
@@ -169,9 +170,7 @@ async function checkLinks(opts, page) {
   const plain = await shown(page);
   check(!plain.accepted && plain.toolbar === '' && plain.title === 'Kelvanor',
     'built-in data: ' + JSON.stringify(plain));
-  await common.clickTool(page, 'copy-link');
-  await pause(300);
-  const plainLink = await page.evaluate(() => window.kelvanorPage.lastLink);
+  const plainLink = await copyLink(page);
   check(!plainLink.includes('data='), '"Link kopieren" without data gave ' + plainLink);
 }
 
@@ -261,7 +260,7 @@ async function checkRefused(opts, page) {
     check(expected.includes('<b>x</b>'), 'the native message lacks the key: ' + expected);
     await openIdle(page, address(opts, 'lang=' + language + '&data=' +
       encodeURIComponent(MARKUP) + '&keys=' + encodeURIComponent(SCRIPTS[0])));
-    await pause(200);
+    await waitFor(page, messageShown);
     const seen = await shown(page);
     const lead = language === 'en'
       ? 'The machine data was refused; the program runs on the built-in data. '
@@ -280,7 +279,7 @@ async function checkRefused(opts, page) {
   await markWindow(page);
   await (await page.$('#data-file')).uploadFile(dataFile('falsch.toml', bad));
   await waitNewIdle(page);
-  await pause(200);
+  await waitFor(page, messageShown);
   const seen = await shown(page);
   check(seen.message.endsWith(expected) && !seen.accepted, 'a refused file: ' +
     JSON.stringify(seen) + ', expected ' + JSON.stringify(expected));
@@ -304,7 +303,7 @@ async function checkRefused(opts, page) {
   const large = dataFile('gross.toml', GOOD + '#' + 'y'.repeat(65536) + '\n');
   await page.evaluate(() => { window.kelvanorOld = true; });
   await (await page.$('#data-file')).uploadFile(large);
-  await pause(500);
+  await waitFor(page, messageShown);
   const tooLarge = await page.evaluate(() => ({ old: window.kelvanorOld,
     message: document.getElementById('message-text').textContent,
     accepted: window.kelvanorPage.dataAccepted }));
@@ -319,7 +318,7 @@ async function checkRefused(opts, page) {
   await waitNewIdle(page);
   await page.evaluate(() => { window.kelvanorPage.lastLink = ''; });
   await common.clickTool(page, 'copy-link');
-  await pause(300);
+  await waitFor(page, messageShown);
   const copied = await page.evaluate(() => ({ link: window.kelvanorPage.lastLink,
     message: document.getElementById('message-text').textContent }));
   check(copied.link === '' && /^Die Maschinendaten sind für einen Link zu lang/.test(copied.message),

@@ -232,7 +232,7 @@ async function checkNotice(opts, page) {
   await common.openIdle(page, opts.page, '4');
   const before = await boxes(page);
   await common.clickTool(page, 'save-data');
-  await pause(300);
+  await common.noticeText(page);
   const after = await boxes(page);
   const notice = await page.evaluate(() => {
     const box = document.getElementById('notice');
@@ -340,9 +340,7 @@ async function checkLinks(opts, page) {
   await common.waitIdle(page);
   await page.keyboard.press('+');
   await common.waitIdle(page);
-  await common.clickTool(page, 'copy-link');
-  await pause(300);
-  const link = await page.evaluate(() => window.kelvanorPage.lastLink);
+  const link = await common.copyLink(page);
   check(/#lang=de&keys=411%2B$/.test(link), '"Link kopieren" gave ' + link);
   await page.goto('about:blank');
   await page.goto(link, { waitUntil: 'load' });
@@ -456,7 +454,8 @@ async function checkReader(opts, page) {
   await page.goto('about:blank');
   await page.goto(common.pageUrl(opts.page, '{space}'), { waitUntil: 'load' });
   await page.waitForSelector('#screen[data-ended="true"]', { timeout: 30000 });
-  await pause(300);
+  await common.waitFor(page, () =>
+    document.getElementById('announce').textContent === 'Programm beendet.');
   const nodes = await axTexts(page);
   check(nodes.some((n) => n.name.includes('Programm beendet.')) && await page.evaluate(() =>
     document.getElementById('announce').textContent === 'Programm beendet.'),
@@ -497,8 +496,7 @@ async function checkLanguage(opts, page) {
   // English page texts: the end and a notice.
   await common.openIdle(page, opts.page, '4', 60000, 'en');
   await common.clickTool(page, 'save-data');
-  await pause(200);
-  const notice = await page.evaluate(() => document.getElementById('notice').textContent);
+  const notice = await common.noticeText(page);
   check(notice === 'No data to save', 'English notice ' + JSON.stringify(notice));
   // A malformed link's message in English, the script reader's detail kept.
   await common.openIdle(page, opts.page, '{bogus}', 60000, 'en');
