@@ -16,20 +16,21 @@ inline constexpr int MachineStateSize = 5;
 using MachineState = std::array<Real, MachineStateSize>;
 
 struct TransientModel {
-    Real Lf = 1.2;      // field self-inductance
-    Real Ld = 1.1;      // d-axis inductance
-    Real Lq = 0.4;      // q-axis inductance
-    Real M = 1.05;      // field-stator mutual inductance
-    Real Rf = 0.2;      // field resistance
-    Real Rs = 0.05;     // stator resistance
-    Real tetm = 5000.0; // moment of inertia
-    Real ws = 1.0;      // synchronous angular speed
-    Real Ua = 5.0;      // grid voltage U
-    Real uf = 1.2;      // field voltage
-    Real Mw0 = -30.0;   // final load torque
-    Real T1 = 50.0;     // ramp time of the load torque
-    Real T2 = 200.0;    // start of the superposed oscillation
-    Real A = 0.0;       // amplitude of the superposed oscillation
+    // The built-in machine until SetTransientParameters sets one.
+    Real Lf = LoadStepData{}.Lf;       // field self-inductance
+    Real Ld = LoadStepData{}.Ld;       // d-axis inductance
+    Real Lq = LoadStepData{}.Lq;       // q-axis inductance
+    Real M = LoadStepData{}.M;         // field-stator mutual inductance
+    Real Rf = LoadStepData{}.Rf;       // field resistance
+    Real Rs = LoadStepData{}.Rs;       // stator resistance
+    Real tetm = LoadStepData{}.Theta;  // moment of inertia
+    Real ws = LoadStepData{}.OmegaS;   // synchronous angular speed
+    Real Ua = LoadStepData{}.U;        // grid voltage U
+    Real uf = LoadStepData{}.uf;       // field voltage
+    Real Mw0 = LoadStepData{}.MwSmall; // final load torque
+    Real T1 = LoadStepData{}.T1;       // ramp time of the load torque
+    Real T2 = LoadStepData{}.T2;       // start of the superposed oscillation
+    Real A = LoadStepData{}.A;         // amplitude of the superposed oscillation
 
     // Derived by SetTransientParameters.
     Real if0 = 6.0;  // uf / Rf

@@ -103,8 +103,8 @@ constexpr int StartLevel = 2;
 constexpr char LevelKeys[] = {'5', '6', '8', '9'};
 
 struct SalientPoleState {
-    Real Xd = 1.54;
-    Real Xq = 0.82;
+    Real Xd = SalientPoleData{}.Xd;
+    Real Xq = SalientPoleData{}.Xq;
     Real Us = SalientPoleData{}.Us;
     std::array<Real, 4> levels = SalientPoleData{}.Up;
     Real unitsPerCurrent = BuiltInUnitsPerCurrent;
