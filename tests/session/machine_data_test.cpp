@@ -17,17 +17,11 @@
 
 #include "platform/language.h"
 #include "session/machine_data.h"
+#include "support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 // The shortest plain decimal form of a number, as the documentation writes ranges.
 std::string FixedNumber(Real value) {
@@ -55,7 +49,8 @@ TEST(MachineData, TemplateHoldsExactlyTheBuiltInValues) {
     MachineData data;
     data.Title = "not touched";
     std::string error;
-    ASSERT_TRUE(ParseMachineData(ReadAll(TemplatePath), "machines.toml", &data, &error)) << error;
+    ASSERT_TRUE(ParseMachineData(ReadWholeFile(TemplatePath), "machines.toml", &data, &error))
+        << error;
     EXPECT_TRUE(data == BuiltInMachineData());
     EXPECT_EQ(data.Title, "");
 }
@@ -63,7 +58,7 @@ TEST(MachineData, TemplateHoldsExactlyTheBuiltInValues) {
 // Every key stands in the template under its table, with its range in the comment, so that
 // the file a lecturer copies documents what it may hold.
 TEST(MachineData, TemplateNamesEveryKeyWithItsRange) {
-    std::istringstream lines(ReadAll(TemplatePath));
+    std::istringstream lines(ReadWholeFile(TemplatePath));
     std::string line;
     std::string table;
     std::map<std::string, std::string> found; // "table.key" -> its line
@@ -92,7 +87,7 @@ TEST(MachineData, TemplateNamesEveryKeyWithItsRange) {
 // The README's tables of the keys say the same: each key under its table, with its built-in
 // value and its range.
 TEST(MachineData, ReadmeNamesEveryKeyWithItsRange) {
-    const std::string readme = ReadAll(fs::path(KV_SOURCE_DIR) / "README.md");
+    const std::string readme = ReadWholeFile(fs::path(KV_SOURCE_DIR) / "README.md");
     const std::size_t begin = readme.find("<!-- machine data keys");
     const std::size_t end = readme.find("<!-- end of machine data keys -->");
     ASSERT_NE(begin, std::string::npos);

@@ -1,6 +1,6 @@
-// The command lines of the two programs: kelvanor takes no options but answers --help, -h and
-// --version and refuses anything else; kelvanor-headless answers the same three; both give the
-// package's version as the build files state it.
+// The command lines of the two programs: both answer --help, -h and --version, giving the
+// package's version as the build files state it; kelvanor refuses what it does not know, and
+// both refuse a language they do not have.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,45 +13,25 @@
 #include <sstream>
 #include <string>
 
+#include "support/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs a program without a display and with no terminal, so that one that ignores its
-// arguments cannot open a window or take a terminal: it ends at once saying so.
-Outcome RunCommand(const char* program, const std::string& args) {
+// Runs a program in a folder of its own, removed afterwards.
+ProgramOutcome RunCommand(const char* program, const std::string& args) {
     const fs::path folder =
         fs::temp_directory_path() / ("kv-command-line-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
-    const std::string command = "cd '" + folder.string() +
-                                "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=none "
-                                "timeout 20 '" +
-                                program + "' " + args + " </dev/null >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = ReadAll(folder / "out.txt");
-    outcome.err = ReadAll(folder / "err.txt");
+    ProgramOutcome outcome = RunProgramIn(folder, program, args);
     fs::remove_all(folder);
     return outcome;
 }
 
 // The version in the project() line of the top CMakeLists.txt.
 std::string PackageVersion() {
-    const std::string lists = ReadAll(fs::path(KV_SOURCE_DIR) / "CMakeLists.txt");
+    const std::string lists = ReadWholeFile(fs::path(KV_SOURCE_DIR) / "CMakeLists.txt");
     const std::string opening = "project(kelvanor VERSION ";
     const std::size_t at = lists.find(opening);
     if (at == std::string::npos) {
@@ -64,7 +44,7 @@ std::string PackageVersion() {
 TEST(CommandLine, WindowProgramAnswersHelpAndVersion) {
     for (const char* args : {"--help", "-h"}) {
         SCOPED_TRACE(args);
-        const Outcome outcome = RunCommand(KV_WINDOW_EXE, args);
+        const ProgramOutcome outcome = RunCommand(KV_WINDOW_EXE, args);
         EXPECT_EQ(outcome.code, 0) << outcome.err;
         EXPECT_TRUE(outcome.out.starts_with("usage: kelvanor ")) << outcome.out;
         for (const char* part : {"space bar", "black-and-white", "Alt+Enter", "F12, Ctrl+F5",
@@ -73,7 +53,7 @@ TEST(CommandLine, WindowProgramAnswersHelpAndVersion) {
         }
         EXPECT_EQ(outcome.err, "");
     }
-    const Outcome version = RunCommand(KV_WINDOW_EXE, "--version");
+    const ProgramOutcome version = RunCommand(KV_WINDOW_EXE, "--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "kelvanor " + PackageVersion() + "\n");
 }
@@ -85,7 +65,7 @@ TEST(CommandLine, WindowProgramRefusesOtherArguments) {
     } cases[] = {{"--bogus", "'--bogus'"}, {"x", "'x'"}, {"--help extra", "'extra'"}, {"''", "''"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const Outcome outcome = RunCommand(KV_WINDOW_EXE, c.args);
+        const ProgramOutcome outcome = RunCommand(KV_WINDOW_EXE, c.args);
         EXPECT_EQ(outcome.code, 2);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find(std::string("kelvanor: unexpected argument ") + c.named),
@@ -98,7 +78,7 @@ TEST(CommandLine, WindowProgramRefusesOtherArguments) {
 TEST(CommandLine, HeadlessRunnerAnswersHelpAndVersion) {
     for (const char* args : {"--help", "-h", "--no-graphics --help"}) {
         SCOPED_TRACE(args);
-        const Outcome outcome = RunCommand(KV_HEADLESS_EXE, args);
+        const ProgramOutcome outcome = RunCommand(KV_HEADLESS_EXE, args);
         EXPECT_EQ(outcome.code, 0);
         EXPECT_TRUE(outcome.out.starts_with("usage: kelvanor-headless [--no-graphics] [--log-text "
                                             "FILE] [--max-seconds N]\n"))
@@ -106,7 +86,7 @@ TEST(CommandLine, HeadlessRunnerAnswersHelpAndVersion) {
         EXPECT_NE(outcome.out.find("{wait:MS}"), std::string::npos);
         EXPECT_EQ(outcome.err, "");
     }
-    const Outcome version = RunCommand(KV_HEADLESS_EXE, "--version");
+    const ProgramOutcome version = RunCommand(KV_HEADLESS_EXE, "--version");
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, "kelvanor-headless " + PackageVersion() + "\n");
 }
@@ -122,7 +102,7 @@ TEST(CommandLine, HeadlessRunnerNamesAMissingValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const Outcome outcome = RunCommand(KV_HEADLESS_EXE, c.args);
+        const ProgramOutcome outcome = RunCommand(KV_HEADLESS_EXE, c.args);
         EXPECT_EQ(outcome.code, 2);
         EXPECT_TRUE(outcome.err.starts_with(c.message)) << outcome.err;
     }
@@ -140,7 +120,7 @@ TEST(CommandLine, BothProgramsRefuseAnUnknownLanguage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
-        const Outcome outcome = RunCommand(c.program, c.args);
+        const ProgramOutcome outcome = RunCommand(c.program, c.args);
         EXPECT_EQ(outcome.code, 2);
         EXPECT_TRUE(outcome.err.starts_with(c.prefix)) << outcome.err;
     }
@@ -148,7 +128,7 @@ TEST(CommandLine, BothProgramsRefuseAnUnknownLanguage) {
     for (const std::string& program :
          {std::string(KV_HEADLESS_EXE) + "' 1", std::string(KV_WINDOW_EXE) + "'"}) {
         SCOPED_TRACE(program);
-        const Outcome outcome = RunCommand("env", "KELVANOR_LANG=xx '" + program);
+        const ProgramOutcome outcome = RunCommand("env", "KELVANOR_LANG=xx '" + program);
         EXPECT_EQ(outcome.code, 2);
         EXPECT_NE(outcome.err.find("KELVANOR_LANG 'xx' names no language: use de (German) or en "
                                    "(English)"),

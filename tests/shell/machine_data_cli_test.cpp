@@ -13,22 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-struct Outcome {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
 
 // A folder of its own for each test, removed at the end.
 class DataRun : public ::testing::Test {
@@ -45,20 +34,8 @@ class DataRun : public ::testing::Test {
         return folder_ / name;
     }
 
-    // Runs program in the folder with no display and no terminal.
-    Outcome Run(const char* program, const std::string& args) {
-        const std::string command = "cd '" + folder_.string() +
-                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u KELVANOR_LANG "
-                                    "SDL_VIDEODRIVER=none timeout 60 '" +
-                                    program + "' " + args + " </dev/null >out.txt 2>err.txt";
-        const int status = std::system(command.c_str());
-        Outcome outcome;
-        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        outcome.out = ReadAll(folder_ / "out.txt");
-        outcome.err = ReadAll(folder_ / "err.txt");
-        fs::remove(folder_ / "out.txt");
-        fs::remove(folder_ / "err.txt");
-        return outcome;
+    ProgramOutcome Run(const char* program, const std::string& args) {
+        return RunProgramIn(folder_, program, args);
     }
 
     // Every file the run left in the folder, by name.
@@ -66,7 +43,7 @@ class DataRun : public ::testing::Test {
         std::vector<std::pair<std::string, std::string>> files;
         for (const auto& entry : fs::directory_iterator(folder_)) {
             if (entry.path().extension() != ".toml") {
-                files.emplace_back(entry.path().filename().string(), ReadAll(entry.path()));
+                files.emplace_back(entry.path().filename().string(), ReadWholeFile(entry.path()));
             }
         }
         std::sort(files.begin(), files.end());
@@ -86,34 +63,34 @@ class DataRun : public ::testing::Test {
 
 TEST_F(DataRun, ARefusedFileEndsBothProgramsBeforeTheyStart) {
     Write("bad.toml", "[salient_pole]\nXq = 2\n");
-    const Outcome headless = Run(KV_HEADLESS_EXE, "--data bad.toml '411{png:a.png}'");
+    const ProgramOutcome headless = Run(KV_HEADLESS_EXE, "--data bad.toml '411{png:a.png}'");
     EXPECT_EQ(headless.code, 2);
     EXPECT_EQ(headless.out, "");
     EXPECT_EQ(headless.err, "kelvanor-headless: bad.toml, Zeile 2: [salient_pole] Xq = 2 ist "
                             "größer als Xd = 1.54; erlaubt ist Xq <= Xd\n");
     EXPECT_TRUE(Files().empty());
 
-    const Outcome english = Run(KV_HEADLESS_EXE, "--lang en --data bad.toml 411");
+    const ProgramOutcome english = Run(KV_HEADLESS_EXE, "--lang en --data bad.toml 411");
     EXPECT_EQ(english.code, 2);
     EXPECT_EQ(english.err, "kelvanor-headless: bad.toml, line 2: [salient_pole] Xq = 2 is larger "
                            "than Xd = 1.54; allowed is Xq <= Xd\n");
 
     // The window program refuses it before it looks for a window or a terminal.
-    const Outcome window = Run(KV_WINDOW_EXE, "--data bad.toml");
+    const ProgramOutcome window = Run(KV_WINDOW_EXE, "--data bad.toml");
     EXPECT_EQ(window.code, 2);
     EXPECT_EQ(window.err, "kelvanor: bad.toml, Zeile 2: [salient_pole] Xq = 2 ist größer als "
                           "Xd = 1.54; erlaubt ist Xq <= Xd\n");
 
-    const Outcome missing = Run(KV_HEADLESS_EXE, "--data none.toml 1");
+    const ProgramOutcome missing = Run(KV_HEADLESS_EXE, "--data none.toml 1");
     EXPECT_EQ(missing.code, 2);
     EXPECT_EQ(missing.err, "kelvanor-headless: none.toml: keine solche Datei\n");
-    const Outcome noValue = Run(KV_HEADLESS_EXE, "1 --data");
+    const ProgramOutcome noValue = Run(KV_HEADLESS_EXE, "1 --data");
     EXPECT_EQ(noValue.code, 2);
     EXPECT_TRUE(
         noValue.err.starts_with("kelvanor-headless: --data needs a value (FILE) after it\n"))
         << noValue.err;
     Write("good.toml", "[doubly_fed]\nImu = 0.3\n");
-    const Outcome twice = Run(KV_HEADLESS_EXE, "--data good.toml --data good.toml 1");
+    const ProgramOutcome twice = Run(KV_HEADLESS_EXE, "--data good.toml --data good.toml 1");
     EXPECT_EQ(twice.code, 2);
     EXPECT_TRUE(twice.err.starts_with("kelvanor-headless: unexpected argument '--data'\n"))
         << twice.err;
@@ -133,11 +110,11 @@ TEST_F(DataRun, TheTemplateGivesWhatTheBuiltInDataGives) {
     for (const char* keys : walks) {
         SCOPED_TRACE(keys);
         const std::string script = std::string("--log-text log.txt '") + keys + "'";
-        const Outcome plain = Run(KV_HEADLESS_EXE, script);
+        const ProgramOutcome plain = Run(KV_HEADLESS_EXE, script);
         ASSERT_EQ(plain.code, 0) << plain.err;
         const auto expected = Files();
         RemoveOutputs();
-        const Outcome withTemplate = Run(KV_HEADLESS_EXE, "--data machines.toml " + script);
+        const ProgramOutcome withTemplate = Run(KV_HEADLESS_EXE, "--data machines.toml " + script);
         ASSERT_EQ(withTemplate.code, 0) << withTemplate.err;
         const auto files = Files();
         RemoveOutputs();
@@ -157,11 +134,11 @@ TEST_F(DataRun, TheTitleLeadsEveryMachineScreensValueTable) {
         for (const auto& [language, row] :
              {std::pair{"de", "Maschinendaten,\"Übung 3, Gruppe B\",\n"},
               std::pair{"en", "Machine data,\"Übung 3, Gruppe B\",\n"}}) {
-            const Outcome outcome =
+            const ProgramOutcome outcome =
                 Run(KV_HEADLESS_EXE, std::string("--lang ") + language + " --data titled.toml '" +
                                          keys + "{csv:t}'");
             ASSERT_EQ(outcome.code, 0) << outcome.err;
-            const std::string values = ReadAll(folder_ / "t-werte.csv");
+            const std::string values = ReadWholeFile(folder_ / "t-werte.csv");
             EXPECT_TRUE(values.starts_with(std::string("name,value,unit\n") + row)) << values;
             RemoveOutputs();
         }

@@ -18,6 +18,7 @@
 
 #include "session/machine_data.h"
 #include "shell/machine_checks.h"
+#include "support/program_run.h"
 
 namespace {
 
@@ -89,13 +90,6 @@ std::string AsToml(MachineData& data) {
     return text;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
 // Whether a drawn text or a CSV file holds a number that is not finite.
 bool HoldsNonFinite(const std::string& text) {
     std::string lower = text;
@@ -164,11 +158,11 @@ TEST(MachineDataSweep, RandomDataWithinTheRangesIsShownWithFiniteNumbers) {
                 "' --data data.toml --log-text log.txt '" + keys + "{space}x' >/dev/null 2>err.txt";
             const int status = std::system(command.c_str());
             ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(folder / "err.txt");
-            EXPECT_FALSE(HoldsNonFinite(ReadAll(folder / "log.txt")));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWholeFile(folder / "err.txt");
+            EXPECT_FALSE(HoldsNonFinite(ReadWholeFile(folder / "log.txt")));
             for (const auto& entry : fs::directory_iterator(folder)) {
                 if (entry.path().extension() == ".csv") {
-                    const std::string csv = ReadAll(entry.path());
+                    const std::string csv = ReadWholeFile(entry.path());
                     EXPECT_FALSE(HoldsNonFinite(csv)) << entry.path().filename() << "\n" << csv;
                     fs::remove(entry.path());
                 }
