@@ -57,13 +57,3 @@ Real FittingScale(Real builtInScale, Real largest, Real room) {
     }
     return SeriesValueAtMost(room / largest);
 }
-
-Real ScaleArrowQuantity(Real scale, Real pixels) {
-    const Real wanted = pixels / scale;
-    const Real below = SeriesValueAtMost(wanted);
-    const Real above = SeriesValueAtLeast(wanted);
-    if (below == 0.0) {
-        return above;
-    }
-    return wanted / below <= above / wanted ? below : above;
-}

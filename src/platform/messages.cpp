@@ -34,10 +34,6 @@ void SetWindowTitleDetail(std::string_view detail) {
     title.detail = std::string(detail);
 }
 
-void ResetWindowTitleDetail() {
-    title.Reset();
-}
-
 std::string_view MessageText(Message message) {
     return Texts(message);
 }

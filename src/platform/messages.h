@@ -26,7 +26,6 @@ std::string_view MessageText(Message message);
 std::string WindowTitle();
 // The machine data's title shown beside the window's own ("" for none).
 void SetWindowTitleDetail(std::string_view detail);
-void ResetWindowTitleDetail();
 
 // The table of the platform's messages.
 NamedTextTable PlatformMessages();

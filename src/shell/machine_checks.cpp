@@ -52,8 +52,3 @@ bool LoadMachineDataText(std::string_view text, std::string_view name, std::stri
     MachineData data;
     return ParseMachineData(text, name, &data, error) && PutInForce(data, name, error);
 }
-
-void ResetMachineDataInForce() {
-    ResetMachineData();
-    ResetWindowTitleDetail();
-}

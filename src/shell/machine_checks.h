@@ -18,6 +18,3 @@ bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileNam
 bool LoadMachineDataFile(const char* path, std::string* error);
 // The same for TOML text (a link's data) that calls itself name in messages.
 bool LoadMachineDataText(std::string_view text, std::string_view name, std::string* error);
-
-// Back to the built-in data and the window's own title.
-void ResetMachineDataInForce();
