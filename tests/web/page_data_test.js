@@ -30,6 +30,7 @@ const waitFor = common.waitFor;
 const copyLink = common.copyLink;
 const messageShown = () => !document.getElementById('message').hidden &&
   document.getElementById('message-text').textContent !== '';
+const alertShown = () => document.getElementById('alert').textContent !== '';
 
 // A data set that changes values the screens use, with a title; and one the reader refuses
 // with markup in its message.
@@ -261,6 +262,9 @@ async function checkRefused(opts, page) {
     await openIdle(page, address(opts, 'lang=' + language + '&data=' +
       encodeURIComponent(MARKUP) + '&keys=' + encodeURIComponent(SCRIPTS[0])));
     await waitFor(page, messageShown);
+    // The live region takes the message a moment after the box shows it, so that screen
+    // readers hear it as new.
+    await waitFor(page, alertShown);
     const seen = await shown(page);
     const lead = language === 'en'
       ? 'The machine data was refused; the program runs on the built-in data. '
