@@ -563,7 +563,7 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
         } else if (arg == "--version") {
             std::printf("kelvanor-headless %s\n", version);
             return 0;
-        } else if (arg == "--lang") {
+        } else if (arg == "--lang" && languageOption == nullptr) {
             languageOption = argv[++i];
         } else if (arg == "--data" && loadData != nullptr && dataFile == nullptr) {
             dataFile = argv[++i];

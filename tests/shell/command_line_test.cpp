@@ -137,4 +137,27 @@ TEST(CommandLine, BothProgramsRefuseAnUnknownLanguage) {
     }
 }
 
+// A second --lang is refused as the window program refuses it, whichever language it names.
+TEST(CommandLine, BothProgramsRefuseALanguageGivenTwice) {
+    const struct {
+        const char* program;
+        const char* args;
+        const char* prefix;
+    } cases[] = {
+        {KV_HEADLESS_EXE, "--lang en --lang de 1",
+         "kelvanor-headless: unexpected argument '--lang'\n"},
+        {KV_HEADLESS_EXE, "--lang de 1 --lang de",
+         "kelvanor-headless: unexpected argument '--lang'\n"},
+        {KV_WINDOW_EXE, "--lang en --lang de", "kelvanor: unexpected argument '--lang'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramOutcome outcome = RunCommand(c.program, c.args);
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with(c.prefix)) << outcome.err;
+        EXPECT_NE(outcome.err.find("usage: kelvanor"), std::string::npos) << outcome.err;
+    }
+}
+
 } // namespace

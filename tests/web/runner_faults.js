@@ -122,6 +122,8 @@ const cases = [
   { name: 'data twice', args: ['--data', 'm.toml', '--data', 'm.toml', 'x'], code: 2,
     setup: data(GOOD_DATA) },
   { name: 'data without a file', args: ['x', '--data'], code: 2 },
+  // The platform's own: a repeated option.
+  { name: 'a language twice', args: ['--lang', 'en', '--lang', 'de', 'x'], code: 2 },
   { name: 'help', args: ['--help'], code: 0 },
   { name: 'version', args: ['--version'], code: 0 },
 ];
