@@ -408,9 +408,14 @@ EM_JS(void, HostEnvironmentCopy, (char* buffer, int size), {
     stringToUTF8(text, buffer, size);
 });
 
-// Gives the program the environment the runner was started with (KELVANOR_LANG among it), as a
-// native program has it.
+// The file-creation mask of the Node.js process. Emscripten starts the program with a mask of
+// its own, 0777, under which every new output file would get the mode 0000.
+EM_JS(int, HostFileCreationMask, (), { return process.umask(); });
+
+// Gives the program the environment the runner was started with (KELVANOR_LANG among it) and
+// its file-creation mask, as a native program has them.
 void TakeHostEnvironment() {
+    ::umask(static_cast<mode_t>(HostFileCreationMask() & 0777));
     const int size = HostEnvironmentSize();
     std::string entries(static_cast<std::size_t>(size), '\0');
     HostEnvironmentCopy(entries.data(), size);

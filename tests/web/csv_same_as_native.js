@@ -1,7 +1,7 @@
 // The data tables ({csv:}) of the headless runner compiled to WebAssembly and run by Node.js
-// must be byte for byte the native runner's: the same code formats the numbers, and the
-// load-step model, whose integration would carry a last bit of a C library's sin or cos into
-// the digits written, computes them correctly rounded on both sides.
+// must be byte for byte the native runner's, and have the same modes: the same code formats the
+// numbers, and the load-step model, whose integration would carry a last bit of a C library's
+// sin or cos into the digits written, computes them correctly rounded on both sides.
 // Usage: node csv_same_as_native.js --wasm kelvanor-headless.js --headless kelvanor-headless
 //        --data DIR
 'use strict';
@@ -25,7 +25,8 @@ function args() {
   return found;
 }
 
-// The files STEM-TABLE.csv the runner wrote for the script, name to text.
+// The files STEM-TABLE.csv the runner wrote for the script, name to their mode (octal) and
+// text.
 function tables(command, argv, script, data, folder) {
   fs.mkdirSync(folder);
   const result = childProcess.spawnSync(command,
@@ -36,7 +37,9 @@ function tables(command, argv, script, data, folder) {
   }
   const files = {};
   for (const name of fs.readdirSync(folder).sort()) {
-    files[name] = fs.readFileSync(path.join(folder, name), 'utf8');
+    const file = path.join(folder, name);
+    files[name] = { mode: (fs.statSync(file).mode & 0o7777).toString(8),
+      text: fs.readFileSync(file, 'utf8') };
   }
   return files;
 }
@@ -58,8 +61,13 @@ function main() {
         return;
       }
       for (const name of names) {
-        if (native[name] !== wasm[name]) {
+        if (native[name].text !== wasm[name].text) {
           console.error(script + ' ' + name + ': the bytes differ');
+          ++failed;
+        }
+        if (native[name].mode !== wasm[name].mode) {
+          console.error(script + ' ' + name + ': mode ' + native[name].mode + ' natively, ' +
+            wasm[name].mode + ' in WebAssembly');
           ++failed;
         }
       }

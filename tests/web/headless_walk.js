@@ -1,6 +1,7 @@
 // The headless runner compiled to WebAssembly and run by Node.js must write the same pictures
-// (the same header, palette and image bytes; only the compression differs) as the native runner for a long walk through every menu and screen, with a PNG after every
-// key (the animations included): the compiled models compute the same numbers.
+// (the same header, palette and image bytes; only the compression differs), with the same
+// modes, as the native runner for a long walk through every menu and screen, with a PNG after
+// every key (the animations included): the compiled models compute the same numbers.
 // Usage: node headless_walk.js --wasm kelvanor-headless.js --headless kelvanor-headless
 //        --data DIR --walk tools/walk-keys.sh
 'use strict';
@@ -57,6 +58,11 @@ function main() {
         common.decodePng(wasmBytes));
       if (!difference && !pngContent(nativeBytes).equals(pngContent(wasmBytes))) {
         difference = 'same pixels, but header, palette or row filters differ';
+      }
+      const modes = [dirs.native, dirs.wasm].map((dir) =>
+        (fs.statSync(path.join(dir, name)).mode & 0o7777).toString(8));
+      if (!difference && modes[0] !== modes[1]) {
+        difference = 'mode ' + modes[0] + ' natively, ' + modes[1] + ' in WebAssembly';
       }
       if (difference) {
         const at = Number(name.substring(0, 5));

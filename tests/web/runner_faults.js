@@ -1,6 +1,7 @@
 // The headless runner compiled to WebAssembly and run by Node.js must end every run as the
 // native runner does: the same exit code, the same stdout and stderr, and the same files left
-// in its folder byte for byte (PNG files by header, palette and image data), for a table of
+// in its folder byte for byte (PNG files by header, palette and image data) and with the same
+// modes, for a table of
 // output files that cannot be written (a missing folder, a folder, a FIFO nobody reads, an
 // over-long name, a full disk, --log-text failures and clashes), numbers at their limits, the
 // English texts, the help, and machine data files (--data) that are taken or refused (by the
@@ -27,7 +28,8 @@ const padded = (size) => GOOD_DATA + '#' + 'x'.repeat(size - Buffer.byteLength(G
 
 // args: the runner's arguments; code: the exit code both give; setup: prepares the folder;
 // reader: the test holds the FIFO ff open for reading during the run (what the runner writes,
-// less than a pipe holds, is kept as piped.txt); env: variables added to the
+// less than a pipe holds, is kept as piped.txt); umask: the file-creation mask of the run;
+// modes: the permission bits (octal) that files must have natively; env: variables added to the
 // environment; fullDisk: a file-size limit of one block of sh's ulimit, 512 bytes (SIGXFSZ ignored), stands
 // for a full disk.
 const cases = [
@@ -122,15 +124,30 @@ const cases = [
   { name: 'data twice', args: ['--data', 'm.toml', '--data', 'm.toml', 'x'], code: 2,
     setup: data(GOOD_DATA) },
   { name: 'data without a file', args: ['x', '--data'], code: 2 },
-  // The platform's own: a repeated option.
+  // The platform's own: a repeated option; the modes of new files (0666 less the umask) and of
+  // a replaced file (its own).
   { name: 'a language twice', args: ['--lang', 'en', '--lang', 'de', 'x'], code: 2 },
+  { name: 'new files under the umask 022', args: ['311{png:a.png}{csv:t}{text:t.txt}'], code: 0,
+    umask: '022', modes: { 'a.png': '644', 't-werte.csv': '644', 't.txt': '644' } },
+  { name: 'new files under the umask 077', args: ['--log-text', 'log.txt',
+    '311{png:a.png}{csv:t}{colors:c.txt}'], code: 0, umask: '077',
+    modes: { 'a.png': '600', 't-kurve.csv': '600', 'c.txt': '600', 'log.txt': '600' } },
+  { name: 'new files under the umask 002', args: ['{text:t.txt}'], code: 0, umask: '002',
+    modes: { 't.txt': '664' } },
+  { name: 'a replaced file keeps its mode', args: ['0{text:fig}{png:fig2}'], code: 0,
+    umask: '077', setup: (dir) => {
+      oldFigure(dir);
+      fs.chmodSync(path.join(dir, 'fig'), 0o640);
+    }, modes: { fig: '640', fig2: '600' } },
   { name: 'help', args: ['--help'], code: 0 },
   { name: 'version', args: ['--version'], code: 0 },
 ];
 
 function run(command, argv, cwd, c) {
-  const shell = c.fullDisk ? ['sh', ['-c', 'trap "" XFSZ; ulimit -f 1; exec "$@"', 'run',
-    command, ...argv]] : [command, argv];
+  const limits = (c.fullDisk ? 'trap "" XFSZ; ulimit -f 1; ' : '') +
+    (c.umask ? 'umask ' + c.umask + '; ' : '');
+  const shell = limits ? ['sh', ['-c', limits + 'exec "$@"', 'run', command, ...argv]]
+    : [command, argv];
   const fifoPath = path.join(cwd, 'ff');
   const reader = c.reader ? fs.openSync(fifoPath, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK)
     : -1;
@@ -157,23 +174,26 @@ function run(command, argv, cwd, c) {
   };
 }
 
-// Every entry below dir: its kind and its content (a PNG file's as a reader sees it).
+// Every entry below dir: its kind, its permission bits (octal) and its content (a PNG file's as
+// a reader sees it).
 function tree(dir, prefix = '') {
   const found = {};
   for (const name of fs.readdirSync(dir).sort()) {
     const full = path.join(dir, name);
     const info = fs.lstatSync(full);
     const key = prefix + name;
+    const mode = (info.mode & 0o7777).toString(8);
     if (info.isDirectory()) {
-      found[key] = 'folder';
+      found[key] = { kind: 'folder', mode, content: '' };
       Object.assign(found, tree(full, key + '/'));
     } else if (info.isFIFO()) {
-      found[key] = 'FIFO';
+      found[key] = { kind: 'FIFO', mode, content: '' };
     } else if (info.isSymbolicLink()) {
-      found[key] = 'link to ' + fs.readlinkSync(full);
+      found[key] = { kind: 'link', mode: '', content: fs.readlinkSync(full) };
     } else {
       const bytes = fs.readFileSync(full);
-      found[key] = (isPng(bytes) ? pngContent(bytes) : bytes).toString('base64');
+      found[key] = { kind: 'file', mode,
+        content: (isPng(bytes) ? pngContent(bytes) : bytes).toString('base64') };
     }
   }
   return found;
@@ -190,13 +210,28 @@ function differences(native, wasm, nativeDir, wasmDir) {
   const nativeFiles = tree(nativeDir);
   const wasmFiles = tree(wasmDir);
   for (const name of new Set([...Object.keys(nativeFiles), ...Object.keys(wasmFiles)])) {
-    if (nativeFiles[name] !== wasmFiles[name]) {
-      found.push('file ' + name + ': ' + (name in nativeFiles ? '' : 'only WebAssembly wrote it') +
-        (name in wasmFiles ? '' : 'only native wrote it') +
-        (name in nativeFiles && name in wasmFiles ? 'contents differ' : ''));
+    const n = nativeFiles[name];
+    const w = wasmFiles[name];
+    if (!n || !w) {
+      found.push('file ' + name + ': only ' + (n ? 'native' : 'WebAssembly') + ' wrote it');
+      continue;
+    }
+    for (const part of ['kind', 'mode', 'content']) {
+      if (n[part] !== w[part]) {
+        found.push('file ' + name + ': ' + part + (part === 'content' ? 's differ'
+          : ' native ' + n[part] + ', WebAssembly ' + w[part]));
+      }
     }
   }
   return found;
+}
+
+// The modes the case expects of its files natively (octal text, as tree gives them).
+function modeMismatches(c, dir) {
+  const files = tree(dir);
+  return Object.entries(c.modes || {}).filter(([name, mode]) => !files[name] ||
+    files[name].mode !== mode).map(([name, mode]) => 'file ' + name + ': mode ' +
+    (files[name] ? files[name].mode : 'missing') + ' natively, expected ' + mode);
 }
 
 function main() {
@@ -215,7 +250,8 @@ function main() {
       }
       const native = run(opts.headless, c.args, dirs.native, c);
       const wasm = run(process.execPath, [opts.wasm, ...c.args], dirs.wasm, c);
-      const found = differences(native, wasm, dirs.native, dirs.wasm);
+      const found = differences(native, wasm, dirs.native, dirs.wasm)
+        .concat(modeMismatches(c, dirs.native));
       if (native.status !== c.code) {
         found.push('exit code ' + native.status + ' natively, expected ' + c.code + ' (' +
           native.stderr.trim() + ')');
