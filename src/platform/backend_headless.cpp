@@ -545,6 +545,7 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
     KeepHostFileRules(O_NONBLOCK);
     TakeHostEnvironment();
 #endif
+    KeepRunningPastFileSizeLimit();
     HeadlessOptions options;
     const char* keys = nullptr;
     const char* languageOption = nullptr;

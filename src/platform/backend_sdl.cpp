@@ -16,7 +16,7 @@
 //
 // Typed text arrives as code page 437 keys; Alt+Enter toggles fullscreen, F12 or Ctrl+F5 saves
 // a screenshot and F11 or Ctrl+F6 the data tables (the outcome shows in the window title for a
-// few seconds); keys held down when
+// few seconds; under X11 the title is set in UTF-8 by the program itself); keys held down when
 // the window first gets the focus are ignored until released; closing the window, or another
 // client destroying it, ends the program with code 0.
 // Relies on backend.h (PushKey, ExitProgram), graph.h, console.h, text.h and png_writer.h.
@@ -93,6 +93,9 @@ struct XlibCalls {
     decltype(&XSetErrorHandler) setErrorHandler = nullptr;
     decltype(&XQueryExtension) queryExtension = nullptr;
     decltype(&XQueryKeymap) queryKeymap = nullptr;
+    decltype(&XInternAtom) internAtom = nullptr;
+    decltype(&XChangeProperty) changeProperty = nullptr;
+    decltype(&XFlush) flush = nullptr;
 };
 #endif
 
@@ -668,16 +671,24 @@ void Present(ShownScreen shown) {
 
 // ---- The window title --------------------------------------------------------------------
 
+void SetX11Title(const std::string& utf8);
+
+// Puts the UTF-8 text in the window's title.
+void SetTitle(const std::string& utf8) {
+    SDL_SetWindowTitle(sdl.window, utf8.c_str());
+    SetX11Title(utf8);
+}
+
 // Shows a message in the window title for a few seconds; the event waits end in time to put
 // the normal title back.
 void ShowTitleMessage(const std::string& message) {
-    SDL_SetWindowTitle(sdl.window, message.c_str());
+    SetTitle(message);
     sdl.titleRestoreAt = NowMicros() + TitleMessageMicroseconds;
 }
 
 void RestoreTitleWhenDue() {
     if (sdl.titleRestoreAt != 0 && NowMicros() >= sdl.titleRestoreAt) {
-        SDL_SetWindowTitle(sdl.window, WindowTitle().c_str());
+        SetTitle(WindowTitle());
         sdl.titleRestoreAt = 0;
     }
 }
@@ -906,6 +917,10 @@ void LoadXlib() {
         reinterpret_cast<decltype(&XQueryExtension)>(dlsym(library, "XQueryExtension"));
     sdl.xlib.queryKeymap =
         reinterpret_cast<decltype(&XQueryKeymap)>(dlsym(library, "XQueryKeymap"));
+    sdl.xlib.internAtom = reinterpret_cast<decltype(&XInternAtom)>(dlsym(library, "XInternAtom"));
+    sdl.xlib.changeProperty =
+        reinterpret_cast<decltype(&XChangeProperty)>(dlsym(library, "XChangeProperty"));
+    sdl.xlib.flush = reinterpret_cast<decltype(&XFlush)>(dlsym(library, "XFlush"));
     if (sdl.xlib.setErrorHandler != nullptr) {
         sdl.xlib.setErrorHandler(OnXError);
     }
@@ -923,6 +938,114 @@ void ConnectXlib() {
     sdl.xDisplay = info.info.x11.display;
     sdl.xWindow = info.info.x11.window;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+// The characters of a UTF-8 text as code points; a byte that begins no well-formed sequence
+// (an overlong form, a surrogate, a cut sequence) and a control character become U+FFFD.
+std::vector<char32_t> CodePoints(std::string_view utf8) {
+    std::vector<char32_t> points;
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[at]);
+        const std::size_t length = Utf8SequenceLength(lead);
+        char32_t point = 0xFFFD;
+        std::size_t used = 1;
+        if (length == 1) {
+            point = lead < 0x80 ? lead : 0xFFFD;
+        } else if (at + length <= utf8.size()) {
+            char32_t value = lead & (0x7Fu >> length);
+            bool valid = true;
+            for (std::size_t i = 1; i < length && valid; ++i) {
+                const auto next = static_cast<unsigned char>(utf8[at + i]);
+                valid = (next & 0xC0) == 0x80;
+                value = value << 6 | (next & 0x3Fu);
+            }
+            const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+            if (valid && value >= smallest && value <= 0x10FFFF &&
+                !(value >= 0xD800 && value <= 0xDFFF)) {
+                point = value;
+                used = length;
+            }
+        }
+        points.push_back(point < 0x20 || point == 0x7F || (point >= 0x80 && point < 0xA0)
+                             ? char32_t{0xFFFD}
+                             : point);
+        at += used;
+    }
+    return points;
+}
+
+void AppendUtf8(char32_t point, std::string* out) {
+    if (point < 0x80) {
+        *out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        *out += static_cast<char>(0xC0 | point >> 6);
+        *out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        *out += static_cast<char>(0xE0 | point >> 12);
+        *out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        *out += static_cast<char>(0xF0 | point >> 18);
+        *out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+        *out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (point & 0x3F));
+    }
+}
+
+// The title as window managers read it. SDL hands the title to Xlib as text in the process's
+// locale, and the program runs in the C locale (it never calls setlocale): Xlib takes the UTF-8
+// bytes for ISO 8859-1, so that WM_NAME shows "â\x80\x93" for an en dash, and SDL, told that
+// some characters could not be converted, leaves _NET_WM_NAME out. Both are set here from the
+// UTF-8 title itself: _NET_WM_NAME as UTF8_STRING, and WM_NAME as STRING (ISO 8859-1) when
+// every character has a Latin-1 form, else as COMPOUND_TEXT, whose initial state is Latin-1
+// and which holds every other character in a UTF-8 segment (ESC % G ... ESC % @).
+void SetX11Title(const std::string& utf8) {
+    if (sdl.xDisplay == nullptr || sdl.xlib.internAtom == nullptr ||
+        sdl.xlib.changeProperty == nullptr || sdl.xlib.flush == nullptr) {
+        return;
+    }
+    std::string clean;
+    std::string latin1;
+    bool compound = false;
+    bool inUtf8Segment = false;
+    for (const char32_t point : CodePoints(utf8)) {
+        AppendUtf8(point, &clean);
+        const bool latin = point <= 0xFF;
+        if (latin == inUtf8Segment) {
+            latin1 += latin ? "\x1B%@" : "\x1B%G";
+            inUtf8Segment = !latin;
+            compound = true;
+        }
+        if (latin) {
+            latin1 += static_cast<char>(point);
+        } else {
+            AppendUtf8(point, &latin1);
+        }
+    }
+    if (inUtf8Segment) {
+        latin1 += "\x1B%@";
+    }
+    Display* display = sdl.xDisplay;
+    const auto set = [&](const char* property, const char* type, const std::string& bytes) {
+        sdl.xlib.changeProperty(display, sdl.xWindow, sdl.xlib.internAtom(display, property, False),
+                                sdl.xlib.internAtom(display, type, False), 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int>(bytes.size()));
+    };
+    set("_NET_WM_NAME", "UTF8_STRING", clean);
+    set("WM_NAME", compound ? "COMPOUND_TEXT" : "STRING", latin1);
+    sdl.xlib.flush(display);
+}
+
+// Creating an OpenGL renderer may replace the X window: the one SDL holds now is taken.
+void FollowXWindow() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (sdl.xDisplay != nullptr && SDL_GetWindowWMInfo(sdl.window, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_X11) {
+        sdl.xWindow = info.info.x11.window;
+    }
 }
 
 // Whether the X server offers direct rendering (DRI3 or DRI2). Without it OpenGL is drawn in
@@ -984,6 +1107,8 @@ void HandleXEvent(const XEvent& event) {
 #else
 void LoadXlib() {}
 void ConnectXlib() {}
+void SetX11Title(const std::string&) {}
+void FollowXWindow() {}
 bool XServerHasDirectRendering() {
     return true;
 }
@@ -1287,6 +1412,8 @@ bool InstallSdlBackend() {
     // The window is shown only now: creating an OpenGL renderer may replace a window that was
     // made without OpenGL, and a shown window would flash up and vanish first.
     NoteKeysAtStart();
+    FollowXWindow();
+    SetTitle(WindowTitle());
     SDL_ShowWindow(sdl.window);
     if (sdl.path == PresentPath::Surface && !FetchSurface()) {
         // No 32-bit surface: SDL's own renderer, whatever it is, converts instead.
@@ -1297,17 +1424,9 @@ bool InstallSdlBackend() {
             sdl.reset();
             return false;
         }
+        FollowXWindow();
+        SetTitle(WindowTitle());
     }
-#if KV_WINDOW_X11
-    // Creating an OpenGL renderer may have replaced the X window.
-    if (sdl.xDisplay != nullptr) {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(sdl.window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            sdl.xWindow = info.info.x11.window;
-        }
-    }
-#endif
     SDL_SetWindowMinimumSize(sdl.window, ScreenWidth / 2, ScreenHeight / 2);
     SetWindowIcon();
     if (sdl.path == PresentPath::Renderer) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -509,6 +510,12 @@ bool WriteAllToDescriptor(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
+}
+
+void KeepRunningPastFileSizeLimit() {
+#if defined(SIGXFSZ) && !defined(__EMSCRIPTEN__)
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 void SetNumberedFileHook(void (*hook)(const std::string& path)) {

@@ -62,6 +62,11 @@ bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile
 // interrupted and partial writes; false (errno set) at the first failing write.
 bool WriteAllToDescriptor(int fd, std::string_view bytes);
 
+// Lets a write past the file-size limit (ulimit -f) fail with EFBIG, to be reported like any
+// other failed write, instead of ending the process with SIGXFSZ. Each program calls it once at
+// its start.
+void KeepRunningPastFileSizeLimit();
+
 // For tests: a function called with each numbered file's path after its number is chosen and
 // before the file is created (nullptr: none, the program's setting).
 void SetNumberedFileHook(void (*hook)(const std::string& path));

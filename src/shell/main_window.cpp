@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/backend_terminal.h"
+#include "platform/file_output.h"
 #include "platform/language.h"
 #include "shell/machine_checks.h"
 #include "shell/menu.h"
@@ -56,6 +57,7 @@ void PrintUsage(std::FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    KeepRunningPastFileSizeLimit();
     const char* languageOption = nullptr;
     const char* dataFile = nullptr;
     std::string_view answer; // --help, -h or --version

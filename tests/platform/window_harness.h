@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -297,6 +298,74 @@ inline void StopXServer() {
 
 // ---- The window ------------------------------------------------------------------------
 
+// The window's title as window managers show it, in UTF-8: _NET_WM_NAME (UTF8_STRING), or empty
+// when the window has none.
+inline std::string WindowName(Display* display, ::Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096,
+                           False, XInternAtom(display, "UTF8_STRING", False), &type, &format,
+                           &items, &after, &data) == Success &&
+        data != nullptr) {
+        if (format == 8) {
+            title.assign(reinterpret_cast<const char*>(data), items);
+        }
+        XFree(data);
+    }
+    return title;
+}
+
+// The window's title as older window managers read it: WM_NAME (STRING in ISO 8859-1, or
+// COMPOUND_TEXT), converted to UTF-8 by Xlib, or empty.
+inline std::string LegacyWindowName(Display* display, ::Window window) {
+    XTextProperty property{};
+    std::string title;
+    if (XGetWMName(display, window, &property) == 0 || property.value == nullptr) {
+        return title;
+    }
+    // Xlib converts to UTF-8 only in a locale whose character set holds every character.
+    const std::string before = setlocale(LC_CTYPE, nullptr);
+    if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        setlocale(LC_CTYPE, "");
+    }
+    char** list = nullptr;
+    int count = 0;
+    if (Xutf8TextPropertyToTextList(display, &property, &list, &count) == Success && count > 0) {
+        title = list[0];
+        XFreeStringList(list);
+    }
+    setlocale(LC_CTYPE, before.c_str());
+    XFree(property.value);
+    return title;
+}
+
+// The window's title when its two names agree, else a note of both.
+inline std::string AgreedWindowName(Display* display, ::Window window) {
+    const std::string title = WindowName(display, window);
+    const std::string legacy = LegacyWindowName(display, window);
+    return legacy == title ? title : "_NET_WM_NAME \"" + title + "\", WM_NAME \"" + legacy + "\"";
+}
+
+// The titles the window shows (AgreedWindowName) once it no longer shows `back`, until it shows
+// `back` again; polled every 20 ms, a hang ends after 20 s.
+inline std::vector<std::string> TitlesUntilBack(Display* display, ::Window window,
+                                                const std::string& back) {
+    std::vector<std::string> titles;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end && (titles.empty() || titles.back() != back)) {
+        const std::string title = AgreedWindowName(display, window);
+        if ((!titles.empty() || title != back) && (titles.empty() || titles.back() != title)) {
+            titles.push_back(title);
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return titles;
+}
+
 // The program's window (named Kelvanor, or "Kelvanor – TITLE" with titled machine data, and
 // viewable), or 0.
 inline ::Window FindKelvanorWindow(Display* display) {
@@ -309,16 +378,12 @@ inline ::Window FindKelvanorWindow(Display* display) {
         return 0;
     }
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        char* name = nullptr;
         XWindowAttributes attributes{};
-        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
-            const std::string title = name;
-            if ((title == "Kelvanor" || title.starts_with("Kelvanor \u2013 ")) &&
-                XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
-                found = children[i];
-            }
-            XFree(name);
+        const std::string title = WindowName(display, children[i]);
+        if ((title == "Kelvanor" || title.starts_with("Kelvanor \u2013 ")) &&
+            XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            found = children[i];
         }
     }
     if (children != nullptr) {
@@ -354,17 +419,6 @@ inline std::optional<RgbImage> GrabWindow(Display* display, ::Window window) {
     }
     XDestroyImage(image);
     return rgb;
-}
-
-// The window's title, or empty.
-inline std::string WindowName(Display* display, ::Window window) {
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-        title = name;
-        XFree(name);
-    }
-    return title;
 }
 
 // ---- The fixture -------------------------------------------------------------------------
@@ -432,7 +486,8 @@ class WindowProgramTest : public ::testing::Test {
         } else {
             setenv("KV_WINDOW_PRESENT", present.c_str(), 1);
         }
-        std::vector<std::string> command = {KV_WINDOW_EXE};
+        std::vector<std::string> command = launcher;
+        command.push_back(KV_WINDOW_EXE);
         command.insert(command.end(), options.begin(), options.end());
         program = Spawn(command, programFolder);
         ASSERT_GT(program, 0);
@@ -591,6 +646,9 @@ class WindowProgramTest : public ::testing::Test {
 
     fs::path folder;
     fs::path programFolder;
+    // What StartProgram runs the program through (a shell setting a limit, env, setpriv), its
+    // command line following; empty: the program itself.
+    std::vector<std::string> launcher;
     pid_t program = -1;
     ::Window window = 0;
     int references = 0;

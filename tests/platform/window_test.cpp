@@ -124,33 +124,29 @@ TEST_F(WindowTest, WindowKeyCombinationsNeverReachTheProgram) {
     ExpectCloseEndsWithZero();
 }
 
-// With titled machine data the window's title names the data, also after a save's notice, and
-// the screens show what the headless runner shows for the same file.
+// With titled machine data the window's title names the data, in UTF-8 for window managers
+// (_NET_WM_NAME) and in the older WM_NAME, also after a save's notice; the screens show what
+// the headless runner shows for the same file. Both ways of presenting: a renderer may replace
+// the X window after the title was first set.
 TEST_F(WindowTest, MachineDataTitleStandsInTheWindowTitle) {
     {
         std::ofstream(programFolder / "lab.toml")
-            << "title = \"Übung 3\"\n[phase_shifter]\nXsh = 4.0\n";
+            << "title = \"Labor ASM, Läufer doppelt\"\n[phase_shifter]\nXsh = 4.0\n";
     }
     const RgbImage picture = Reference("411-", {"--data", "lab.toml"});
-    StartProgram("", {"--data", "lab.toml"});
-    const std::string title = "Kelvanor \u2013 Übung 3";
-    EXPECT_EQ(WindowName(X(), window), title);
-    Type("411-");
-    ExpectWindowShows(picture);
-    Keys("F12");
-    std::vector<std::string> titles;
-    const auto end = Clock::now() + ShowTimeout;
-    while (Clock::now() < end && (titles.size() < 2 || titles.back() != title)) {
-        const std::string shown = WindowName(X(), window);
-        if (shown != title || !titles.empty()) {
-            if (titles.empty() || titles.back() != shown) {
-                titles.push_back(shown);
-            }
-        }
-        std::this_thread::sleep_for(milliseconds(20));
+    const std::string title = "Kelvanor \u2013 Labor ASM, Läufer doppelt";
+    for (const char* path : Paths) {
+        SCOPED_TRACE(path);
+        StartProgram(path, {"--data", "lab.toml"});
+        EXPECT_EQ(AgreedWindowName(X(), window), title);
+        Type("411-");
+        ExpectWindowShows(picture);
+        Keys("F12");
+        EXPECT_EQ(TitlesUntilBack(X(), window, title),
+                  (std::vector<std::string>{"kelvanor-0001.png gespeichert", title}));
+        ExpectCloseEndsWithZero();
+        fs::remove(programFolder / "kelvanor-0001.png");
     }
-    EXPECT_EQ(titles, (std::vector<std::string>{"kelvanor-0001.png gespeichert", title}));
-    ExpectCloseEndsWithZero();
 }
 
 // F12 saves what is shown to the next number after the highest in use, leaving that one alone,
@@ -163,19 +159,8 @@ TEST_F(WindowTest, F12SavesTheShownPictureUnderTheNextFreeNumber) {
     ExpectWindowShows(picture);
     EXPECT_EQ(WindowName(X(), window), "Kelvanor");
     Keys("F12");
-    // Every title the window shows from the key on, until it is the name again.
-    std::vector<std::string> titles;
-    const auto end = Clock::now() + ShowTimeout;
-    while (Clock::now() < end && (titles.size() < 2 || titles.back() != "Kelvanor")) {
-        const std::string title = WindowName(X(), window);
-        if (title != "Kelvanor" || !titles.empty()) {
-            if (titles.empty() || titles.back() != title) {
-                titles.push_back(title);
-            }
-        }
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    EXPECT_EQ(titles, (std::vector<std::string>{"kelvanor-0008.png gespeichert", "Kelvanor"}));
+    EXPECT_EQ(TitlesUntilBack(X(), window, "Kelvanor"),
+              (std::vector<std::string>{"kelvanor-0008.png gespeichert", "Kelvanor"}));
     Keys("ctrl+F5");
     const auto saved9 = Clock::now() + ShowTimeout;
     while (Clock::now() < saved9 && !fs::exists(folder / "kelvanor-0009.png")) {

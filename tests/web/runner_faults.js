@@ -28,10 +28,11 @@ const padded = (size) => GOOD_DATA + '#' + 'x'.repeat(size - Buffer.byteLength(G
 
 // args: the runner's arguments; code: the exit code both give; setup: prepares the folder;
 // reader: the test holds the FIFO ff open for reading during the run (what the runner writes,
-// less than a pipe holds, is kept as piped.txt); umask: the file-creation mask of the run;
-// modes: the permission bits (octal) that files must have natively; env: variables added to the
-// environment; fullDisk: a file-size limit of one block of sh's ulimit, 512 bytes (SIGXFSZ ignored), stands
-// for a full disk.
+// less than a pipe holds, is kept as piped.txt); env: variables added to the environment;
+// fullDisk: a file-size limit of one block of sh's ulimit, 512 bytes (SIGXFSZ ignored), stands
+// for a full disk; sizeLimit: a file-size limit in blocks of sh's ulimit, SIGXFSZ left at its
+// default (the runner itself must ignore it); umask: the file-creation mask of the run; modes:
+// the permission bits (octal) that files must have natively.
 const cases = [
   { name: 'PNG in a missing folder', args: ['11{png:/nonexistent/x.png}'], code: 4 },
   { name: 'text into the current folder', args: ['{text:.}'], code: 4 },
@@ -139,12 +140,16 @@ const cases = [
       oldFigure(dir);
       fs.chmodSync(path.join(dir, 'fig'), 0o640);
     }, modes: { fig: '640', fig2: '600' } },
+  { name: 'a file-size limit', args: ['--log-text', 'log.txt',
+    '311{png:a.png}{png:fig}{text:t.txt}{csv:t}{wait:100}312{wait:100}321{wait:100}'], code: 4,
+  setup: oldFigure, sizeLimit: 8 },
   { name: 'help', args: ['--help'], code: 0 },
   { name: 'version', args: ['--version'], code: 0 },
 ];
 
 function run(command, argv, cwd, c) {
   const limits = (c.fullDisk ? 'trap "" XFSZ; ulimit -f 1; ' : '') +
+    (c.sizeLimit ? 'ulimit -f ' + c.sizeLimit + '; ' : '') +
     (c.umask ? 'umask ' + c.umask + '; ' : '');
   const shell = limits ? ['sh', ['-c', limits + 'exec "$@"', 'run', command, ...argv]]
     : [command, argv];
