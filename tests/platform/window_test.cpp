@@ -181,6 +181,27 @@ TEST_F(WindowTest, F12SavesTheShownPictureUnderTheNextFreeNumber) {
     }
 }
 
+// Under a file-size limit (ulimit -f) that the picture passes, F12 says in the title that it
+// was not saved and why, leaves no file, and the program runs on.
+TEST_F(WindowTest, F12BeyondTheFileSizeLimitSaysNotSavedAndTheProgramRunsOn) {
+    const RgbImage menu = Reference("0");
+    const RgbImage dcMenu = Reference("01");
+    launcher = {"sh", "-c", "ulimit -f 1; exec \"$@\"", "sh"}; // 512 bytes
+    StartProgram();
+    Type("0");
+    ExpectWindowShows(menu);
+    Keys("F12");
+    EXPECT_EQ(TitlesUntilBack(X(), window, "Kelvanor"),
+              (std::vector<std::string>{"Bild nicht gespeichert: kelvanor-0001.png: File too large",
+                                        "Kelvanor"}));
+    Type("1");
+    ExpectWindowShows(dcMenu);
+    ExpectCloseEndsWithZero("after the failed save");
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        EXPECT_TRUE(entry.path().filename().string().starts_with("reference-")) << entry.path();
+    }
+}
+
 // F11 and Ctrl+F6 save the shown screen's data tables under the next free numbers, the same
 // files as the headless runner's {csv:} for the same keys; in a menu there is nothing to save.
 TEST_F(WindowTest, F11SavesTheScreensDataTables) {
