@@ -51,10 +51,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -731,8 +733,48 @@ std::string UserDirsPictures(const std::string& home) {
     return {};
 }
 
-// The current folder when it is writable, else the user's pictures folder.
-std::string ScreenshotFolder() {
+// Where the saves of F12 and F11 go: the current folder when it is writable, else the user's
+// pictures folder (XDG_PICTURES_DIR, the user-dirs file, ~/Pictures), which is created with its
+// parents as mkdir -p does (mode 0777 less the umask) when it is missing.
+struct SaveFolder {
+    std::string path;  // "" for the current folder
+    std::string shown; // how a notice names the folder: "~/Bilder"; "" for the current folder
+    std::string error; // why no file can be saved there (the folder could not be created)
+};
+
+// The longest folder name a notice shows, in characters; a longer one keeps its end.
+constexpr std::size_t ShownFolderCharacters = 40;
+
+// The folder as a notice names it: the home folder as ~, a long path cut at its start ("…").
+std::string ShownFolder(const std::string& path, const std::string& home) {
+    // Built by appending: GCC 12 at -O3 takes "literal" + substr for overlapping copies.
+    std::string shown;
+    if (!home.empty() && home != "/" &&
+        (path == home || (path.starts_with(home) && path[home.size()] == '/'))) {
+        shown = "~";
+        shown.append(path, home.size());
+    } else {
+        shown = path;
+    }
+    // Characters counted by their UTF-8 lead bytes; a cut falls before one.
+    const auto isLead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(shown.begin(), shown.end(), isLead));
+    if (characters <= ShownFolderCharacters) {
+        return shown;
+    }
+    std::size_t drop = characters - (ShownFolderCharacters - 1);
+    std::size_t cut = 0;
+    while (drop > 0 || !isLead(shown[cut])) {
+        drop -= isLead(shown[cut]) ? 1 : 0;
+        ++cut;
+    }
+    std::string tail = "\u2026";
+    tail.append(shown, cut);
+    return tail;
+}
+
+SaveFolder ChooseSaveFolder() {
     if (access(".", W_OK) == 0) {
         return {};
     }
@@ -744,18 +786,41 @@ std::string ScreenshotFolder() {
     if (pictures.empty() && !home.empty()) {
         pictures = home + "/Pictures";
     }
-    return pictures;
+    SaveFolder folder;
+    if (pictures.empty()) {
+        return folder; // no home either: the current folder, whose save then says why not
+    }
+    folder.path = pictures;
+    folder.shown = ShownFolder(pictures, home);
+    std::error_code made;
+    std::filesystem::create_directories(pictures, made);
+    if (made) {
+        folder.error =
+            std::string(MessageText(Message::FolderNotMade, folder.shown, made.message()));
+    }
+    return folder;
+}
+
+// The notice of files saved: their names, and the folder when it is not the current one.
+std::string SavedNotice(const std::vector<std::string>& paths, const SaveFolder& folder) {
+    std::string names;
+    for (const std::string& path : paths) {
+        names += names.empty() ? "" : ", ";
+        const std::size_t slash = path.find_last_of('/');
+        names += slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    return folder.shown.empty() ? names + std::string(MessageText(Message::Saved))
+                                : MessageText(Message::SavedInFolder, names, folder.shown);
 }
 
 // F12 or Ctrl+F5: saves what is shown; the outcome goes to the window title (a user started
 // from the desktop sees no stderr) and to stderr.
 void TakeScreenshot() {
+    const SaveFolder folder = ChooseSaveFolder();
     std::string path;
-    std::string error;
-    if (SaveScreenshot(ScreenshotFolder(), &path, &error)) {
-        const std::size_t slash = path.find_last_of('/');
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        ShowTitleMessage(name + std::string(MessageText(Message::Saved)));
+    std::string error = folder.error;
+    if (error.empty() && SaveScreenshot(folder.path, &path, &error)) {
+        ShowTitleMessage(SavedNotice({path}, folder));
         std::fprintf(stderr, "kelvanor: saved %s\n", path.c_str());
     } else {
         ShowTitleMessage(std::string(MessageText(Message::PictureNotSaved)) + error);
@@ -772,15 +837,11 @@ void SaveTables() {
         ShowTitleMessage(std::string(MessageText(Message::NoDataToSave)));
         return;
     }
+    const SaveFolder folder = ChooseSaveFolder();
     std::vector<std::string> paths;
-    std::string error;
-    if (SaveDataTablesNumbered(ScreenshotFolder(), &paths, &error)) {
-        std::string names;
-        for (const std::string& path : paths) {
-            names += names.empty() ? "" : ", ";
-            names += path.substr(path.find_last_of('/') + 1);
-        }
-        ShowTitleMessage(names + std::string(MessageText(Message::Saved)));
+    std::string error = folder.error;
+    if (error.empty() && SaveDataTablesNumbered(folder.path, &paths, &error)) {
+        ShowTitleMessage(SavedNotice(paths, folder));
     } else {
         std::fprintf(stderr, "kelvanor: no data tables saved: %s\n", error.c_str());
         ShowTitleMessage(std::string(MessageText(Message::DataNotSaved)) + error);

@@ -11,6 +11,8 @@ constexpr TextTable<Message> Texts = {
     {Message::PictureNotSaved, "Bild nicht gespeichert: ", "Picture not saved: "},
     {Message::NoDataToSave, "Keine Daten zum Speichern", "No data to save"},
     {Message::DataNotSaved, "Daten nicht gespeichert: ", "Data not saved: "},
+    {Message::SavedInFolder, "%1 in %2 gespeichert", "%1 saved in %2"},
+    {Message::FolderNotMade, "Ordner %1 nicht angelegt: %2", "Folder %1 not created: %2"},
 };
 
 struct TitleState {
@@ -36,6 +38,21 @@ void SetWindowTitleDetail(std::string_view detail) {
 
 std::string_view MessageText(Message message) {
     return Texts(message);
+}
+
+std::string MessageText(Message message, std::string_view first, std::string_view second) {
+    const std::string_view pattern = Texts(message);
+    std::string text;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() &&
+            (pattern[i + 1] == '1' || pattern[i + 1] == '2')) {
+            text += pattern[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
+    return text;
 }
 
 NamedTextTable PlatformMessages() {

@@ -15,11 +15,16 @@ enum class Message {
     PictureNotSaved,  // before the reason a screenshot was not saved
     NoDataToSave,     // the data-table key on a screen without tables (a menu)
     DataNotSaved,     // before the reason the data tables were not saved
+    SavedInFolder,    // the names (%1) saved into a folder other than the current one (%2)
+    FolderNotMade,    // the pictures folder (%1) that could not be created, and why (%2)
     Count
 };
 
 // The message in the language in force.
 std::string_view MessageText(Message message);
+
+// The message with %1, %2 replaced by the texts given.
+std::string MessageText(Message message, std::string_view first, std::string_view second = {});
 
 // The window's title: its own title, followed by " – " and the title of the machine data in
 // force when there is one.

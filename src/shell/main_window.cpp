@@ -19,8 +19,8 @@ namespace {
 constexpr const char* WindowKeys[] = {
     "  Alt+Enter      full screen on and off\n",
     ("  F12, Ctrl+F5   save the screen as kelvanor-NNNN.png (the next free number) in the\n"
-     "                 current folder, or in your pictures folder when the current folder\n"
-     "                 is not writable\n"),
+     "                 current folder, or in your pictures folder (created when missing)\n"
+     "                 when the current folder is not writable\n"),
     ("  F11, Ctrl+F6   save the numbers behind the screen as kelvanor-NNNN-TABLE.csv\n"
      "                 (one file per table, in the same folder)\n"),
     "  Alt+S          fill the window with sharp scaling, or whole-factor scaling only\n",
