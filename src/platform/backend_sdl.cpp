@@ -1002,56 +1002,20 @@ void ConnectXlib() {
 }
 
 // The characters of a UTF-8 text as code points; a byte that begins no well-formed sequence
-// (an overlong form, a surrogate, a cut sequence) and a control character become U+FFFD.
+// and a control character become U+FFFD.
 std::vector<char32_t> CodePoints(std::string_view utf8) {
     std::vector<char32_t> points;
     std::size_t at = 0;
     while (at < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[at]);
-        const std::size_t length = Utf8SequenceLength(lead);
-        char32_t point = 0xFFFD;
-        std::size_t used = 1;
-        if (length == 1) {
-            point = lead < 0x80 ? lead : 0xFFFD;
-        } else if (at + length <= utf8.size()) {
-            char32_t value = lead & (0x7Fu >> length);
-            bool valid = true;
-            for (std::size_t i = 1; i < length && valid; ++i) {
-                const auto next = static_cast<unsigned char>(utf8[at + i]);
-                valid = (next & 0xC0) == 0x80;
-                value = value << 6 | (next & 0x3Fu);
-            }
-            const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-            if (valid && value >= smallest && value <= 0x10FFFF &&
-                !(value >= 0xD800 && value <= 0xDFFF)) {
-                point = value;
-                used = length;
-            }
+        const std::optional<char32_t> point = DecodeUtf8(utf8, at);
+        if (!point) {
+            ++at;
         }
-        points.push_back(point < 0x20 || point == 0x7F || (point >= 0x80 && point < 0xA0)
-                             ? char32_t{0xFFFD}
-                             : point);
-        at += used;
+        const bool control =
+            point && (*point < 0x20 || *point == 0x7F || (*point >= 0x80 && *point < 0xA0));
+        points.push_back(point && !control ? *point : char32_t{0xFFFD});
     }
     return points;
-}
-
-void AppendUtf8(char32_t point, std::string* out) {
-    if (point < 0x80) {
-        *out += static_cast<char>(point);
-    } else if (point < 0x800) {
-        *out += static_cast<char>(0xC0 | point >> 6);
-        *out += static_cast<char>(0x80 | (point & 0x3F));
-    } else if (point < 0x10000) {
-        *out += static_cast<char>(0xE0 | point >> 12);
-        *out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        *out += static_cast<char>(0xF0 | point >> 18);
-        *out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
-        *out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-        *out += static_cast<char>(0x80 | (point & 0x3F));
-    }
 }
 
 // The title as window managers read it. SDL hands the title to Xlib as text in the process's

@@ -340,6 +340,10 @@ void Shutdown() {
 
 } // namespace
 
+bool ErrorOutputIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
+}
+
 bool InstallTerminalBackend() {
     if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
         return false;

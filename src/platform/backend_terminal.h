@@ -5,3 +5,7 @@
 // Installs the backend on the process's terminal; false when standard input or output is not
 // a terminal.
 bool InstallTerminalBackend();
+
+// Whether standard error goes to a terminal, where a person reads the program's messages (not
+// for a program started from a desktop launcher, whose stderr goes to a log or nowhere).
+bool ErrorOutputIsTerminal();

@@ -7,6 +7,7 @@
 
 #include "platform/backend.h"
 #include "platform/fonts.h"
+#include "platform/messages.h"
 #include "platform/text.h"
 
 namespace {
@@ -112,6 +113,96 @@ void Writeln(std::string_view text) {
     Write(text);
     NewLine();
     MarkChanged();
+}
+
+std::vector<std::string> ConsoleLines(std::string_view text) {
+    // Words and lines are built of characters (one console cell each, in UTF-8).
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t lineCells = 0;
+    std::string word;
+    std::size_t wordCells = 0;
+    const auto endLine = [&] {
+        lines.push_back(line);
+        line.clear();
+        lineCells = 0;
+    };
+    const auto placeWord = [&] {
+        if (wordCells == 0) {
+            return;
+        }
+        if (lineCells > 0 && lineCells + 1 + wordCells > static_cast<std::size_t>(ConsoleColumns)) {
+            endLine();
+        }
+        if (lineCells > 0) {
+            line += ' ';
+            ++lineCells;
+        }
+        line += word;
+        lineCells += wordCells;
+        word.clear();
+        wordCells = 0;
+    };
+    std::string shown;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        shown += EscapeForCp437(text.substr(from, end - from));
+        shown += end < text.size() ? "\n" : "";
+        from = end + 1;
+    }
+    std::size_t at = 0;
+    while (at < shown.size()) {
+        const std::size_t start = at;
+        at +=
+            std::min(Utf8SequenceLength(static_cast<unsigned char>(shown[at])), shown.size() - at);
+        const std::string_view cell(shown.data() + start, at - start);
+        if (cell == " " || cell == "\n") {
+            placeWord();
+            if (cell == "\n") {
+                endLine();
+            }
+            continue;
+        }
+        if (wordCells == static_cast<std::size_t>(ConsoleColumns)) {
+            // A word longer than a line fills lines of its own.
+            placeWord();
+            endLine();
+        }
+        word += cell;
+        ++wordCells;
+    }
+    placeWord();
+    if (lineCells > 0 || lines.empty()) {
+        endLine();
+    }
+    return lines;
+}
+
+void ShowMessageUntilKey(std::string_view message) {
+    constexpr std::size_t MessageRows = ConsoleRows - 3;
+    std::vector<std::string> lines = ConsoleLines(message);
+    if (lines.size() > MessageRows) {
+        lines.resize(MessageRows);
+        // The last line shown keeps at most 77 characters before the "...".
+        std::string& last = lines.back();
+        std::size_t at = 0;
+        for (int kept = 0; at < last.size() && kept < ConsoleColumns - 3; ++kept) {
+            at += Utf8SequenceLength(static_cast<unsigned char>(last[at]));
+        }
+        last = last.substr(0, at) + "...";
+    }
+    TextColor(7);
+    ClrScr();
+    for (const std::string& line : lines) {
+        Write(line);
+        // A line of 80 characters has moved the cursor to the next line already.
+        if (line.empty() || CursorColumn() != 0) {
+            Writeln();
+        }
+    }
+    Writeln();
+    Write(MessageText(Message::PressKeyToEnd));
+    ReadKey();
 }
 
 void WriteInt(std::int64_t value, int width) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -41,6 +42,17 @@ void WriteInt(std::int64_t value, int width = 0);
 
 // A Real as fixed-point text, as in FormatReal.
 void WriteReal(Real value, int width, int decimals);
+
+// Outside text (a message naming a file) as console lines: escaped where code page 437 cannot
+// show it (EscapeForCp437), wrapped at blanks into lines of at most 80 characters (a longer word
+// is cut at column 80), a line break in the text starting a new line.
+std::vector<std::string> ConsoleLines(std::string_view text);
+
+// A message that ends the program, for a user who sees no terminal: clears the console, shows
+// the message (ConsoleLines; past the 22nd line cut with "..."), a blank line and "Eine Taste
+// beendet das Programm." ("Press a key to end the program.") in the language in force, and
+// waits for a key.
+void ShowMessageUntilKey(std::string_view message);
 
 // ---- Keyboard and time -------------------------------------------------------------------
 

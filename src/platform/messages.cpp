@@ -13,6 +13,7 @@ constexpr TextTable<Message> Texts = {
     {Message::DataNotSaved, "Daten nicht gespeichert: ", "Data not saved: "},
     {Message::SavedInFolder, "%1 in %2 gespeichert", "%1 saved in %2"},
     {Message::FolderNotMade, "Ordner %1 nicht angelegt: %2", "Folder %1 not created: %2"},
+    {Message::PressKeyToEnd, "Eine Taste beendet das Programm.", "Press a key to end the program."},
 };
 
 struct TitleState {

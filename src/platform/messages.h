@@ -17,6 +17,7 @@ enum class Message {
     DataNotSaved,     // before the reason the data tables were not saved
     SavedInFolder,    // the names (%1) saved into a folder other than the current one (%2)
     FolderNotMade,    // the pictures folder (%1) that could not be created, and why (%2)
+    PressKeyToEnd,    // under a message that ends the program
     Count
 };
 

@@ -79,8 +79,45 @@ constexpr std::array<Utf8Form, 256> MakeUtf8Forms() {
 constexpr auto Reverse = MakeReverse();
 constexpr auto Utf8Forms = MakeUtf8Forms();
 
-// Decodes one UTF-8 character at `at`, advancing it; nothing for a malformed sequence
-// (truncated, stray continuation byte, overlong form, surrogate or beyond U+10FFFF).
+std::optional<std::uint8_t> CodeOf(char32_t point) {
+    const auto found = std::lower_bound(
+        Reverse.begin(), Reverse.end(), point,
+        [](const CodeOfPoint& entry, char32_t value) { return entry.point < value; });
+    if (found == Reverse.end() || found->point != point) {
+        return std::nullopt;
+    }
+    return found->code;
+}
+
+// Widths and decimals beyond this are taken as this (no caller needs more; it bounds the text).
+constexpr int MaxField = 255;
+
+std::string PadLeft(std::string text, int width) {
+    const std::size_t wanted = static_cast<std::size_t>(std::clamp(width, 0, MaxField));
+    if (text.size() < wanted) {
+        text.insert(0, wanted - text.size(), ' ');
+    }
+    return text;
+}
+
+// The exact decimal expansion of a finite, non-negative double with at least `decimals`
+// fractional digits. A double is m * 2^k with a 53-bit m, so 53 - exponent fractional digits
+// hold it exactly (printf converts exactly, without rounding, when it has them all).
+std::string ExactDecimal(double magnitude, int decimals) {
+    int exponent = 0;
+    std::frexp(magnitude, &exponent);
+    const int exactDigits = std::clamp(53 - exponent, 0, 1074); // 2^-1074: the smallest step
+    const int precision = std::max(decimals, exactDigits);
+    // At most 309 whole digits, the point and 1074 fractional digits (or `decimals`, at most 255).
+    std::array<char, 1536> buffer{};
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", precision, magnitude);
+    const std::string text(buffer.data(),
+                           static_cast<std::size_t>(std::clamp<int>(length, 0, buffer.size() - 1)));
+    return text;
+}
+
+} // namespace
+
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at]);
     if (lead < 0x80) {
@@ -122,44 +159,48 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at) {
     return point;
 }
 
-std::optional<std::uint8_t> CodeOf(char32_t point) {
-    const auto found = std::lower_bound(
-        Reverse.begin(), Reverse.end(), point,
-        [](const CodeOfPoint& entry, char32_t value) { return entry.point < value; });
-    if (found == Reverse.end() || found->point != point) {
-        return std::nullopt;
+void AppendUtf8(char32_t point, std::string* out) {
+    if (point < 0x80) {
+        *out += static_cast<char>(point);
+    } else if (point < 0x800) {
+        *out += static_cast<char>(0xC0 | point >> 6);
+        *out += static_cast<char>(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        *out += static_cast<char>(0xE0 | point >> 12);
+        *out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (point & 0x3F));
+    } else {
+        *out += static_cast<char>(0xF0 | point >> 18);
+        *out += static_cast<char>(0x80 | (point >> 12 & 0x3F));
+        *out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+        *out += static_cast<char>(0x80 | (point & 0x3F));
     }
-    return found->code;
 }
 
-// Widths and decimals beyond this are taken as this (no caller needs more; it bounds the text).
-constexpr int MaxField = 255;
-
-std::string PadLeft(std::string text, int width) {
-    const std::size_t wanted = static_cast<std::size_t>(std::clamp(width, 0, MaxField));
-    if (text.size() < wanted) {
-        text.insert(0, wanted - text.size(), ' ');
+std::string EscapeForCp437(std::string_view text) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = at;
+        const std::optional<char32_t> point = DecodeUtf8(text, at);
+        char escape[16] = {};
+        if (!point) {
+            std::snprintf(escape, sizeof escape, "\\x%02X",
+                          static_cast<unsigned>(static_cast<unsigned char>(text[at])));
+            ++at;
+        } else if (*point < 0x20 || *point == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(*point));
+        } else if (!CodeOf(*point)) {
+            std::snprintf(escape, sizeof escape, *point > 0xFFFF ? "\\U%08X" : "\\u%04X",
+                          static_cast<unsigned>(*point));
+        } else {
+            out.append(text.substr(start, at - start));
+            continue;
+        }
+        out += escape;
     }
-    return text;
+    return out;
 }
-
-// The exact decimal expansion of a finite, non-negative double with at least `decimals`
-// fractional digits. A double is m * 2^k with a 53-bit m, so 53 - exponent fractional digits
-// hold it exactly (printf converts exactly, without rounding, when it has them all).
-std::string ExactDecimal(double magnitude, int decimals) {
-    int exponent = 0;
-    std::frexp(magnitude, &exponent);
-    const int exactDigits = std::clamp(53 - exponent, 0, 1074); // 2^-1074: the smallest step
-    const int precision = std::max(decimals, exactDigits);
-    // At most 309 whole digits, the point and 1074 fractional digits (or `decimals`, at most 255).
-    std::array<char, 1536> buffer{};
-    const int length = std::snprintf(buffer.data(), buffer.size(), "%.*f", precision, magnitude);
-    const std::string text(buffer.data(),
-                           static_cast<std::size_t>(std::clamp<int>(length, 0, buffer.size() - 1)));
-    return text;
-}
-
-} // namespace
 
 std::size_t Utf8SequenceLength(unsigned char lead) {
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;

@@ -16,6 +16,18 @@
 // form or the UTF-8 is malformed. Control characters below 32 pass through as themselves.
 std::optional<std::string> Utf8ToCp437(std::string_view utf8);
 
+// Decodes one UTF-8 character at `at`, advancing it; nothing (at unchanged) for a malformed
+// sequence (truncated, stray continuation byte, overlong form, surrogate or beyond U+10FFFF).
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
+
+// Appends the UTF-8 form of a code point (up to U+10FFFF).
+void AppendUtf8(char32_t point, std::string* out);
+
+// Outside text (a file name, a message that quotes one) as UTF-8 that code page 437 shows
+// whole: a character it lacks written as \uXXXX (\UXXXXXXXX above U+FFFF), a control character
+// and a byte that begins no well-formed sequence as \xHH.
+std::string EscapeForCp437(std::string_view text);
+
 // How many bytes the UTF-8 sequence starting with this lead byte takes (1 for ASCII and for a
 // byte that cannot lead a sequence).
 std::size_t Utf8SequenceLength(unsigned char lead);

@@ -1,9 +1,11 @@
 // kelvanor: the program in its window, or in the terminal when no window can be opened.
 // --lang de|en chooses the language (else KELVANOR_LANG, else German), --data FILE the machine
-// data; --help (-h) and --version answer and end.
+// data (a refused file ends with exit 2, its message also in the window when stderr is no
+// terminal); --help (-h) and --version answer and end.
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/backend_terminal.h"
+#include "platform/console.h"
 #include "platform/file_output.h"
 #include "platform/language.h"
 #include "shell/machine_checks.h"
@@ -92,7 +94,13 @@ int main(int argc, char** argv) {
     }
     SetLanguage(language);
     if (dataFile != nullptr && !LoadMachineDataFile(dataFile, &error)) {
-        std::fprintf(stderr, "kelvanor: %s\n", error.c_str());
+        const std::string message = "kelvanor: " + error;
+        std::fprintf(stderr, "%s\n", message.c_str());
+        // Started from a desktop launcher nobody reads stderr: the window shows the message
+        // until a key or its close.
+        if (!ErrorOutputIsTerminal() && InstallSdlBackend()) {
+            RunProgram([&message] { ShowMessageUntilKey(message); });
+        }
         return 2;
     }
     if (!InstallSdlBackend() && !InstallTerminalBackend()) {

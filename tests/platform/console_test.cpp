@@ -2,8 +2,14 @@
 // dumps.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/console.h"
+#include "platform/language.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -89,6 +95,85 @@ TEST_F(ConsoleTest, Numbers) {
     WriteInt(42, 6);
     WriteReal(-1.005, 8, 2);
     EXPECT_EQ(Row(0).substr(0, 14), "    42   -1.00");
+}
+
+// Outside text on the console: what code page 437 lacks is escaped, words wrap at blanks into
+// lines of at most 80 characters, a longer word is cut at column 80, a line break starts a line.
+TEST(ConsoleLines, EscapesAndWrapsOutsideText) {
+    const std::string sixty(60, 'a');
+    const std::string seventy(70, 'b');
+    const std::string hundred(100, 'c');
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"code page 437 as it is", "Läufer: Xσ = 1,5 Ω, 20 °C", {"Läufer: Xσ = 1,5 Ω, 20 °C"}},
+        {"characters it lacks", "Übung \u2013 Ä \U0001F600", {"Übung \\u2013 Ä \\U0001F600"}},
+        {"control characters and bytes that are no UTF-8",
+         "a\tb\x1B[c \xFF\xC3(",
+         {"a\\x09b\\x1B[c \\xFF\\xC3("}},
+        {"words wrapped at a blank", sixty + " " + seventy + " x", {sixty, seventy + " x"}},
+        {"exactly 80 characters", std::string(79, 'd') + "e", {std::string(79, 'd') + "e"}},
+        {"a word longer than a line",
+         "x " + hundred,
+         {"x", std::string(80, 'c'), std::string(20, 'c')}},
+        {"escapes count as the characters they show",
+         std::string(75, 'f') + " \u2013",
+         {std::string(75, 'f'), "\\u2013"}},
+        {"a line break", "first\nsecond", {"first", "second"}},
+        {"nothing", "", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ConsoleLines(c.text), c.lines);
+    }
+}
+
+// The message, a blank line and the prompt in the language in force; the key is taken. A message
+// longer than the screen is cut after 22 lines, the last ending in "...".
+TEST_F(ConsoleTest, MessageUntilKeyShowsTheMessageAndTakesAKey) {
+    const struct {
+        Language language;
+        std::string message;
+        std::vector<std::string> rows; // the console's first rows, trailing blanks left out
+    } cases[] = {
+        {Language::German,
+         "kelvanor: lab\u2013neu.toml, Zeile 2: [salient_pole] Xq = 1.7 ist größer als Xd = "
+         "1.54; erlaubt ist Xq <= Xd",
+         {"kelvanor: lab\\u2013neu.toml, Zeile 2: [salient_pole] Xq = 1.7 ist größer als Xd",
+          "= 1.54; erlaubt ist Xq <= Xd", "", "Eine Taste beendet das Programm.", ""}},
+        {Language::German,
+         std::string(80, 'g') + "\n\nh",
+         {std::string(80, 'g'), "", "h", "", "Eine Taste beendet das Programm."}},
+        {Language::English,
+         "kelvanor: m.toml: no such file",
+         {"kelvanor: m.toml: no such file", "", "Press a key to end the program.", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        InstallHeadlessBackend();
+        SetLanguage(c.language);
+        PushKey('x');
+        ShowMessageUntilKey(c.message);
+        EXPECT_EQ(WaitingKeyCount(), 0);
+        for (std::size_t row = 0; row < c.rows.size(); ++row) {
+            std::string shown = Cp437TextToUtf8(Row(static_cast<int>(row)));
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            EXPECT_EQ(shown, c.rows[row]) << "row " << row;
+        }
+    }
+    InstallHeadlessBackend();
+    std::string lines;
+    for (int i = 1; i <= 30; ++i) {
+        lines += std::string(79, static_cast<char>('A' + i % 26)) + " ";
+    }
+    PushKey(' ');
+    ShowMessageUntilKey(lines);
+    EXPECT_EQ(Row(20), std::string(79, 'V') + " ");
+    EXPECT_EQ(Row(21), std::string(77, 'W') + "...");
+    EXPECT_EQ(Row(22), std::string(80, ' '));
+    EXPECT_EQ(Row(23).substr(0, 32), "Eine Taste beendet das Programm.");
 }
 
 } // namespace
