@@ -159,7 +159,7 @@ void DrawLayout(std::string_view fileName) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     OutTextXY(20, 385, Texts(Txt::DataSet));
     OutTextXY(120, 385, Utf8ToCp437(fileName) ? fileName : std::string_view("?"));
-    OutTextXY(20, 400, Cp437TextToUtf8(Winding.DataSetTitle));
+    OutTextXY(20, 400, Cp437TextToUtf8(DataSetCaption()));
     int x = LegendGermanX[0];
     for (std::size_t i = 0; i < std::size(LegendPieces); ++i) {
         if (i > 0) {
@@ -251,7 +251,7 @@ void WriteFourierTable() {
 void PublishCurves() {
     DataTable& values = StartValueTable("werte");
     AddTextValue(values, Texts(Txt::ValueDataSet), screen.fileName);
-    AddTextValue(values, Texts(Txt::ValueTitle), Cp437TextToUtf8(Winding.DataSetTitle));
+    AddTextValue(values, Texts(Txt::ValueTitle), Cp437TextToUtf8(DataSetCaption()));
     AddValue(values, Texts(Txt::ValueStep), screen.stepIndex, "");
     AddValue(values, Texts(Txt::ValueAngle), screen.stepIndex - 1, "°");
     DataTable& curves = StartCurveTable("kurven", {{Texts(Txt::ColumnSlot), ""},

@@ -1,7 +1,8 @@
 // The winding screen in English: its legend set piece by piece by their widths, its key lines
-// and messages within the message place, the Fourier table's head over its columns, the key
-// walks of every state for all six data files in both colour modes laid out within the screen
-// and the room of the German texts, and the message toggle that gives back its pixels.
+// and messages within the message place, the Fourier table's head over its columns, the data
+// set's English caption, the key walks of every state for all six data files in
+// both colour modes laid out within the screen and the room of the German texts, and the
+// message toggle that gives back its pixels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,10 +57,8 @@ TEST_F(WindingEnglishTest, KeyWalksStayInsideTheScreenAndTheGermanRoom) {
                 SCOPED_TRACE(std::string(file) + " '" + keys + "'" + (mono ? " mono" : ""));
                 const ScreenRun german = RunWindingIn(file, keys, Language::German, mono);
                 const ScreenRun english = RunWindingIn(file, keys, Language::English, mono);
-                // The data set's title is the file's own text.
-                const std::vector<std::string> title = german.TextsAt(20, 400);
-                ASSERT_EQ(title.size(), 1u);
-                ExpectEnglishLayout(german, english, {.keepGerman = {title[0]}});
+                // The shipped files' captions are English too.
+                ExpectEnglishLayout(german, english);
             }
         }
     }
@@ -126,6 +125,46 @@ TEST_F(WindingEnglishTest, FourierTableHeadOverItsColumns) {
         SCOPED_TRACE(en);
         EXPECT_EQ(english.find(en) + std::string(en).size(),
                   german.find(de) + std::string(de).size());
+    }
+}
+
+// The shipped files show their English caption under the file name, and the data table's
+// title is the caption shown; the German screen keeps the file's title.
+TEST_F(WindingEnglishTest, ShippedFilesShowTheirEnglishCaption) {
+    const struct {
+        const char* fileName;
+        const char* german;
+        const char* english;
+    } files[] = {
+        {"DAHL1.DAT", "Dahlander 8/4, y=3 Nuten: 8 Pole, Dreieck (120°-Zonen)",
+         "Dahlander 8/4, y=3 slots: 8 poles, delta (120° phase belts)"},
+        {"SPSZW2.DAT", "Schleifenwicklung 2p=4, q=2, Spulenweite 5/6 (gesehnt)",
+         "Lap winding 2p=4, q=2, coil pitch 5/6 (short-pitched)"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.fileName);
+        const ScreenRun english = RunWindingIn(f.fileName, "", Language::English);
+        EXPECT_EQ(english.TextsAt(20, 400), std::vector<std::string>{f.english});
+        const ScreenRun german = RunWindingIn(f.fileName, "", Language::German);
+        EXPECT_EQ(german.TextsAt(20, 400), std::vector<std::string>{f.german});
+    }
+}
+
+// A file without an English caption shows its own caption in English as well.
+TEST(WindingEnglish, FileWithoutEnglishCaptionShowsItsOwn) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    std::string layer = " 1";
+    for (int i = 0; i < 23; ++i) {
+        layer += " 0";
+    }
+    layer += " 1";
+    dir.Write("UEBUNG.DAT", "Kopf\r\n" + layer + "\r\n" + layer +
+                                "\r\n\x9A"
+                                "bung 3: eine Spule\r\nDie Spule liegt in Nut 1.\r\n");
+    for (const Language language : {Language::German, Language::English}) {
+        const ScreenRun run = RunWindingIn("UEBUNG.DAT", "", language);
+        EXPECT_EQ(run.TextsAt(20, 400), std::vector<std::string>{"Übung 3: eine Spule"});
     }
 }
 

@@ -204,10 +204,10 @@ TEST(WindingScreenTest, CodesOutsideThePhaseCodesAreMarked) {
     const FixtureDir dir;
     const WorkingDirectory inDir(dir.path());
     std::string zeros;
-    for (int i = 0; i < 23; ++i) {
+    for (int i = 0; i < 22; ++i) {
         zeros += " 0";
     }
-    dir.Write("ANDERS.DAT", "Kopf\r\n1.5 -0" + zeros + "\r\n-7 12" + zeros + "\r\nT\r\n");
+    dir.Write("ANDERS.DAT", "Kopf\r\n1.5 -0" + zeros + " 1.5\r\n-7 12" + zeros + " -7\r\nT\r\n");
     const ScreenRun run = RunWinding("ANDERS.DAT", "");
     EXPECT_TRUE(run.Drawn(10, 10, " 2"));
     EXPECT_TRUE(run.Drawn(35, 10, " 0"));
@@ -220,15 +220,47 @@ TEST(WindingScreenTest, CodesOutsideThePhaseCodesAreMarked) {
     EXPECT_EQ(GetPixel(31, 6), 0);
 }
 
+std::string Codes(const std::vector<int>& codes) {
+    std::string out;
+    for (const int code : codes) {
+        out += ' ';
+        out += std::to_string(code);
+    }
+    return out;
+}
+
+// A data file of the two layers' 24 codes; slot 25 repeats slot 1.
+std::string WindingFile(std::vector<int> upper, std::vector<int> lower) {
+    upper.push_back(upper[0]);
+    lower.push_back(lower[0]);
+    return "Kopf\r\n" + Codes(upper) + "\r\n" + Codes(lower) + "\r\nTitel\r\n";
+}
+
+std::vector<int> Repeated(const std::vector<int>& period, int times) {
+    std::vector<int> out;
+    for (int i = 0; i < times; ++i) {
+        out.insert(out.end(), period.begin(), period.end());
+    }
+    return out;
+}
+
 TEST(WindingScreenTest, UnreadableFileIsReportedBeforeGraphics) {
     const FixtureDir dir;
     const WorkingDirectory inDir(dir.path());
     dir.Write("DAHL3.DAT", "Kopf\r\n1 2 3\r\n4 5\r\n6 x\r\n");
+    // SPSZW2.DAT with slot 25 of the lower layer not repeating slot 1.
+    std::vector<int> lower = Repeated({1, -3, -3, 2, 2, -1, -1, 3, 3, -2, -2, 1}, 2);
+    std::string spszw2 =
+        WindingFile(Repeated({1, 1, -3, -3, 2, 2, -1, -1, 3, 3, -2, -2}, 2), lower);
+    spszw2.replace(spszw2.rfind(" 1\r\nTitel"), 2, " -1");
+    dir.Write("SPSZW2.DAT", spszw2);
     const struct {
         const char* fileName;
         const char* message;
     } cases[] = {
         {"DAHL3.DAT", "DAHL3.DAT, Zeile 4: Zahl erwartet, gefunden \"x\""},
+        {"SPSZW2.DAT", "SPSZW2.DAT, Zeile 3: Nut 25 wiederholt Nut 1, hier aber Unterschicht -1 "
+                       "statt 1"},
         {"FEHLT.DAT", "FEHLT.DAT: Datei nicht gefunden"},
     };
     for (const auto& c : cases) {

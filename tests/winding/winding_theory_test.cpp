@@ -240,7 +240,8 @@ TEST_F(FixtureWindingTest, EmptyWindingGivesFlatCurvesAndNoHarmonics) {
 }
 
 TEST_F(FixtureWindingTest, SingleOccupiedPlace) {
-    dir.Write("EINS.DAT", "Kopf\r\n1" + Zeros(24) + "\r\n" + Zeros(25) + "\r\nEins\r\n");
+    // Slot 25 repeats slot 1: the place is one coil side, seen again at the strip's right end.
+    dir.Write("EINS.DAT", "Kopf\r\n1" + Zeros(23) + " 1\r\n" + Zeros(25) + "\r\nEins\r\n");
     ASSERT_TRUE(ReadWindingFile("EINS.DAT"));
     ComputeWindingCurves(1);
     EXPECT_DOUBLE_EQ(Curves.SlotCurrent[1], 0.5);
