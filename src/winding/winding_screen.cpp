@@ -1,15 +1,19 @@
 // The winding screen: reads the data set, draws the slot strip and the legend, animates the
-// XOR curves one degree of current angle per step and lists the Fourier table on the console.
-// Relies on the reader and the curves of this subsystem, the chart's y mapping and fill
-// patterns, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
+// XOR curves one degree of current angle per step and lists the Fourier table on the console,
+// in pages where it is longer than the console. Relies on the reader and the curves of this
+// subsystem, the chart's y mapping and fill patterns, the shell's screen opening and LastKey.
+// Leaves text mode, LastKey = 0.
 #include "winding/winding_screen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "draw/chart.h"
 #include "draw/text_cells.h"
@@ -47,6 +51,8 @@ enum class Txt {
     ColumnLoading,
     ColumnField,
     ColumnYokeFlux,
+    TablePageNext,
+    TablePageLast,
     Count
 };
 // The legend is one sentence in three pieces; the Fourier head keeps its words over the
@@ -75,6 +81,10 @@ constexpr TextTable<Txt> Texts = {
     {Txt::ColumnLoading, "Strombelag", "Current loading"},
     {Txt::ColumnField, "Feld", "Field"},
     {Txt::ColumnYokeFlux, "Jochfluss", "Yoke flux"},
+    {Txt::TablePageNext, "Seite {} von {}: weiter mit einer beliebigen Taste.",
+     "Page {} of {}: press any key to continue."},
+    {Txt::TablePageLast, "Seite {} von {}: Ende mit einer beliebigen Taste.",
+     "Page {} of {}: press any key to exit."},
 };
 
 constexpr char NoKey = '\x7F';
@@ -88,6 +98,11 @@ constexpr int MessageCells = 32;
 // after the one before.
 constexpr Txt LegendPieces[] = {Txt::LegendField, Txt::LegendLoading, Txt::LegendYokeFlux};
 constexpr int LegendGermanX[] = {20, 150, 350};
+// Rows of the Fourier table that stand under its head and blank line without scrolling; a
+// longer table is shown in pages of one row fewer, the console's last line saying which page
+// stands and what a key does.
+constexpr int TableRowsUnpaged = ConsoleRows - 2;
+constexpr int TableRowsPerPage = ConsoleRows - 3;
 
 // The key loop's progress: the current step and whether the table took over the console.
 struct WindingScreenState {
@@ -100,6 +115,23 @@ struct WindingScreenState {
         fileName.clear();
     }
 } screen;
+
+// The text with every "{}" replaced by the next of the values, in order.
+std::string Fill(std::string_view pattern, std::initializer_list<std::string> values) {
+    std::string text;
+    std::size_t from = 0;
+    for (const std::string& value : values) {
+        const std::size_t at = pattern.find("{}", from);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        text.append(pattern.substr(from, at - from));
+        text += value;
+        from = at + 2;
+    }
+    text.append(pattern.substr(from));
+    return text;
+}
 
 // A code as text of width 2 without decimals; a code read as -0 shows as 0.
 std::string CodeText(Real code) {
@@ -202,12 +234,24 @@ void DrawCurves() {
     SetLineStyle(SolidLn, 0, NormWidth);
 }
 
+void WriteFourierRow(int nu) {
+    const Real c = Curves.c[nu];
+    const Real n = nu;
+    Writeln();
+    WriteInt(nu, 6);
+    WriteReal(Curves.a[nu], 10, 3);
+    WriteReal(Curves.b[nu], 10, 3);
+    WriteReal(c, 10, 3);
+    WriteReal(c / n, 10, 3);
+    WriteReal(c / (n * n), 10, 3);
+}
+
 // The Fourier table of the slot currents computed last, on the console in the text colour
-// in force; long tables scroll.
+// in force: the head, a blank line and one row per order that the current loading carries. A
+// table longer than the console is shown in pages, each under the head, with a key for the
+// next page; the key after the last page is the caller's.
 void WriteFourierTable() {
     ComputeFourierCoefficients();
-    Write(Texts(Txt::FourierHead));
-    Writeln();
     // The harmonics of field and yoke flux are named by their word and their formula.
     const std::string fieldHarmonic = std::string(Texts(Txt::ColumnField)) + " cν/ν";
     const std::string yokeFluxHarmonic = std::string(Texts(Txt::ColumnYokeFlux)) + " cν/ν²";
@@ -228,19 +272,37 @@ void WriteFourierTable() {
     const auto exact = [largest](Real value) {
         return value >= 0.0 && value < 1e-12 * largest ? 0.0 : value;
     };
+    std::vector<int> orders;
     for (int nu = 1; nu <= FourierOrders; ++nu) {
         const Real c = Curves.c[nu];
         if (c > 0.000001) {
             const Real n = nu;
             AddCurveRow(table, {n, exact(Curves.a[nu]), exact(Curves.b[nu]), c, c / n, c / (n * n)},
                         3);
-            Writeln();
-            WriteInt(nu, 6);
-            WriteReal(Curves.a[nu], 10, 3);
-            WriteReal(Curves.b[nu], 10, 3);
-            WriteReal(c, 10, 3);
-            WriteReal(c / n, 10, 3);
-            WriteReal(c / (n * n), 10, 3);
+            orders.push_back(nu);
+        }
+    }
+    const int count = static_cast<int>(orders.size());
+    const bool paged = count > TableRowsUnpaged;
+    const int perPage = paged ? TableRowsPerPage : TableRowsUnpaged;
+    const int pages = paged ? (count + perPage - 1) / perPage : 1;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) {
+            ReadKey();
+            ClrScr();
+        }
+        Write(Texts(Txt::FourierHead));
+        Writeln();
+        const int first = (page - 1) * perPage;
+        for (int row = first; row < std::min(count, first + perPage); ++row) {
+            WriteFourierRow(orders[static_cast<std::size_t>(row)]);
+        }
+        if (paged) {
+            while (CursorRow() < ConsoleRows - 1) {
+                Writeln();
+            }
+            Write(Fill(Texts(page < pages ? Txt::TablePageNext : Txt::TablePageLast),
+                       {std::to_string(page), std::to_string(pages)}));
         }
     }
 }

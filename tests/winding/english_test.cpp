@@ -1,6 +1,6 @@
 // The winding screen in English: its legend set piece by piece by their widths, its key lines
-// and messages within the message place, the Fourier table's head over its columns, the data
-// set's English caption, the key walks of every state for all six data files in
+// and messages within the message place, the Fourier table's head over its columns and its page
+// line, the data set's English caption, the key walks of every state for all six data files in
 // both colour modes laid out within the screen and the room of the German texts, and the
 // message toggle that gives back its pixels.
 #include <gtest/gtest.h>
@@ -166,6 +166,29 @@ TEST(WindingEnglish, FileWithoutEnglishCaptionShowsItsOwn) {
         const ScreenRun run = RunWindingIn("UEBUNG.DAT", "", language);
         EXPECT_EQ(run.TextsAt(20, 400), std::vector<std::string>{"Übung 3: eine Spule"});
     }
+}
+
+// A paged Fourier table tells its page and key on the console's last line in English too.
+TEST(WindingEnglish, PagedTableTellsItsPage) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    // One occupied place: 48 orders, three pages.
+    std::string single = " 1";
+    for (int i = 0; i < 23; ++i) {
+        single += " 0";
+    }
+    single += " 1";
+    std::string zeros;
+    for (int i = 0; i < 25; ++i) {
+        zeros += " 0";
+    }
+    dir.Write("EINS.DAT", "Kopf\r\n" + single + "\r\n" + zeros + "\r\nT\r\n");
+    RunWindingIn("EINS.DAT", "b", Language::English);
+    EXPECT_EQ(Row(0), "    nu      anu       bnu  Curr. load.   Field   Yoke fl.");
+    EXPECT_EQ(Row(24), "Page 1 of 3: press any key to continue.");
+    RunWindingIn("EINS.DAT", "bxx", Language::English);
+    EXPECT_EQ(Row(0), "    nu      anu       bnu  Curr. load.   Field   Yoke fl.");
+    EXPECT_EQ(Row(24), "Page 3 of 3: press any key to exit.");
 }
 
 TEST(WindingEnglish, UnreadableFileAsksForAKey) {

@@ -12,6 +12,7 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
+#include "platform/text.h"
 #include "session/shared_state.h"
 #include "support/screen_run.h"
 #include "winding/winding_screen.h"
@@ -242,6 +243,100 @@ std::vector<int> Repeated(const std::vector<int>& period, int times) {
         out.insert(out.end(), period.begin(), period.end());
     }
     return out;
+}
+
+// The orders 1..50 that keep the rule.
+template <typename Rule> std::vector<int> OrdersWhere(Rule rule) {
+    std::vector<int> orders;
+    for (int nu = 1; nu <= 50; ++nu) {
+        if (rule(nu)) {
+            orders.push_back(nu);
+        }
+    }
+    return orders;
+}
+
+// 'b' for the table, then a key for each further page. Built by appending (GCC 12 at -O3 warns
+// falsely about a literal + std::string).
+std::string TableKeys(int pageKeys) {
+    std::string keys = "b";
+    keys.append(static_cast<std::size_t>(pageKeys), 'x');
+    return keys;
+}
+
+const char* const FourierHeadGerman = "    nu      anu       bnu      Stromb.    Feld    Jochfl.";
+
+// A Fourier table longer than the console is shown in pages: the head and a blank line on
+// every page, 22 rows under them, and on the console's last line the page and what a key does;
+// a key shows the next page, and the key after the last page leaves the screen. A table of 23
+// rows still fits under its head and stands as before, without a page line. The orders come
+// from the windings' symmetry: a slot pitch wide staircase has no harmonics of orders 24 and
+// 48; a winding that repeats after 12 slots has even orders only, one whose second half is
+// its first reversed odd orders only.
+TEST(WindingScreenTest, LongFourierTableIsShownInPages) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    const std::vector<int> empty(24, 0);
+    std::vector<int> single = empty;
+    single[0] = 1;
+    std::vector<int> opposite = single;
+    opposite[12] = -1;
+    // SPSZW2.DAT with the upper coil side of slots 6 and 18 taken out.
+    const std::vector<int> twelveUpper = Repeated({1, 1, -3, -3, 2, 0, -1, -1, 3, 3, -2, -2}, 2);
+    const std::vector<int> twelveLower = Repeated({1, -3, -3, 2, 2, -1, -1, 3, 3, -2, -2, 1}, 2);
+    const auto notStaircaseZero = [](int nu) { return nu != 24 && nu != 48; };
+    const struct {
+        const char* fileName;
+        std::string content;
+        std::vector<int> orders;
+        int pages; // 0: not paged
+    } cases[] = {
+        {"EINS.DAT", WindingFile(single, empty), OrdersWhere(notStaircaseZero), 3},
+        {"GEGEN.DAT", WindingFile(opposite, empty), OrdersWhere([](int nu) { return nu % 2 == 1; }),
+         2},
+        {"ZWOELF.DAT", WindingFile(twelveUpper, twelveLower),
+         OrdersWhere([&](int nu) { return nu % 2 == 0 && notStaircaseZero(nu); }), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        dir.Write(c.fileName, c.content);
+        const int shownPages = std::max(c.pages, 1);
+        const int perPage = c.pages == 0 ? 23 : 22;
+        for (int page = 1; page <= shownPages; ++page) {
+            SCOPED_TRACE(page);
+            const ScreenRun run = RunWinding(c.fileName, TableKeys(page - 1));
+            ASSERT_FALSE(run.returned);
+            EXPECT_EQ(ConsoleLine(0), FourierHeadGerman);
+            EXPECT_EQ(ConsoleLine(1), "");
+            const std::size_t first = static_cast<std::size_t>((page - 1) * perPage);
+            const std::size_t rows = std::min<std::size_t>(perPage, c.orders.size() - first);
+            for (std::size_t r = 0; r < rows; ++r) {
+                const std::string line = ConsoleLine(2 + static_cast<int>(r));
+                EXPECT_EQ(line.substr(0, 6), FormatInt(c.orders[first + r], 6)) << line;
+                EXPECT_EQ(line.size(), 56u) << line;
+            }
+            for (int row = 2 + static_cast<int>(rows); row < ConsoleRows - 1; ++row) {
+                EXPECT_EQ(ConsoleLine(row), "") << row;
+            }
+            if (c.pages == 0) {
+                EXPECT_EQ(rows, 23u);
+                EXPECT_EQ(CursorRow(), 24);
+                continue;
+            }
+            std::string pageText = "Seite ";
+            pageText += std::to_string(page);
+            pageText += " von ";
+            pageText += std::to_string(c.pages);
+            EXPECT_EQ(ConsoleLine(ConsoleRows - 1),
+                      pageText + (page < c.pages ? ": weiter mit einer beliebigen Taste."
+                                                 : ": Ende mit einer beliebigen Taste."));
+            EXPECT_EQ(GetCell(ConsoleRows - 1, 0).color, 11);
+        }
+        const ScreenRun left = RunWinding(c.fileName, TableKeys(shownPages));
+        EXPECT_TRUE(left.returned);
+        EXPECT_EQ(LastKey, 0);
+        EXPECT_FALSE(GraphicsOpen());
+    }
 }
 
 TEST(WindingScreenTest, UnreadableFileIsReportedBeforeGraphics) {
