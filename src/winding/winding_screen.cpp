@@ -1,8 +1,8 @@
 // The winding screen: reads the data set, draws the slot strip and the legend, animates the
 // XOR curves one degree of current angle per step and lists the Fourier table on the console,
 // in pages where it is longer than the console. Relies on the reader and the curves of this
-// subsystem, the chart's y mapping and fill patterns, the shell's screen opening and LastKey.
-// Leaves text mode, LastKey = 0.
+// subsystem, the chart's y mapping and fill patterns, the 1-2-5 series for a chart range that
+// fits, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
 #include "winding/winding_screen.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "draw/chart.h"
+#include "draw/scale_series.h"
 #include "draw/text_cells.h"
 #include "platform/console.h"
 #include "platform/graph.h"
@@ -53,6 +54,7 @@ enum class Txt {
     ColumnYokeFlux,
     TablePageNext,
     TablePageLast,
+    ChartRangeNote,
     Count
 };
 // The legend is one sentence in three pieces; the Fourier head keeps its words over the
@@ -85,6 +87,7 @@ constexpr TextTable<Txt> Texts = {
      "Page {} of {}: press any key to continue."},
     {Txt::TablePageLast, "Seite {} von {}: Ende mit einer beliebigen Taste.",
      "Page {} of {}: press any key to exit."},
+    {Txt::ChartRangeNote, "Kurvenbereich ±{} statt ±{}", "Curve range ±{} instead of ±{}"},
 };
 
 constexpr char NoKey = '\x7F';
@@ -98,6 +101,11 @@ constexpr int MessageCells = 32;
 // after the one before.
 constexpr Txt LegendPieces[] = {Txt::LegendField, Txt::LegendLoading, Txt::LegendYokeFlux};
 constexpr int LegendGermanX[] = {20, 150, 350};
+// The chart spans -2..2 (y 400 to 150) unless the curves need more.
+constexpr Real BuiltInHalfRange = 2.0;
+// Where a wider range is told: above the chart's top, which the curves do not reach then.
+constexpr int RangeNoteX = 20;
+constexpr int RangeNoteY = 136;
 // Rows of the Fourier table that stand under its head and blank line without scrolling; a
 // longer table is shown in pages of one row fewer, the console's last line saying which page
 // stands and what a key does.
@@ -108,11 +116,13 @@ constexpr int TableRowsPerPage = ConsoleRows - 3;
 struct WindingScreenState {
     int stepIndex = 1;
     bool tableShown = false;
-    std::string fileName; // of the data set, for the data tables
+    std::string fileName;              // of the data set, for the data tables
+    Real halfRange = BuiltInHalfRange; // the chart spans -halfRange..halfRange
     void reset() {
         stepIndex = 1;
         tableShown = false;
         fileName.clear();
+        halfRange = BuiltInHalfRange;
     }
 } screen;
 
@@ -131,6 +141,26 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string> va
     }
     text.append(pattern.substr(from));
     return text;
+}
+
+// The chart's range: -2..2 where every value that the curves take over the period lands on the
+// chart at that scale, else the first value of the 1-2-5 series above 2 at which all do. The
+// range is fixed for the whole period, so that every curve drawn in XOR is erased where it was
+// drawn, and it is one for all three curves, since the field sums the slot currents and the
+// yoke flux the field: their heights compare on one scale.
+Real FittingHalfRange(const CurveBounds& bounds) {
+    Real half = BuiltInHalfRange;
+    // The curves stay within a few hundred (24 slots, slot currents of at most 1): a handful
+    // of series values suffice; the bound only keeps the loop finite.
+    for (int tries = 0; tries < 64; ++tries) {
+        SetChartRanges(0.0, 1.0, -half, half, 1.0, 2.0 * half);
+        ComputeYScale();
+        if (ChartY(bounds.highest) >= ChartY(half) && ChartY(bounds.lowest) <= ChartY(-half)) {
+            break;
+        }
+        half = SeriesValueAtLeast(std::nextafter(half, std::numeric_limits<Real>::infinity()));
+    }
+    return half;
 }
 
 // A code as text of width 2 without decimals; a code read as -0 shows as 0.
@@ -203,6 +233,11 @@ void DrawLayout(std::string_view fileName) {
     OutTextXY(20, 440, Texts(Txt::KeyEnd));
     OutTextXY(MessageX, MessageY, Texts(Txt::MessageMotionOn));
     OutTextXY(20, 455, Texts(Txt::KeyFourier));
+    if (screen.halfRange != BuiltInHalfRange) {
+        OutTextXY(RangeNoteX, RangeNoteY,
+                  Fill(Texts(Txt::ChartRangeNote),
+                       {FormatReal(screen.halfRange, 0, 0), FormatReal(BuiltInHalfRange, 0, 0)}));
+    }
 }
 
 // The message place: the old message is covered by a row of blocks in black first.
@@ -404,12 +439,14 @@ void ShowWindingAnalysis(std::string_view fileName) {
     LastKey = NoKey;
     ClrScr();
     TextColor(LightCyan);
-    SetChartRanges(0.0, 1.0, -2.0, 2.0, 1.0, 4.0);
+    SetChartRanges(0.0, 1.0, -BuiltInHalfRange, BuiltInHalfRange, 1.0, 2.0 * BuiltInHalfRange);
     if (!ReadWindingFile(fileName)) {
         ReportFileProblem();
         LastKey = 0;
         return;
     }
+    screen.halfRange = FittingHalfRange(WindingCurveBounds());
+    SetChartRanges(0.0, 1.0, -screen.halfRange, screen.halfRange, 1.0, 2.0 * screen.halfRange);
     if (!OpenChartGraphics()) {
         LastKey = 0;
         return;

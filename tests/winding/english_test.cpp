@@ -191,6 +191,22 @@ TEST(WindingEnglish, PagedTableTellsItsPage) {
     EXPECT_EQ(Row(24), "Page 3 of 3: press any key to exit.");
 }
 
+// A widened chart range is told in English.
+TEST(WindingEnglish, WiderRangeIsTold) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    // Two poles, one layer: the yoke flux reaches 3.5, the range is ±5.
+    std::string zeros;
+    for (int i = 0; i < 25; ++i) {
+        zeros += " 0";
+    }
+    dir.Write("ZWEIPOL.DAT",
+              "Kopf\r\n 1 1 1 1 -3 -3 -3 -3 2 2 2 2 -1 -1 -1 -1 3 3 3 3 -2 -2 -2 -2 1\r\n" + zeros +
+                  "\r\nT\r\n");
+    const ScreenRun run = RunWindingIn("ZWEIPOL.DAT", "", Language::English);
+    EXPECT_TRUE(run.Drawn(20, 136, White, "Curve range ±5 instead of ±2"));
+}
+
 TEST(WindingEnglish, UnreadableFileAsksForAKey) {
     const FixtureDir dir;
     const WorkingDirectory inDir(dir.path());

@@ -339,6 +339,79 @@ TEST(WindingScreenTest, LongFourierTableIsShownInPages) {
     }
 }
 
+// The chart spans -2..2 (y 400 to 150) for the shipped windings. Curves that reach further, such
+// as the yoke flux of a two-pole winding, get the first range of the 1-2-5 series beyond it at
+// which they stay between the slot numbers and the legend, told above the chart, over the whole
+// period: before it, during the movement and at its end.
+TEST(WindingScreenTest, CurvesThatNeedMoreRoomGetAWiderRange) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    // Two poles, q = 4: one layer (yoke flux up to 3.5), and two layers with coil pitch 10 of
+    // 12 slots (up to 6.75).
+    const std::vector<int> belts = {1,  1,  1,  1,  -3, -3, -3, -3, 2,  2,  2,  2,
+                                    -1, -1, -1, -1, 3,  3,  3,  3,  -2, -2, -2, -2};
+    std::vector<int> lower(24, 0);
+    for (int i = 0; i < 24; ++i) {
+        lower[static_cast<std::size_t>((i + 10) % 24)] = -belts[static_cast<std::size_t>(i)];
+    }
+    dir.Write("EINSCHICHT.DAT", WindingFile(belts, std::vector<int>(24, 0)));
+    dir.Write("ZWEIPOL.DAT", WindingFile(belts, lower));
+    const struct {
+        const char* fileName;
+        const char* note;
+        int topMost; // the highest curve pixel at the start lies at or above this y
+    } cases[] = {
+        // At angle 0 the yoke flux's crest 3.5 is at y 400 - Round(8.5 * 25) = 187 (±5) and
+        // 6.75 at y 400 - Round(16.75 * 12.5) = 191 (±10); 3 pixels thick.
+        {"EINSCHICHT.DAT", "Kurvenbereich ±5 statt ±2", 187},
+        {"ZWEIPOL.DAT", "Kurvenbereich ±10 statt ±2", 191},
+    };
+    // A curve pixel: neither black nor the white of the texts and lines.
+    const auto curvePixels = [](const ScreenRun& run, int top, int bottom) {
+        int count = 0;
+        for (int y = top; y <= bottom; ++y) {
+            for (int x = 0; x < ScreenWidth; ++x) {
+                count += run.Pixel(x, y) != 0 && run.Pixel(x, y) != 15 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        for (const char* script : {"", "+{wait:4000}{enter}", "+{wait:40000}"}) {
+            SCOPED_TRACE(script);
+            const ScreenRun run = RunWinding(c.fileName, script);
+            ASSERT_TRUE(GraphicsOpen());
+            EXPECT_TRUE(run.Drawn(20, 136, White, c.note));
+            // Below the slot numbers and above the chart's top, and from the chart's bottom
+            // down into the legend, no curve is drawn.
+            EXPECT_EQ(curvePixels(run, 64, 148), 0);
+            EXPECT_EQ(curvePixels(run, 402, ScreenHeight - 1), 0);
+            EXPECT_GT(curvePixels(run, 226, 380), 1000) << "the curves are drawn";
+        }
+        const ScreenRun start = RunWinding(c.fileName, "");
+        EXPECT_GT(curvePixels(start, 149, c.topMost), 0) << "the range is wider than needed";
+        EXPECT_EQ(curvePixels(start, 149, c.topMost - 3), 0) << "the range is not as given";
+    }
+}
+
+TEST_F(ShippedScreenTest, ShippedWindingsKeepTheBuiltInRange) {
+    const char* files[] = {"DAHL1.DAT", "DAHL2.DAT",  "DAHL3.DAT",
+                           "DAHL4.DAT", "SPSZW2.DAT", "SPSZW3.DAT"};
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const ScreenRun run = RunWinding(file, "");
+        EXPECT_TRUE(run.TextsAt(20, 136).empty());
+        EXPECT_EQ(run.CountColour(0, 1, 64, ScreenWidth - 2, 148), 85 * (ScreenWidth - 2));
+    }
+    // At angle 0 the field of SPSZW3.DAT reaches 2 at the left edge of slot 5: y 150, the
+    // chart's top. The two steep lines that meet there are widened sideways and cancel each
+    // other at the crest in XOR, so that their ink begins one row below.
+    const ScreenRun run = RunWinding("SPSZW3.DAT", "");
+    EXPECT_EQ(run.CountColour(10, 96, 150, 104, 150), 0);
+    EXPECT_EQ(run.CountColour(10, 96, 151, 104, 151), 4);
+}
+
 TEST(WindingScreenTest, UnreadableFileIsReportedBeforeGraphics) {
     const FixtureDir dir;
     const WorkingDirectory inDir(dir.path());
