@@ -130,7 +130,12 @@ for file in usr/bin/kelvanor usr/bin/kelvanor-headless usr/share/kelvanor/DAHL1.
     usr/share/doc/kelvanor/copyright usr/share/doc/kelvanor/changelog.Debian.gz; do
     grep -qx "./$file" "$work/deb-files.txt" || fail "$deb lacks $file"
 done
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './md5sums' || fail "$deb has no md5sums"
+# Through files, not a pipe: a reader that stops early (tar at the archive's end marker, grep -q
+# at its match) leaves the writer a closed pipe, and under pipefail that failed the check now
+# and then.
+dpkg-deb --ctrl-tarfile "$deb" >"$work/deb-control.tar"
+tar -tf "$work/deb-control.tar" >"$work/deb-control.txt"
+grep -qx './md5sums' "$work/deb-control.txt" || fail "$deb has no md5sums"
 dpkg-deb -f "$deb" Description >"$work/description.txt"
 awk 'length > 80 { exit 1 }' "$work/description.txt" ||
     fail "a description line of $deb is wider than 80 columns"

@@ -3,7 +3,9 @@
 // Curves for the screen to draw and list.
 #include "winding/winding_curves.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 
 WindingCurves Curves;
@@ -55,6 +57,22 @@ void ComputeWindingCurves(int stepIndex) {
     for (int i = 1; i <= SlotPlaces; ++i) {
         J[i] = (J[i] - yokeMean) * 0.5;
     }
+}
+
+CurveBounds WindingCurveBounds() {
+    const WindingCurves kept = Curves;
+    CurveBounds bounds;
+    for (int step = 1; step <= LastStep; ++step) {
+        ComputeWindingCurves(step);
+        for (const SlotArray* curve : {&Curves.SlotCurrent, &Curves.FieldCurve, &Curves.YokeFlux}) {
+            for (int i = 1; i <= SlotPlaces; ++i) {
+                bounds.lowest = std::min(bounds.lowest, (*curve)[i]);
+                bounds.highest = std::max(bounds.highest, (*curve)[i]);
+            }
+        }
+    }
+    Curves = kept;
+    return bounds;
 }
 
 void ComputeFourierCoefficients() {

@@ -28,6 +28,14 @@ extern WindingCurves Curves;
 // less its mean, and the yoke flux as the running sum of the field less its mean, halved.
 void ComputeWindingCurves(int stepIndex);
 
+// The lowest and the highest value that current loading, field and yoke flux take at any slot
+// place over the whole period, steps 1 to LastStep. Curves is left as it was.
+struct CurveBounds {
+    Real lowest = 0.0;
+    Real highest = 0.0;
+};
+CurveBounds WindingCurveBounds();
+
 // a, b and c of orders 1..50 of the staircase that has the value C[i] over slot i, for the
 // slot currents computed last.
 void ComputeFourierCoefficients();

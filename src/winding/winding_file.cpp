@@ -1,5 +1,6 @@
 // Reads a winding data file into Winding: line 1 skipped, 25 upper-layer codes, 25 lower-layer
-// codes, the title line. The file is read whole and closed at once; the data set stays in
+// codes (slot 25 repeating slot 1 in each), the title line and an English caption on the line
+// after it. The file is read whole and closed at once; the data set stays in
 // Winding until the next read. Relies on the platform's small-file input and its code page 437
 // conversions for the messages; leaves nothing open behind.
 #include "winding/winding_file.h"
@@ -34,6 +35,7 @@ void WindingData::reset() {
     LayerA.fill(0.0);
     LayerB.fill(0.0);
     DataSetTitle.clear();
+    EnglishTitle.clear();
     DirectionA.fill(0.0);
     DirectionB.fill(0.0);
     PhaseA.fill(0.0);
@@ -68,6 +70,9 @@ enum class Txt {
     SearchedFolder,
     NotFoundSearched,
     Utf16,
+    SlotRepeatDiffers,
+    UpperLayer,
+    LowerLayer,
     Count
 };
 
@@ -96,6 +101,10 @@ constexpr TextTable<Txt> Texts = {
      "{}: file not found\n(searched {})"},
     {Txt::Utf16, "{}: Text in UTF-16; erwartet ein Byte je Zeichen (Codepage 437)",
      "{}: text in UTF-16; one byte per character expected (code page 437)"},
+    {Txt::SlotRepeatDiffers, "Nut 25 wiederholt Nut 1, hier aber {} {} statt {}",
+     "slot 25 repeats slot 1, but here {} {} instead of {}"},
+    {Txt::UpperLayer, "Oberschicht", "top layer"},
+    {Txt::LowerLayer, "Unterschicht", "bottom layer"},
 };
 
 // The message with every "{}" replaced by the next of the values, in order.
@@ -220,6 +229,8 @@ struct TextReader {
     std::size_t pos = 0;
     int line = 1;
     std::string problem = {};
+    std::string_view token = {}; // the number read last, as written
+    int tokenLine = 0;           // and the line it stands on
 
     bool AtEnd() const { return pos >= text.size(); }
 
@@ -297,7 +308,8 @@ struct TextReader {
         while (!AtEnd() && !IsBlank(text[pos]) && !IsLineEnd(text[pos])) {
             ++pos;
         }
-        const std::string_view token = text.substr(start, pos - start);
+        token = text.substr(start, pos - start);
+        tokenLine = line;
         if (!ParseReal(token, value)) {
             problem = Place() + Fill(Txt::NumberExpected, {ShownToken(token)});
             return false;
@@ -311,12 +323,29 @@ struct TextReader {
         return true;
     }
 
+    // The rest of the line, at most TitleMaxLength bytes of it; pos is left at its end.
     std::string ReadTitle() {
         const std::size_t start = pos;
         while (!AtEnd() && !IsLineEnd(text[pos])) {
             ++pos;
         }
         return std::string(text.substr(start, std::min<std::size_t>(pos - start, TitleMaxLength)));
+    }
+
+    // After the title: the English caption when the next line begins with the mark, else empty.
+    std::string ReadEnglishTitle() {
+        if (AtEnd()) {
+            return {};
+        }
+        PassLineEnd();
+        if (!text.substr(pos).starts_with(EnglishTitleMark)) {
+            return {};
+        }
+        pos += EnglishTitleMark.size();
+        while (!AtEnd() && IsBlank(text[pos])) {
+            ++pos;
+        }
+        return ReadTitle();
     }
 };
 
@@ -398,6 +427,12 @@ NamedTextTable WindingFileTexts() {
     return {"winding_file", Texts.Rows()};
 }
 
+const std::string& DataSetCaption() {
+    return CurrentLanguage() == Language::English && !Winding.EnglishTitle.empty()
+               ? Winding.EnglishTitle
+               : Winding.DataSetTitle;
+}
+
 int CodeFillColor(Real code) {
     if (code == 0.0) {
         return 0;
@@ -475,13 +510,26 @@ bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::strin
         bytes.resize(endMark);
     }
 
-    TextReader reader{bytes, shownName, 0, 1, {}};
+    TextReader reader{bytes, shownName, 0, 1, {}, {}, 0};
     reader.SkipLine();
+    std::string_view slotOneToken;
     for (int n = 1; n <= NumberCount; ++n) {
         const int slot = (n - 1) % NumbersPerLayer + 1;
-        Real& target = n <= NumbersPerLayer ? Winding.LayerA[slot] : Winding.LayerB[slot];
-        if (!reader.ReadNumber(n, &target)) {
+        const bool upper = n <= NumbersPerLayer;
+        SlotArray& layer = upper ? Winding.LayerA : Winding.LayerB;
+        if (!reader.ReadNumber(n, &layer[slot])) {
             return Fail(reader.problem);
+        }
+        // Slot 25 is slot 1 again, seen from the right end of the strip; a file that gives it
+        // another code would close the curves with a slot that is not there.
+        if (slot == 1) {
+            slotOneToken = reader.token;
+        } else if (slot == SlotPlaces && layer[slot] != layer[1]) {
+            return Fail(
+                Fill(Txt::Place, {shownName, std::to_string(reader.tokenLine)}) +
+                Fill(Txt::SlotRepeatDiffers,
+                     {Fill(upper ? Txt::UpperLayer : Txt::LowerLayer, {}),
+                      TextReader::ShownToken(reader.token), TextReader::ShownToken(slotOneToken)}));
         }
         // Both layers may stand on one line: the rest of the 25th number's line is skipped only
         // when it holds no further number.
@@ -491,6 +539,7 @@ bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::strin
         }
     }
     Winding.DataSetTitle = reader.ReadTitle();
+    Winding.EnglishTitle = reader.ReadEnglishTitle();
     DeriveSlotValues();
     return true;
 }

@@ -1,17 +1,22 @@
 // The winding screen: reads the data set, draws the slot strip and the legend, animates the
-// XOR curves one degree of current angle per step and lists the Fourier table on the console.
-// Relies on the reader and the curves of this subsystem, the chart's y mapping and fill
-// patterns, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
+// XOR curves one degree of current angle per step and lists the Fourier table on the console,
+// in pages where it is longer than the console. Relies on the reader and the curves of this
+// subsystem, the chart's y mapping and fill patterns, the 1-2-5 series for a chart range that
+// fits, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
 #include "winding/winding_screen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "draw/chart.h"
+#include "draw/scale_series.h"
 #include "draw/text_cells.h"
 #include "platform/console.h"
 #include "platform/graph.h"
@@ -47,6 +52,9 @@ enum class Txt {
     ColumnLoading,
     ColumnField,
     ColumnYokeFlux,
+    TablePageNext,
+    TablePageLast,
+    ChartRangeNote,
     Count
 };
 // The legend is one sentence in three pieces; the Fourier head keeps its words over the
@@ -75,6 +83,11 @@ constexpr TextTable<Txt> Texts = {
     {Txt::ColumnLoading, "Strombelag", "Current loading"},
     {Txt::ColumnField, "Feld", "Field"},
     {Txt::ColumnYokeFlux, "Jochfluss", "Yoke flux"},
+    {Txt::TablePageNext, "Seite {} von {}: weiter mit einer beliebigen Taste.",
+     "Page {} of {}: press any key to continue."},
+    {Txt::TablePageLast, "Seite {} von {}: Ende mit einer beliebigen Taste.",
+     "Page {} of {}: press any key to exit."},
+    {Txt::ChartRangeNote, "Kurvenbereich ±{} statt ±{}", "Curve range ±{} instead of ±{}"},
 };
 
 constexpr char NoKey = '\x7F';
@@ -88,18 +101,67 @@ constexpr int MessageCells = 32;
 // after the one before.
 constexpr Txt LegendPieces[] = {Txt::LegendField, Txt::LegendLoading, Txt::LegendYokeFlux};
 constexpr int LegendGermanX[] = {20, 150, 350};
+// The chart spans -2..2 (y 400 to 150) unless the curves need more.
+constexpr Real BuiltInHalfRange = 2.0;
+// Where a wider range is told: above the chart's top, which the curves do not reach then.
+constexpr int RangeNoteX = 20;
+constexpr int RangeNoteY = 136;
+// Rows of the Fourier table that stand under its head and blank line without scrolling; a
+// longer table is shown in pages of one row fewer, the console's last line saying which page
+// stands and what a key does.
+constexpr int TableRowsUnpaged = ConsoleRows - 2;
+constexpr int TableRowsPerPage = ConsoleRows - 3;
 
 // The key loop's progress: the current step and whether the table took over the console.
 struct WindingScreenState {
     int stepIndex = 1;
     bool tableShown = false;
-    std::string fileName; // of the data set, for the data tables
+    std::string fileName;              // of the data set, for the data tables
+    Real halfRange = BuiltInHalfRange; // the chart spans -halfRange..halfRange
     void reset() {
         stepIndex = 1;
         tableShown = false;
         fileName.clear();
+        halfRange = BuiltInHalfRange;
     }
 } screen;
+
+// The text with every "{}" replaced by the next of the values, in order.
+std::string Fill(std::string_view pattern, std::initializer_list<std::string> values) {
+    std::string text;
+    std::size_t from = 0;
+    for (const std::string& value : values) {
+        const std::size_t at = pattern.find("{}", from);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        text.append(pattern.substr(from, at - from));
+        text += value;
+        from = at + 2;
+    }
+    text.append(pattern.substr(from));
+    return text;
+}
+
+// The chart's range: -2..2 where every value that the curves take over the period lands on the
+// chart at that scale, else the first value of the 1-2-5 series above 2 at which all do. The
+// range is fixed for the whole period, so that every curve drawn in XOR is erased where it was
+// drawn, and it is one for all three curves, since the field sums the slot currents and the
+// yoke flux the field: their heights compare on one scale.
+Real FittingHalfRange(const CurveBounds& bounds) {
+    Real half = BuiltInHalfRange;
+    // The curves stay within a few hundred (24 slots, slot currents of at most 1): a handful
+    // of series values suffice; the bound only keeps the loop finite.
+    for (int tries = 0; tries < 64; ++tries) {
+        SetChartRanges(0.0, 1.0, -half, half, 1.0, 2.0 * half);
+        ComputeYScale();
+        if (ChartY(bounds.highest) >= ChartY(half) && ChartY(bounds.lowest) <= ChartY(-half)) {
+            break;
+        }
+        half = SeriesValueAtLeast(std::nextafter(half, std::numeric_limits<Real>::infinity()));
+    }
+    return half;
+}
 
 // A code as text of width 2 without decimals; a code read as -0 shows as 0.
 std::string CodeText(Real code) {
@@ -159,7 +221,7 @@ void DrawLayout(std::string_view fileName) {
     SetTextStyle(DefaultFont, HorizDir, 1);
     OutTextXY(20, 385, Texts(Txt::DataSet));
     OutTextXY(120, 385, Utf8ToCp437(fileName) ? fileName : std::string_view("?"));
-    OutTextXY(20, 400, Cp437TextToUtf8(Winding.DataSetTitle));
+    OutTextXY(20, 400, Cp437TextToUtf8(DataSetCaption()));
     int x = LegendGermanX[0];
     for (std::size_t i = 0; i < std::size(LegendPieces); ++i) {
         if (i > 0) {
@@ -171,6 +233,11 @@ void DrawLayout(std::string_view fileName) {
     OutTextXY(20, 440, Texts(Txt::KeyEnd));
     OutTextXY(MessageX, MessageY, Texts(Txt::MessageMotionOn));
     OutTextXY(20, 455, Texts(Txt::KeyFourier));
+    if (screen.halfRange != BuiltInHalfRange) {
+        OutTextXY(RangeNoteX, RangeNoteY,
+                  Fill(Texts(Txt::ChartRangeNote),
+                       {FormatReal(screen.halfRange, 0, 0), FormatReal(BuiltInHalfRange, 0, 0)}));
+    }
 }
 
 // The message place: the old message is covered by a row of blocks in black first.
@@ -202,12 +269,24 @@ void DrawCurves() {
     SetLineStyle(SolidLn, 0, NormWidth);
 }
 
+void WriteFourierRow(int nu) {
+    const Real c = Curves.c[nu];
+    const Real n = nu;
+    Writeln();
+    WriteInt(nu, 6);
+    WriteReal(Curves.a[nu], 10, 3);
+    WriteReal(Curves.b[nu], 10, 3);
+    WriteReal(c, 10, 3);
+    WriteReal(c / n, 10, 3);
+    WriteReal(c / (n * n), 10, 3);
+}
+
 // The Fourier table of the slot currents computed last, on the console in the text colour
-// in force; long tables scroll.
+// in force: the head, a blank line and one row per order that the current loading carries. A
+// table longer than the console is shown in pages, each under the head, with a key for the
+// next page; the key after the last page is the caller's.
 void WriteFourierTable() {
     ComputeFourierCoefficients();
-    Write(Texts(Txt::FourierHead));
-    Writeln();
     // The harmonics of field and yoke flux are named by their word and their formula.
     const std::string fieldHarmonic = std::string(Texts(Txt::ColumnField)) + " cν/ν";
     const std::string yokeFluxHarmonic = std::string(Texts(Txt::ColumnYokeFlux)) + " cν/ν²";
@@ -228,19 +307,37 @@ void WriteFourierTable() {
     const auto exact = [largest](Real value) {
         return value >= 0.0 && value < 1e-12 * largest ? 0.0 : value;
     };
+    std::vector<int> orders;
     for (int nu = 1; nu <= FourierOrders; ++nu) {
         const Real c = Curves.c[nu];
         if (c > 0.000001) {
             const Real n = nu;
             AddCurveRow(table, {n, exact(Curves.a[nu]), exact(Curves.b[nu]), c, c / n, c / (n * n)},
                         3);
-            Writeln();
-            WriteInt(nu, 6);
-            WriteReal(Curves.a[nu], 10, 3);
-            WriteReal(Curves.b[nu], 10, 3);
-            WriteReal(c, 10, 3);
-            WriteReal(c / n, 10, 3);
-            WriteReal(c / (n * n), 10, 3);
+            orders.push_back(nu);
+        }
+    }
+    const int count = static_cast<int>(orders.size());
+    const bool paged = count > TableRowsUnpaged;
+    const int perPage = paged ? TableRowsPerPage : TableRowsUnpaged;
+    const int pages = paged ? (count + perPage - 1) / perPage : 1;
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1) {
+            ReadKey();
+            ClrScr();
+        }
+        Write(Texts(Txt::FourierHead));
+        Writeln();
+        const int first = (page - 1) * perPage;
+        for (int row = first; row < std::min(count, first + perPage); ++row) {
+            WriteFourierRow(orders[static_cast<std::size_t>(row)]);
+        }
+        if (paged) {
+            while (CursorRow() < ConsoleRows - 1) {
+                Writeln();
+            }
+            Write(Fill(Texts(page < pages ? Txt::TablePageNext : Txt::TablePageLast),
+                       {std::to_string(page), std::to_string(pages)}));
         }
     }
 }
@@ -251,7 +348,7 @@ void WriteFourierTable() {
 void PublishCurves() {
     DataTable& values = StartValueTable("werte");
     AddTextValue(values, Texts(Txt::ValueDataSet), screen.fileName);
-    AddTextValue(values, Texts(Txt::ValueTitle), Cp437TextToUtf8(Winding.DataSetTitle));
+    AddTextValue(values, Texts(Txt::ValueTitle), Cp437TextToUtf8(DataSetCaption()));
     AddValue(values, Texts(Txt::ValueStep), screen.stepIndex, "");
     AddValue(values, Texts(Txt::ValueAngle), screen.stepIndex - 1, "°");
     DataTable& curves = StartCurveTable("kurven", {{Texts(Txt::ColumnSlot), ""},
@@ -342,12 +439,14 @@ void ShowWindingAnalysis(std::string_view fileName) {
     LastKey = NoKey;
     ClrScr();
     TextColor(LightCyan);
-    SetChartRanges(0.0, 1.0, -2.0, 2.0, 1.0, 4.0);
+    SetChartRanges(0.0, 1.0, -BuiltInHalfRange, BuiltInHalfRange, 1.0, 2.0 * BuiltInHalfRange);
     if (!ReadWindingFile(fileName)) {
         ReportFileProblem();
         LastKey = 0;
         return;
     }
+    screen.halfRange = FittingHalfRange(WindingCurveBounds());
+    SetChartRanges(0.0, 1.0, -screen.halfRange, screen.halfRange, 1.0, 2.0 * screen.halfRange);
     if (!OpenChartGraphics()) {
         LastKey = 0;
         return;

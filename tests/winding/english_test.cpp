@@ -1,7 +1,8 @@
 // The winding screen in English: its legend set piece by piece by their widths, its key lines
-// and messages within the message place, the Fourier table's head over its columns, the key
-// walks of every state for all six data files in both colour modes laid out within the screen
-// and the room of the German texts, and the message toggle that gives back its pixels.
+// and messages within the message place, the Fourier table's head over its columns and its page
+// line, the data set's English caption, the key walks of every state for all six data files in
+// both colour modes laid out within the screen and the room of the German texts, and the
+// message toggle that gives back its pixels.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,10 +57,8 @@ TEST_F(WindingEnglishTest, KeyWalksStayInsideTheScreenAndTheGermanRoom) {
                 SCOPED_TRACE(std::string(file) + " '" + keys + "'" + (mono ? " mono" : ""));
                 const ScreenRun german = RunWindingIn(file, keys, Language::German, mono);
                 const ScreenRun english = RunWindingIn(file, keys, Language::English, mono);
-                // The data set's title is the file's own text.
-                const std::vector<std::string> title = german.TextsAt(20, 400);
-                ASSERT_EQ(title.size(), 1u);
-                ExpectEnglishLayout(german, english, {.keepGerman = {title[0]}});
+                // The shipped files' captions are English too.
+                ExpectEnglishLayout(german, english);
             }
         }
     }
@@ -127,6 +126,85 @@ TEST_F(WindingEnglishTest, FourierTableHeadOverItsColumns) {
         EXPECT_EQ(english.find(en) + std::string(en).size(),
                   german.find(de) + std::string(de).size());
     }
+}
+
+// The shipped files show their English caption under the file name, and the data table's
+// title is the caption shown; the German screen keeps the file's title.
+TEST_F(WindingEnglishTest, ShippedFilesShowTheirEnglishCaption) {
+    const struct {
+        const char* fileName;
+        const char* german;
+        const char* english;
+    } files[] = {
+        {"DAHL1.DAT", "Dahlander 8/4, y=3 Nuten: 8 Pole, Dreieck (120°-Zonen)",
+         "Dahlander 8/4, y=3 slots: 8 poles, delta (120° phase belts)"},
+        {"SPSZW2.DAT", "Schleifenwicklung 2p=4, q=2, Spulenweite 5/6 (gesehnt)",
+         "Lap winding 2p=4, q=2, coil pitch 5/6 (short-pitched)"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.fileName);
+        const ScreenRun english = RunWindingIn(f.fileName, "", Language::English);
+        EXPECT_EQ(english.TextsAt(20, 400), std::vector<std::string>{f.english});
+        const ScreenRun german = RunWindingIn(f.fileName, "", Language::German);
+        EXPECT_EQ(german.TextsAt(20, 400), std::vector<std::string>{f.german});
+    }
+}
+
+// A file without an English caption shows its own caption in English as well.
+TEST(WindingEnglish, FileWithoutEnglishCaptionShowsItsOwn) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    std::string layer = " 1";
+    for (int i = 0; i < 23; ++i) {
+        layer += " 0";
+    }
+    layer += " 1";
+    dir.Write("UEBUNG.DAT", "Kopf\r\n" + layer + "\r\n" + layer +
+                                "\r\n\x9A"
+                                "bung 3: eine Spule\r\nDie Spule liegt in Nut 1.\r\n");
+    for (const Language language : {Language::German, Language::English}) {
+        const ScreenRun run = RunWindingIn("UEBUNG.DAT", "", language);
+        EXPECT_EQ(run.TextsAt(20, 400), std::vector<std::string>{"Übung 3: eine Spule"});
+    }
+}
+
+// A paged Fourier table tells its page and key on the console's last line in English too.
+TEST(WindingEnglish, PagedTableTellsItsPage) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    // One occupied place: 48 orders, three pages.
+    std::string single = " 1";
+    for (int i = 0; i < 23; ++i) {
+        single += " 0";
+    }
+    single += " 1";
+    std::string zeros;
+    for (int i = 0; i < 25; ++i) {
+        zeros += " 0";
+    }
+    dir.Write("EINS.DAT", "Kopf\r\n" + single + "\r\n" + zeros + "\r\nT\r\n");
+    RunWindingIn("EINS.DAT", "b", Language::English);
+    EXPECT_EQ(Row(0), "    nu      anu       bnu  Curr. load.   Field   Yoke fl.");
+    EXPECT_EQ(Row(24), "Page 1 of 3: press any key to continue.");
+    RunWindingIn("EINS.DAT", "bxx", Language::English);
+    EXPECT_EQ(Row(0), "    nu      anu       bnu  Curr. load.   Field   Yoke fl.");
+    EXPECT_EQ(Row(24), "Page 3 of 3: press any key to exit.");
+}
+
+// A widened chart range is told in English.
+TEST(WindingEnglish, WiderRangeIsTold) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    // Two poles, one layer: the yoke flux reaches 3.5, the range is ±5.
+    std::string zeros;
+    for (int i = 0; i < 25; ++i) {
+        zeros += " 0";
+    }
+    dir.Write("ZWEIPOL.DAT",
+              "Kopf\r\n 1 1 1 1 -3 -3 -3 -3 2 2 2 2 -1 -1 -1 -1 3 3 3 3 -2 -2 -2 -2 1\r\n" + zeros +
+                  "\r\nT\r\n");
+    const ScreenRun run = RunWindingIn("ZWEIPOL.DAT", "", Language::English);
+    EXPECT_TRUE(run.Drawn(20, 136, White, "Curve range ±5 instead of ±2"));
 }
 
 TEST(WindingEnglish, UnreadableFileAsksForAKey) {

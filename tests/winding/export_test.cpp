@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -147,6 +148,21 @@ TEST(WindingExport, CoefficientsZeroBySymmetryAreZero) {
     EXPECT_EQ(first.Table("f", "fourier")[1][1], "0.4134966716");
     std::filesystem::remove_all(first.folder);
     std::filesystem::remove_all(third.folder);
+}
+
+// The value table's title is the caption the screen shows: the file's title in German, its
+// English caption in English.
+TEST(WindingExport, TitleRowIsTheCaptionShown) {
+    const CsvRun german = RunHeadlessCsv("title-de", "55{csv:t}");
+    ::setenv("KELVANOR_LANG", "en", 1);
+    const CsvRun english = RunHeadlessCsv("title-en", "55{csv:t}");
+    ::unsetenv("KELVANOR_LANG");
+    ASSERT_EQ(german.exitCode, 0);
+    ASSERT_EQ(english.exitCode, 0);
+    EXPECT_EQ(CsvValue(german.Table("t", "werte"), "Titel"),
+              "Schleifenwicklung 2p=4, q=2, Spulenweite 5/6 (gesehnt)");
+    EXPECT_EQ(CsvValue(english.Table("t", "werte"), "Title"),
+              "Lap winding 2p=4, q=2, coil pitch 5/6 (short-pitched)");
 }
 
 // A data file's title that a spreadsheet would run as a formula is saved with a leading quote.

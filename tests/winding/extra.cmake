@@ -1,8 +1,9 @@
 # ---- Fuzzing of the winding file reader (KV_FUZZ) -----------------------------------------
 # With KV_FUZZ=ON and clang as the compiler, winding_reader_fuzz is a libFuzzer program built
-# from the reader, the winding curves and the text conversions they use, compiled with coverage
-# instrumentation, AddressSanitizer and UndefinedBehaviorSanitizer. tools/fuzz-winding.sh
-# configures, builds and runs it on the seed corpus in tests/winding/fuzz/corpus.
+# from the reader, the winding curves and the text conversions and message languages they use,
+# compiled with coverage instrumentation, AddressSanitizer and UndefinedBehaviorSanitizer.
+# tools/fuzz-winding.sh configures, builds and runs it on the seed corpus in
+# tests/winding/fuzz/corpus.
 option(KV_FUZZ "Build the libFuzzer target of the winding file reader (needs clang)" OFF)
 if(KV_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -13,6 +14,7 @@ if(KV_FUZZ)
         ${PROJECT_SOURCE_DIR}/src/winding/winding_file.cpp
         ${PROJECT_SOURCE_DIR}/src/winding/winding_curves.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/file_input.cpp
+        ${PROJECT_SOURCE_DIR}/src/platform/language.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/text.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/types.cpp)
     target_include_directories(winding_reader_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/src)

@@ -18,6 +18,14 @@ struct EnglishCase {
     std::string problem; // the whole message
 };
 
+std::string Zeros(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += " 0";
+    }
+    return out;
+}
+
 const EnglishCase englishCases[] = {
     {"empty folder search", "FEHLT.DAT", "", "FEHLT.DAT: file not found\n(searched "},
     {"file ends early", "KURZ.DAT", "Kopf\n1 2 3\n",
@@ -26,6 +34,9 @@ const EnglishCase englishCases[] = {
      "DAHL3.DAT, line 3: number expected, found \"x\""},
     {"number too large", "GROSS.DAT", "Kopf\n1 1e999\n",
      "GROSS.DAT, line 2: number too large: \"1e999\""},
+    {"slot 25 differs from slot 1", "ZYKLUS.DAT",
+     "Kopf\n1" + Zeros(23) + " 1\n-3" + Zeros(23) + " 3\nT\n",
+     "ZYKLUS.DAT, line 3: slot 25 repeats slot 1, but here bottom layer 3 instead of -3"},
     {"UTF-16 text", "BREIT.DAT",
      std::string("\xFF\xFE"
                  "K\0o\0p\0f\0",

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/language.h"
 #include "platform/text.h"
 #include "winding/winding_file.h"
 #include "winding_test_support.h"
@@ -21,23 +22,18 @@ namespace {
 constexpr Real pi = std::numbers::pi;
 
 // Codes of the fixtures: every phase in both directions and an empty place, shifted between
-// the layers so that a layer read from the wrong place shows.
-const std::vector<int> upperCodes = [] {
+// the layers so that a layer read from the wrong place shows; slot 25 repeats slot 1.
+std::vector<int> FixtureLayer(int shift) {
     const int cycle[7] = {1, -3, 2, -1, 3, -2, 0};
     std::vector<int> v;
-    for (int i = 0; i < 25; ++i) {
-        v.push_back(cycle[i % 7]);
+    for (int i = 0; i < 24; ++i) {
+        v.push_back(cycle[(i + shift) % 7]);
     }
+    v.push_back(v[0]);
     return v;
-}();
-const std::vector<int> lowerCodes = [] {
-    const int cycle[7] = {1, -3, 2, -1, 3, -2, 0};
-    std::vector<int> v;
-    for (int i = 0; i < 25; ++i) {
-        v.push_back(cycle[(i + 3) % 7]);
-    }
-    return v;
-}();
+}
+const std::vector<int> upperCodes = FixtureLayer(0);
+const std::vector<int> lowerCodes = FixtureLayer(3);
 
 std::string Join(const std::vector<int>& codes, std::size_t from, std::size_t to,
                  const std::string& sep = " ") {
@@ -153,11 +149,12 @@ TEST(WindingFileTest, OppositeCodesOfOnePhaseInOneSlot) {
     const WorkingDirectory inDir(dir.path());
     // Slot 1: -2 above, +2 below; slot 2: 1.5 and 7 (no phase code); slot 3: -0.
     std::string zeros;
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < 21; ++i) {
         zeros += " 0";
     }
-    const std::string upper = "-2 1.5 -0" + zeros;
-    const std::string lower = "+2.0E0 7" + zeros + " 3";
+    // Slot 25 repeats slot 1, in the lower layer written otherwise.
+    const std::string upper = "-2 1.5 -0" + zeros + " -2";
+    const std::string lower = "+2.0E0 7" + zeros + " 0 2";
     dir.Write("TEST.DAT", "Kopf\r\n" + upper + "\r\n" + lower + "\r\nT\r\n");
     ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
     EXPECT_EQ(Winding.DirectionA[1], -1.0);
@@ -222,6 +219,160 @@ TEST(WindingFileTest, ReportsMissingAndMalformedFiles) {
             << Winding.Problem;
         EXPECT_EQ(Winding.LayerA[1], 0.0);
         std::filesystem::remove(dir.path() / c.fileName);
+    }
+}
+
+// Slot 25 is slot 1 again: a file that gives it another code in either layer is refused with
+// the layer, the two codes as written and the line of slot 25's code; the upper layer is read
+// first, so its fault is the one named when both layers have one.
+TEST(WindingFileTest, RefusesASlot25ThatDiffersFromSlot1) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    const std::string upper = Join(upperCodes, 0, 24);
+    const std::string lower = Join(lowerCodes, 0, 24);
+    const struct {
+        const char* label;
+        std::string content;
+        std::string problem;
+    } cases[] = {
+        {"upper layer", "Kopf\r\n" + upper + " -2\r\n" + Layer(lowerCodes) + "\r\nT\r\n",
+         "TEST.DAT, Zeile 2: Nut 25 wiederholt Nut 1, hier aber Oberschicht -2 statt 1"},
+        {"lower layer, codes as written",
+         "Kopf\r\n" + Layer(upperCodes) + "\r\n" + lower + " 1.0e0\r\nT\r\n",
+         "TEST.DAT, Zeile 3: Nut 25 wiederholt Nut 1, hier aber Unterschicht 1.0e0 statt -1"},
+        {"both layers on one line, slot 25 on a line of its own",
+         "Kopf\r\n" + upper + "\r\n\r\n3 " + lower + " 2\r\nT\r\n",
+         "TEST.DAT, Zeile 4: Nut 25 wiederholt Nut 1, hier aber Oberschicht 3 statt 1"},
+        {"the lower layer's slot 25 on the upper layer's line",
+         "Kopf\r\n" + Layer(upperCodes) + " " + lower + " 0\r\nT\r\n",
+         "TEST.DAT, Zeile 2: Nut 25 wiederholt Nut 1, hier aber Unterschicht 0 statt -1"},
+        {"both layers differ", "Kopf\n" + upper + " 0\n" + lower + " 0\nT\n",
+         "TEST.DAT, Zeile 2: Nut 25 wiederholt Nut 1, hier aber Oberschicht 0 statt 1"},
+        {"a fault further on comes second", "Kopf\n" + upper + " 2\n" + lower + " x\nT\n",
+         "TEST.DAT, Zeile 2: Nut 25 wiederholt Nut 1, hier aber Oberschicht 2 statt 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        dir.Write("TEST.DAT", c.content);
+        Winding.LayerA[1] = 5.0;
+        EXPECT_FALSE(ReadWindingFile("TEST.DAT"));
+        EXPECT_EQ(Winding.Problem, c.problem);
+        EXPECT_EQ(Winding.LayerA[1], 0.0);
+        EXPECT_EQ(Winding.LayerB[1], 0.0);
+    }
+    // The same code written otherwise repeats it.
+    dir.Write("TEST.DAT", "Kopf\r\n" + upper + " +1.00\r\n" + lower + " -1e0\r\nT\r\n");
+    EXPECT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
+}
+
+// The English caption stands on the line right after the title, behind the mark "English:";
+// the title stays as it is, and a file without the mark has no English caption.
+TEST(WindingFileTest, ReadsTheEnglishCaptionAfterTheTitle) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    const std::string layers = Layer(upperCodes) + "\r\n" + Layer(lowerCodes) + "\r\n";
+    const std::string longCaption(300, 'e');
+    const struct {
+        const char* label;
+        std::string afterLayers;
+        std::string title;
+        std::string english;
+    } cases[] = {
+        {"caption after the mark", "Titel\r\nEnglish: Title\r\nmehr\r\n", "Titel", "Title"},
+        {"blanks and tabs after the mark skipped, trailing ones kept",
+         "Titel\r\nEnglish:\t  Title  \r\n", "Titel", "Title  "},
+        {"no blank after the mark", "Titel\r\nEnglish:Title\r\n", "Titel", "Title"},
+        {"CR alone ends the lines", "Titel\rEnglish: Title\rmehr", "Titel", "Title"},
+        {"LF alone, no line end at the end", "Titel\nEnglish: Title", "Titel", "Title"},
+        {"code page 437 caption", "120\xF8-Zonen\r\nEnglish: 120\xF8 phase belts\r\n",
+         "120\xF8-Zonen", "120\xF8 phase belts"},
+        {"over-long caption keeps 255 characters", "Titel\r\nEnglish: " + longCaption + "\r\n",
+         "Titel", longCaption.substr(0, 255)},
+        {"end-of-file byte ends the caption", "Titel\r\nEnglish: Ti\x1Atle\r\n", "Titel", "Ti"},
+        {"empty title line", "\r\nEnglish: Title\r\n", "", "Title"},
+        {"over-long title, caption on the next line",
+         std::string(300, 't') + "\r\nEnglish: Title\r\n", std::string(255, 't'), "Title"},
+        {"the mark alone", "Titel\r\nEnglish:   \r\n", "Titel", ""},
+        {"no caption line",
+         "Titel\r\nGegen\x81"
+         "ber DAHL2.DAT ...\r\n",
+         "Titel", ""},
+        {"no line after the title", "Titel", "Titel", ""},
+        {"mark written otherwise", "Titel\r\nenglish: Title\r\n", "Titel", ""},
+        {"mark not at the line start", "Titel\r\n English: Title\r\n", "Titel", ""},
+        {"mark two lines after the title", "Titel\r\n\r\nEnglish: Title\r\n", "Titel", ""},
+        {"mark on the title line", "English: Title\r\n", "English: Title", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        dir.Write("TEST.DAT", "Kopf\r\n" + layers + c.afterLayers);
+        ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
+        EXPECT_EQ(Winding.DataSetTitle, c.title);
+        EXPECT_EQ(Winding.EnglishTitle, c.english);
+    }
+    // Both layers and the title on one line: the caption follows on the next.
+    dir.Write("TEST.DAT", "Kopf\r\n" + Layer(upperCodes) + " " + Layer(lowerCodes) +
+                              " Rest\r\nTitel\r\nEnglish: Title\r\n");
+    ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
+    EXPECT_EQ(Winding.EnglishTitle, "Title");
+}
+
+// The caption a screen shows: the English one in English where the file has one, else the
+// title, which German always shows.
+TEST(WindingFileTest, CaptionInTheLanguageInForce) {
+    const FixtureDir dir;
+    const WorkingDirectory inDir(dir.path());
+    const std::string layers = Layer(upperCodes) + "\r\n" + Layer(lowerCodes) + "\r\n";
+    dir.Write("BEIDE.DAT", "Kopf\r\n" + layers + "Titel\r\nEnglish: Title\r\n");
+    dir.Write("EIGEN.DAT", "Kopf\r\n" + layers + "Eigener Titel\r\n");
+    const struct {
+        const char* fileName;
+        Language language;
+        const char* caption;
+    } cases[] = {
+        {"BEIDE.DAT", Language::German, "Titel"},
+        {"BEIDE.DAT", Language::English, "Title"},
+        {"EIGEN.DAT", Language::German, "Eigener Titel"},
+        {"EIGEN.DAT", Language::English, "Eigener Titel"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + (c.language == Language::English ? " en" : " de"));
+        ASSERT_TRUE(ReadWindingFile(c.fileName)) << Winding.Problem;
+        SetLanguage(c.language);
+        EXPECT_EQ(DataSetCaption(), c.caption);
+        ResetLanguage();
+    }
+}
+
+// The six shipped files keep their German title for every reader and carry an English caption
+// in the glossary's words; slot 25 repeats slot 1 in both layers.
+TEST(WindingFileTest, ShippedFilesCarryBothCaptions) {
+    const WorkingDirectory inData(ShippedDataDir());
+    const struct {
+        const char* fileName;
+        const char* title;
+        const char* english;
+    } files[] = {
+        {"DAHL1.DAT", "Dahlander 8/4, y=3 Nuten: 8 Pole, Dreieck (120\xF8-Zonen)",
+         "Dahlander 8/4, y=3 slots: 8 poles, delta (120\xF8 phase belts)"},
+        {"DAHL2.DAT", "Dahlander 8/4, y=3 Nuten: 4 Pole, Doppelstern (60\xF8-Zonen)",
+         "Dahlander 8/4, y=3 slots: 4 poles, double star (60\xF8 phase belts)"},
+        {"DAHL3.DAT", "Dahlander 8/4, y=4 Nuten: 8 Pole, Dreieck (120\xF8-Zonen)",
+         "Dahlander 8/4, y=4 slots: 8 poles, delta (120\xF8 phase belts)"},
+        {"DAHL4.DAT", "Dahlander 8/4, y=4 Nuten: 4 Pole, Doppelstern (60\xF8-Zonen)",
+         "Dahlander 8/4, y=4 slots: 4 poles, double star (60\xF8 phase belts)"},
+        {"SPSZW2.DAT", "Schleifenwicklung 2p=4, q=2, Spulenweite 5/6 (gesehnt)",
+         "Lap winding 2p=4, q=2, coil pitch 5/6 (short-pitched)"},
+        {"SPSZW3.DAT", "Schleifenwicklung 2p=4, q=2, Spulenweite 6/6 (Durchmesser)",
+         "Lap winding 2p=4, q=2, coil pitch 6/6 (full pitch)"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.fileName);
+        ASSERT_TRUE(ReadWindingFile(f.fileName)) << Winding.Problem;
+        EXPECT_EQ(Winding.DataSetTitle, f.title);
+        EXPECT_EQ(Winding.EnglishTitle, f.english);
+        EXPECT_EQ(Winding.LayerA[25], Winding.LayerA[1]);
+        EXPECT_EQ(Winding.LayerB[25], Winding.LayerB[1]);
     }
 }
 

@@ -4,6 +4,7 @@
 // factors of the star of slots. Also the flat and the single-place data sets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
@@ -140,20 +141,33 @@ TEST_F(ShippedWindingTest, PhasesAreDisplacedAndTheFieldTravelsForward) {
     }
 }
 
+// The shipped windings stay within the chart's built-in range of -2..2 over the whole period,
+// and the bounds that choose the range are those of the curves drawn, the curves of the step
+// computed last left as they were.
 TEST_F(ShippedWindingTest, CurvesStayOnTheChart) {
     for (const Shipped& w : shipped) {
         SCOPED_TRACE(w.fileName);
         ASSERT_TRUE(ReadWindingFile(w.fileName));
-        Real largest = 0.0;
+        Real lowest = 0.0;
+        Real highest = 0.0;
         for (int k = 1; k <= LastStep; ++k) {
             ComputeWindingCurves(k);
             for (int i = 1; i <= 25; ++i) {
-                largest =
-                    std::max({largest, std::fabs(Curves.SlotCurrent[i]),
-                              std::fabs(Curves.FieldCurve[i]), std::fabs(Curves.YokeFlux[i])});
+                lowest = std::min(
+                    {lowest, Curves.SlotCurrent[i], Curves.FieldCurve[i], Curves.YokeFlux[i]});
+                highest = std::max(
+                    {highest, Curves.SlotCurrent[i], Curves.FieldCurve[i], Curves.YokeFlux[i]});
             }
         }
-        EXPECT_LE(largest, 2.0 + 1e-9);
+        EXPECT_GE(lowest, -2.0 - 1e-9);
+        EXPECT_LE(highest, 2.0 + 1e-9);
+        ComputeWindingCurves(46);
+        const WindingCurves at45 = Curves;
+        const CurveBounds bounds = WindingCurveBounds();
+        EXPECT_EQ(bounds.lowest, lowest);
+        EXPECT_EQ(bounds.highest, highest);
+        EXPECT_EQ(Curves.YokeFlux, at45.YokeFlux);
+        EXPECT_EQ(Curves.SlotCurrent, at45.SlotCurrent);
     }
 }
 
@@ -240,7 +254,8 @@ TEST_F(FixtureWindingTest, EmptyWindingGivesFlatCurvesAndNoHarmonics) {
 }
 
 TEST_F(FixtureWindingTest, SingleOccupiedPlace) {
-    dir.Write("EINS.DAT", "Kopf\r\n1" + Zeros(24) + "\r\n" + Zeros(25) + "\r\nEins\r\n");
+    // Slot 25 repeats slot 1: the place is one coil side, seen again at the strip's right end.
+    dir.Write("EINS.DAT", "Kopf\r\n1" + Zeros(23) + " 1\r\n" + Zeros(25) + "\r\nEins\r\n");
     ASSERT_TRUE(ReadWindingFile("EINS.DAT"));
     ComputeWindingCurves(1);
     EXPECT_DOUBLE_EQ(Curves.SlotCurrent[1], 0.5);

@@ -1,8 +1,9 @@
 // The rules every result of the winding file reader keeps, shared by the libFuzzer target and
 // the regression test of the inputs it found: a read either fills all codes with finite values,
-// their derived direction factors, phase angles and fill colours and a one-line title of at
-// most 255 bytes, and the screen's curves stay finite; or it leaves everything zero with a
-// message that the text console can show. Reads Winding and recomputes Curves.
+// slot 25 repeating slot 1, their derived direction factors, phase angles and fill colours, a
+// one-line title and a one-line English caption of at most 255 bytes each, and the screen's
+// curves stay finite; or it leaves everything zero with a message that the text console can
+// show. Reads Winding and recomputes Curves.
 #pragma once
 
 #include <cmath>
@@ -62,7 +63,16 @@ inline const char* BrokenLayerRule(const SlotArray& codes, const SlotArray& dire
     if (color[SlotPlaces] != 0) {
         return "slot 25 has no fill colour";
     }
+    if (codes[SlotPlaces] != codes[1]) {
+        return "slot 25 repeats slot 1";
+    }
     return nullptr;
+}
+
+// A caption the screen shows on one line: at most 255 bytes, no line end, no end-of-file byte.
+inline bool OneLineCaption(const std::string& caption) {
+    return caption.size() <= static_cast<std::size_t>(TitleMaxLength) &&
+           caption.find_first_of(std::string("\r\n\x1A", 3)) == std::string::npos;
 }
 
 // The screen's curves at current angles 0, 45, 90, 180 and 360 degrees.
@@ -100,12 +110,11 @@ inline const char* BrokenRule(bool ok) {
                                                Winding.FillColorB)) {
             return rule;
         }
-        const std::string& title = Winding.DataSetTitle;
-        if (title.size() > static_cast<std::size_t>(TitleMaxLength)) {
-            return "title is at most 255 bytes";
+        if (!OneLineCaption(Winding.DataSetTitle)) {
+            return "title is one line of at most 255 bytes before the end-of-file byte";
         }
-        if (title.find_first_of(std::string("\r\n\x1A", 3)) != std::string::npos) {
-            return "title is one line before the end-of-file byte";
+        if (!OneLineCaption(Winding.EnglishTitle)) {
+            return "English caption is one line of at most 255 bytes before the end-of-file byte";
         }
         return BrokenCurveRule();
     }
@@ -119,7 +128,7 @@ inline const char* BrokenRule(bool ok) {
     if (!AllZero(Winding.FillColorA) || !AllZero(Winding.FillColorB)) {
         return "fill colours zero after a failure";
     }
-    if (!Winding.DataSetTitle.empty()) {
+    if (!Winding.DataSetTitle.empty() || !Winding.EnglishTitle.empty()) {
         return "no title after a failure";
     }
     if (!Utf8ToCp437(Winding.Problem)) {
