@@ -26,6 +26,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/data_tables.h"
+#include "platform/error_text.h"
 #include "platform/graph.h"
 #include "platform/messages.h"
 #include "platform/png_writer.h"
@@ -745,7 +746,7 @@ void TakeScreenshot() {
         const std::size_t slash = path.find_last_of('/');
         const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
         ShowTitleMessage(name + std::string(MessageText(Message::Saved)));
-        std::fprintf(stderr, "kelvanor: saved %s\n", path.c_str());
+        std::fprintf(stderr, "kelvanor: saved %s\n", EscapedText(path).c_str());
     } else {
         ShowTitleMessage(std::string(MessageText(Message::PictureNotSaved)) + error);
         std::fprintf(stderr, "kelvanor: no screenshot: %s\n", error.c_str());
