@@ -137,4 +137,44 @@ TEST(CommandLine, BothProgramsRefuseAnUnknownLanguage) {
     }
 }
 
+// What a person gives the programs (an argument, a language, a file name) stands in their
+// messages with its control characters, C1 controls and direction overrides as escapes.
+TEST(CommandLine, BothProgramsEscapeControlCharactersTheyQuote) {
+    // printf writes the bytes: ESC, BEL, U+009B (C2 9B) and U+202E (E2 80 AE).
+    const std::string controls = "\"$(printf 'a\\033[2J\\007\\302\\233\\342\\200\\256z')\"";
+    const std::string shown = "a\\x1B[2J\\x07\\u009B\\u202Ez";
+    const struct {
+        const char* program;
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {KV_WINDOW_EXE, "--x" + controls, "kelvanor: unexpected argument '--x" + shown + "'\n"},
+        {KV_HEADLESS_EXE, "--x" + controls + " 1",
+         "kelvanor-headless: unexpected argument '--x" + shown + "'\n"},
+        {KV_WINDOW_EXE, "--lang " + controls,
+         "kelvanor: --lang '" + shown + "' names no language: use de (German) or en (English)\n"},
+        {KV_HEADLESS_EXE, "--lang " + controls + " 1",
+         "kelvanor-headless: --lang '" + shown +
+             "' names no language: use de (German) or en (English)\n"},
+        {"env", "KELVANOR_LANG=" + controls + " '" + KV_WINDOW_EXE + "'",
+         "kelvanor: KELVANOR_LANG '" + shown +
+             "' names no language: use de (German) or en (English)\n"},
+        {KV_WINDOW_EXE, "--data " + controls, "kelvanor: " + shown + ": keine solche Datei\n"},
+        {KV_HEADLESS_EXE, "--data " + controls + " 1",
+         "kelvanor-headless: " + shown + ": keine solche Datei\n"},
+        {KV_HEADLESS_EXE, "--log-text /nonexistent/" + controls + " 1",
+         "kelvanor-headless: cannot write /nonexistent/" + shown + ": No such file or directory\n"},
+        {KV_HEADLESS_EXE, "'{png:/nonexistent/'" + controls + "'}'",
+         "kelvanor-headless: cannot write /nonexistent/" + shown + ": No such file or directory\n"},
+        {KV_HEADLESS_EXE, "'{'" + controls + "'}'",
+         "kelvanor-headless: malformed KEYS: unknown item {" + shown + "}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramOutcome outcome = RunCommand(c.program, c.args);
+        EXPECT_NE(outcome.code, 0);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), c.message);
+    }
+}
+
 } // namespace
