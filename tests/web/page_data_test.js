@@ -261,6 +261,8 @@ async function checkRefused(opts, page) {
     await openIdle(page, address(opts, 'lang=' + language + '&data=' +
       encodeURIComponent(MARKUP) + '&keys=' + encodeURIComponent(SCRIPTS[0])));
     await waitFor(page, messageShown);
+    // The live region takes the message a moment after it shows.
+    await waitFor(page, () => document.getElementById('alert').textContent !== '');
     const seen = await shown(page);
     const lead = language === 'en'
       ? 'The machine data was refused; the program runs on the built-in data. '
