@@ -788,7 +788,11 @@ std::optional<std::string> ExplainSyntaxError(const TomlOutline& outline, std::u
             table += i == 0 ? "" : ".";
             table += path[i];
         }
-        label = "[" + EscapedText(table) + "] " + key;
+        // Appended piece by piece: GCC 12 at -O3 warns wrongly about "literal" + std::string.
+        label = "[";
+        label += EscapedText(table);
+        label += "] ";
+        label += key;
     }
     const std::string_view value = ValueText(pair->value);
     const std::string shown = EscapedText(value);
@@ -809,8 +813,10 @@ std::optional<std::string> ExplainSyntaxError(const TomlOutline& outline, std::u
             inner.find_first_of("\"\\") != std::string_view::npos) {
             return std::nullopt;
         }
-        return Fill(Texts(Txt::TextQuotes),
-                    {label, shown, "title = \"" + EscapedText(inner) + "\""});
+        std::string instead = "title = \"";
+        instead += EscapedText(inner);
+        instead += '"';
+        return Fill(Texts(Txt::TextQuotes), {label, shown, instead});
     }
     const MachineValueInfo* info = path.size() == 2 ? FindValue(path[0], path[1]) : nullptr;
     if (info != nullptr && info->count == 1 && IsIntegerBeyond64Bits(value)) {

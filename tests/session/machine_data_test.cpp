@@ -333,19 +333,22 @@ TEST(MachineData, DeepNestingIsRefusedInEitherLanguage) {
         int line;
     } cases[] = {
         {repeat("a.", 4000) + "a = 1\n", 1},
-        {"[induction_model]\nRr = 2\n[" + repeat("a.", 4000) + "a]\n", 3},
-        {"[[" + repeat("a.", 4000) + "a]]\n", 1},
-        {"[load_step]\nM = " + repeat("[", 4000) + "\n", 2},
-        {"a = " + repeat("{a = ", 4000) + "1" + repeat("}", 4000) + "\n", 1},
-        {"title = \"x\"\n\na = {" + repeat("a.", 4000) + "a = 1}\n", 3},
+        {std::string("[induction_model]\nRr = 2\n[") + repeat("a.", 4000) + "a]\n", 3},
+        {std::string("[[") + repeat("a.", 4000) + "a]]\n", 1},
+        {std::string("[load_step]\nM = ") + repeat("[", 4000) + "\n", 2},
+        {std::string("a = ") + repeat("{a = ", 4000) + std::string("1") + repeat("}", 4000) + "\n",
+         1},
+        {std::string("title = \"x\"\n\na = {") + repeat("a.", 4000) + "a = 1}\n", 3},
         {"a.b.c.d.e.f.g.h.i = 1\n", 1},
         {"[salient_pole]\nUp = [[[[[[[[0]]]]]]]]\n", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));
-        EXPECT_EQ(Refusal(c.text), "m.toml, Zeile " + std::to_string(c.line) + ": " + german);
+        EXPECT_EQ(Refusal(c.text),
+                  std::string("m.toml, Zeile ") + std::to_string(c.line) + ": " + german);
         const LanguageGuard inEnglish(Language::English);
-        EXPECT_EQ(Refusal(c.text), "m.toml, line " + std::to_string(c.line) + ": " + english);
+        EXPECT_EQ(Refusal(c.text),
+                  std::string("m.toml, line ") + std::to_string(c.line) + ": " + english);
     }
     // Eight levels are read as TOML; brackets and dots in texts and comments are no nesting.
     EXPECT_EQ(Refusal("a.b.c.d.e.f.g.h = 1\n").find("m.toml, Zeile 1: unbekannte Tabelle [a]"), 0u);

@@ -69,15 +69,15 @@ TEST(TomlOutline, StopsAtTheFirstLineTooDeep) {
         {"[a.b.c.d]\n", 0},
         {"[a.b.c]\nd = 1\ne.f = 2\n", 3},
         {"[[a.b.c]]\nd = 1\n", 2},
-        {"x = 1\n" + Repeat("a.", 4000) + "a = 1\n", 2},
-        {"[" + Repeat("a.", 4000) + "a]\n", 1},
-        {"[[" + Repeat("a.", 4000) + "a]]\n", 1},
-        {"a = " + Repeat("[", 100000) + "\n", 1},
+        {std::string("x = 1\n") + Repeat("a.", 4000) + "a = 1\n", 2},
+        {std::string("[") + Repeat("a.", 4000) + "a]\n", 1},
+        {std::string("[[") + Repeat("a.", 4000) + "a]]\n", 1},
+        {std::string("a = ") + Repeat("[", 100000) + "\n", 1},
         {"a = {b = {c = {d = 1}}}\n", 0},
         {"a = {b = {c = {d = {e = 1}}}}\n", 1},
         {"a = [\n[\n[\n[\n1]]]]\n", 4},
-        {"a = {" + Repeat("b.", 4000) + "c = 1}\n", 1},
-        {"title = \"" + Repeat("a.", 4000) + "\"\n", 0},
+        {std::string("a = {") + Repeat("b.", 4000) + "c = 1}\n", 1},
+        {std::string("title = \"") + Repeat("a.", 4000) + "\"\n", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));

@@ -148,26 +148,31 @@ TEST(CommandLine, BothProgramsEscapeControlCharactersTheyQuote) {
         std::string args;
         std::string message;
     } cases[] = {
-        {KV_WINDOW_EXE, "--x" + controls, "kelvanor: unexpected argument '--x" + shown + "'\n"},
-        {KV_HEADLESS_EXE, "--x" + controls + " 1",
-         "kelvanor-headless: unexpected argument '--x" + shown + "'\n"},
-        {KV_WINDOW_EXE, "--lang " + controls,
-         "kelvanor: --lang '" + shown + "' names no language: use de (German) or en (English)\n"},
-        {KV_HEADLESS_EXE, "--lang " + controls + " 1",
-         "kelvanor-headless: --lang '" + shown +
+        {KV_WINDOW_EXE, std::string("--x") + controls,
+         std::string("kelvanor: unexpected argument '--x") + shown + "'\n"},
+        {KV_HEADLESS_EXE, std::string("--x") + controls + " 1",
+         std::string("kelvanor-headless: unexpected argument '--x") + shown + "'\n"},
+        {KV_WINDOW_EXE, std::string("--lang ") + controls,
+         std::string("kelvanor: --lang '") + shown +
              "' names no language: use de (German) or en (English)\n"},
-        {"env", "KELVANOR_LANG=" + controls + " '" + KV_WINDOW_EXE + "'",
-         "kelvanor: KELVANOR_LANG '" + shown +
+        {KV_HEADLESS_EXE, std::string("--lang ") + controls + " 1",
+         std::string("kelvanor-headless: --lang '") + shown +
              "' names no language: use de (German) or en (English)\n"},
-        {KV_WINDOW_EXE, "--data " + controls, "kelvanor: " + shown + ": keine solche Datei\n"},
-        {KV_HEADLESS_EXE, "--data " + controls + " 1",
-         "kelvanor-headless: " + shown + ": keine solche Datei\n"},
-        {KV_HEADLESS_EXE, "--log-text /nonexistent/" + controls + " 1",
-         "kelvanor-headless: cannot write /nonexistent/" + shown + ": No such file or directory\n"},
-        {KV_HEADLESS_EXE, "'{png:/nonexistent/'" + controls + "'}'",
-         "kelvanor-headless: cannot write /nonexistent/" + shown + ": No such file or directory\n"},
-        {KV_HEADLESS_EXE, "'{'" + controls + "'}'",
-         "kelvanor-headless: malformed KEYS: unknown item {" + shown + "}\n"},
+        {"env", std::string("KELVANOR_LANG=") + controls + " '" + KV_WINDOW_EXE + "'",
+         std::string("kelvanor: KELVANOR_LANG '") + shown +
+             "' names no language: use de (German) or en (English)\n"},
+        {KV_WINDOW_EXE, std::string("--data ") + controls,
+         std::string("kelvanor: ") + shown + ": keine solche Datei\n"},
+        {KV_HEADLESS_EXE, std::string("--data ") + controls + " 1",
+         std::string("kelvanor-headless: ") + shown + ": keine solche Datei\n"},
+        {KV_HEADLESS_EXE, std::string("--log-text /nonexistent/") + controls + " 1",
+         std::string("kelvanor-headless: cannot write /nonexistent/") + shown +
+             ": No such file or directory\n"},
+        {KV_HEADLESS_EXE, std::string("'{png:/nonexistent/'") + controls + "'}'",
+         std::string("kelvanor-headless: cannot write /nonexistent/") + shown +
+             ": No such file or directory\n"},
+        {KV_HEADLESS_EXE, std::string("'{'") + controls + "'}'",
+         std::string("kelvanor-headless: malformed KEYS: unknown item {") + shown + "}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
