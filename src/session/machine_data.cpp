@@ -920,7 +920,7 @@ std::span<const MachineValueInfo> MachineValues() {
 bool ParseMachineData(std::string_view text, std::string_view fileName, MachineData* data,
                       std::string* error) {
     Reader reader{fileName, error, text};
-    const TomlOutline outline = OutlineToml(text, MachineDataDepthLimit);
+    const TomlOutline outline = OutlineToml(text, MachineDataDepthLimit, false);
     if (!CheckText(reader, text, outline)) {
         return false;
     }
@@ -929,7 +929,8 @@ bool ParseMachineData(std::string_view text, std::string_view fileName, MachineD
         const toml::parse_error& problem = parsed.error();
         const std::uint32_t line = problem.source().begin.line;
         const std::string detail = EscapedText(problem.description());
-        if (const std::optional<std::string> told = ExplainSyntaxError(outline, line)) {
+        const TomlOutline pairs = OutlineToml(text, MachineDataDepthLimit, true);
+        if (const std::optional<std::string> told = ExplainSyntaxError(pairs, line)) {
             return reader.Fail(line, *told + Fill(Texts(Txt::ReaderDetail), {detail}));
         }
         return reader.Fail(line, Fill(Texts(Txt::NotToml), {detail}));

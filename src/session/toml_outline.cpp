@@ -45,11 +45,12 @@ struct Open {
 struct Outliner {
     std::string_view text;
     std::size_t limit;
+    bool listPairs;
     std::size_t pos = 0;
     std::uint32_t line = 1;
     TomlOutline outline = {};
     std::vector<Open> open = {};
-    std::vector<std::string_view> table = {}; // the header's parts
+    std::vector<std::string_view> table = {}; // the header's parts, where pairs are listed
     std::size_t tableLevel = 0;               // its level: its parts, and one more for [[array]]
 
     bool AtEnd() const { return pos >= text.size(); }
@@ -119,25 +120,31 @@ struct Outliner {
     }
 
     // A key of one or more parts joined by dots (blanks around the dots allowed), bare or
-    // quoted; stops before what cannot continue it.
-    std::vector<std::string_view> Key() {
-        std::vector<std::string_view> parts;
+    // quoted; stops before what cannot continue it. Gives the number of parts and appends them
+    // to *parts where parts is not null.
+    std::size_t Key(std::vector<std::string_view>* parts) {
+        std::size_t count = 0;
         while (true) {
             SkipBlanks();
             if (AtEnd()) {
                 break;
             }
             const char c = text[pos];
+            std::string_view part;
             if (c == '"' || c == '\'') {
-                parts.emplace_back(String());
+                part = String();
             } else if (!IsStructural(c)) {
                 const std::size_t start = pos;
                 while (!AtEnd() && !IsStructural(text[pos])) {
                     ++pos;
                 }
-                parts.emplace_back(text.substr(start, pos - start));
+                part = text.substr(start, pos - start);
             } else {
                 break;
+            }
+            ++count;
+            if (parts != nullptr) {
+                parts->push_back(part);
             }
             SkipBlanks();
             if (At(pos) != '.') {
@@ -145,7 +152,7 @@ struct Outliner {
             }
             ++pos;
         }
-        return parts;
+        return count;
     }
 
     // The text from pos to the end of its line.
@@ -161,26 +168,27 @@ struct Outliner {
     bool Header() {
         const bool arrayTable = At(pos + 1) == '[';
         pos += arrayTable ? 2 : 1;
-        table = Key();
-        tableLevel = table.size() + (arrayTable ? 1 : 0);
+        table.clear();
+        tableLevel = Key(listPairs ? &table : nullptr) + (arrayTable ? 1 : 0);
         return Reach(tableLevel);
     }
 
     // A key and its '=' at pos, on a table's own level or in an inline table of level base;
     // the level of its value through *level, or false when no '=' follows.
     bool KeyOfPair(std::size_t base, bool ownLevel, std::size_t* level) {
-        const std::uint32_t keyLine = line;
-        std::vector<std::string_view> key = Key();
-        if (At(pos) != '=' || key.empty()) {
+        TomlPair pair;
+        pair.line = line;
+        const bool listed = ownLevel && listPairs;
+        if (listed) {
+            pair.path = table;
+        }
+        const std::size_t parts = Key(listed ? &pair.path : nullptr);
+        if (At(pos) != '=' || parts == 0) {
             return false;
         }
         ++pos;
-        *level = base + key.size();
-        if (ownLevel) {
-            TomlPair pair;
-            pair.line = keyLine;
-            pair.path = table;
-            pair.path.insert(pair.path.end(), key.begin(), key.end());
+        *level = base + parts;
+        if (listed) {
             SkipBlanks();
             pair.value = RestOfLine();
             outline.pairs.push_back(std::move(pair));
@@ -293,8 +301,8 @@ struct Outliner {
 
 } // namespace
 
-TomlOutline OutlineToml(std::string_view text, std::size_t depthLimit) {
-    Outliner outliner{text, depthLimit};
+TomlOutline OutlineToml(std::string_view text, std::size_t depthLimit, bool listPairs) {
+    Outliner outliner{text, depthLimit, listPairs};
     outliner.Run();
     return std::move(outliner.outline);
 }

@@ -24,11 +24,13 @@ struct TomlOutline {
     std::size_t depth = 0;         // the deepest level reached (before the limit was passed)
     std::uint32_t tooDeepLine = 0; // the line where the limit was first passed; 0: never
     std::vector<TomlPair> pairs;   // in the order of the text, up to the line too deep
+                                   // (listed only when asked for)
 };
 
 // Each part of a table header or a dotted key, each array and each inline table adds a level:
 // the value 1 in "[a.b]\nc = [1]" stands on level 4. Strings (all four kinds), comments and the
 // byte-order mark are read as TOML reads them; anything that is no TOML is passed over without
 // stopping, so that every nesting of the text up to the TOML reader's first error is counted.
-// Stops at the first level deeper than depthLimit.
-TomlOutline OutlineToml(std::string_view text, std::size_t depthLimit);
+// Stops at the first level deeper than depthLimit. Lists the pairs where listPairs is true
+// (without them the pass allocates next to nothing).
+TomlOutline OutlineToml(std::string_view text, std::size_t depthLimit, bool listPairs);

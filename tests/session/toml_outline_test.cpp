@@ -51,9 +51,11 @@ TEST(TomlOutline, CountsEveryLevelOfNesting) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const TomlOutline outline = OutlineToml(c.text, 100);
+        const TomlOutline outline = OutlineToml(c.text, 100, false);
         EXPECT_EQ(outline.depth, c.depth);
         EXPECT_EQ(outline.tooDeepLine, 0u);
+        EXPECT_TRUE(outline.pairs.empty());
+        EXPECT_EQ(OutlineToml(c.text, 100, true).depth, c.depth);
     }
 }
 
@@ -81,7 +83,7 @@ TEST(TomlOutline, StopsAtTheFirstLineTooDeep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 80));
-        const TomlOutline outline = OutlineToml(c.text, 4);
+        const TomlOutline outline = OutlineToml(c.text, 4, false);
         EXPECT_EQ(outline.tooDeepLine, c.line);
         EXPECT_LE(outline.depth, 4u);
     }
@@ -97,7 +99,7 @@ TEST(TomlOutline, ListsThePairsOfEachTable) {
                              "M.x = 15 000\n"
                              "long = \"\"\"\nq = 1\n\"\"\"\n"
                              "Theta =\n";
-    const TomlOutline outline = OutlineToml(text, 8);
+    const TomlOutline outline = OutlineToml(text, 8, true);
     const struct {
         std::uint32_t line;
         std::vector<std::string_view> path;

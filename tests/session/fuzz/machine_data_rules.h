@@ -82,7 +82,7 @@ inline std::size_t TreeDepth(std::string_view text) {
 
 // The rule the outline broke, or nullptr.
 inline const char* OutlineMissesNesting(std::string_view text) {
-    const std::size_t counted = OutlineToml(text, static_cast<std::size_t>(-1)).depth;
+    const std::size_t counted = OutlineToml(text, static_cast<std::size_t>(-1), false).depth;
     return TreeDepth(text) > counted ? "the outline counts fewer levels than toml++ builds"
                                      : nullptr;
 }
