@@ -438,10 +438,11 @@ bool TableKnown(std::string_view table) {
     return false;
 }
 
-// The text of a node as it stands in the file (toml++ counts columns in code points; its end
-// is the column after the node). Empty where the region lies elsewhere.
+// The text of a node as it stands in the file (toml++ counts columns in code points after a
+// byte-order mark; its end is the column after the node). Empty where the region lies
+// elsewhere.
 std::string_view WrittenText(std::string_view text, const toml::source_region& region) {
-    std::size_t at = 0;
+    std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     for (std::uint32_t line = 1; line < region.begin.line; ++line) {
         at = text.find('\n', at);
         if (at == std::string_view::npos) {
@@ -809,7 +810,7 @@ std::optional<std::string> ExplainSyntaxError(const TomlOutline& outline, std::u
                 inner.remove_suffix(quote.size());
             }
         }
-        if (value.starts_with('"') || value.starts_with('\'') ||
+        if (inner.empty() || value.starts_with('"') || value.starts_with('\'') ||
             inner.find_first_of("\"\\") != std::string_view::npos) {
             return std::nullopt;
         }

@@ -271,7 +271,7 @@ TEST(MachineData, IntegersBeyondADoubleAreOutOfRangeAsWritten) {
         {"[load_step]\nMw_small = -9223372036854775808\n",
          "m.toml, Zeile 2: [load_step] Mw_small = -9223372036854775808 liegt außerhalb des "
          "erlaubten Bereichs -100 bis 0"},
-        {"\"load_step\" . \"M\" = 1_0000_0000_0000_0000 # Ω σ\n",
+        {"\xEF\xBB\xBF\"load_step\" . \"M\" = 1_0000_0000_0000_0000 # Ω σ\n",
          "m.toml, Zeile 1: [load_step] M = 1_0000_0000_0000_0000 liegt außerhalb des erlaubten "
          "Bereichs 0 bis 5"},
         {"[salient_pole]\nUp = [0, 1, 2, "
