@@ -18,6 +18,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/data_tables.h"
+#include "platform/error_text.h"
 #include "platform/file_output.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
@@ -62,7 +63,8 @@ void ReportOutputFailure(const std::string& detail) {
 }
 
 void ReportTextLogFailure(int errorNumber) {
-    ReportOutputFailure(headless.options.logTextFile + ": " + std::strerror(errorNumber));
+    ReportOutputFailure(EscapedText(headless.options.logTextFile) + ": " +
+                        std::strerror(errorNumber));
     ::close(headless.textLog);
     headless.textLog = -1;
 }
@@ -120,7 +122,7 @@ bool WriteToStream(const std::string& path, bool fifo, std::string_view bytes, s
     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int openError = errno;
-        *error = path + ": " +
+        *error = EscapedText(path) + ": " +
                  (openError == ENXIO && fifo ? std::string("a FIFO that nobody reads")
                                              : std::string(std::strerror(openError)));
         return false;
@@ -145,7 +147,7 @@ bool WriteToStream(const std::string& path, bool fifo, std::string_view bytes, s
         failure = errno;
     }
     if (failure != 0) {
-        *error = path + ": " + std::strerror(failure);
+        *error = EscapedText(path) + ": " + std::strerror(failure);
         return false;
     }
     return true;
@@ -173,7 +175,7 @@ void Snapshot(const ScriptItem& item) {
         return;
     }
     if (!SnapshotBytes(item, &bytes, &error)) {
-        ReportOutputFailure(item.file + ": " + error);
+        ReportOutputFailure(EscapedText(item.file) + ": " + error);
     } else if (!WriteScreenFile(item.file, bytes, &error)) {
         ReportOutputFailure(error);
     }
@@ -245,7 +247,8 @@ void HeadlessShutdown() {
         const int fd = headless.textLog;
         headless.textLog = -1;
         if (::close(fd) != 0) {
-            ReportOutputFailure(headless.options.logTextFile + ": " + std::strerror(errno));
+            ReportOutputFailure(EscapedText(headless.options.logTextFile) + ": " +
+                                std::strerror(errno));
         }
     }
 }
@@ -260,14 +263,14 @@ int OpenTextLog(const std::string& path, std::string* error) {
         // ENXIO: a FIFO that nobody reads.
         const int openError = errno;
         *error =
-            path + ": " +
+            EscapedText(path) + ": " +
             (openError == ENXIO ? std::string("a FIFO, not a file") : std::strerror(openError));
         return -1;
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
         ::close(fd);
-        *error = path + ": a FIFO, not a file";
+        *error = EscapedText(path) + ": a FIFO, not a file";
         return -1;
     }
     const int flags = ::fcntl(fd, F_GETFL);
@@ -598,8 +601,8 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
                    !(arg.size() > 2 && arg.starts_with("--") && arg[2] >= 'a' && arg[2] <= 'z')) {
             keys = argv[i];
         } else {
-            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s", argv[i],
-                         ShortUsage);
+            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s",
+                         EscapedText(argv[i]).c_str(), ShortUsage);
             return 2;
         }
     }
@@ -631,7 +634,8 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
             if (WritesFileOf(item, options.logTextFile)) {
                 std::fprintf(stderr,
                              "kelvanor-headless: --log-text %s and {%s:%s} name the same file\n",
-                             options.logTextFile.c_str(), ItemName(item.kind), item.file.c_str());
+                             EscapedText(options.logTextFile).c_str(), ItemName(item.kind),
+                             EscapedText(item.file).c_str());
                 return 2;
             }
         }

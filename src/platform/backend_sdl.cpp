@@ -26,6 +26,7 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/data_tables.h"
+#include "platform/error_text.h"
 #include "platform/graph.h"
 #include "platform/messages.h"
 #include "platform/png_writer.h"
@@ -821,7 +822,7 @@ void TakeScreenshot() {
     std::string error = folder.error;
     if (error.empty() && SaveScreenshot(folder.path, &path, &error)) {
         ShowTitleMessage(SavedNotice({path}, folder));
-        std::fprintf(stderr, "kelvanor: saved %s\n", path.c_str());
+        std::fprintf(stderr, "kelvanor: saved %s\n", EscapedText(path).c_str());
     } else {
         ShowTitleMessage(std::string(MessageText(Message::PictureNotSaved)) + error);
         std::fprintf(stderr, "kelvanor: no screenshot: %s\n", error.c_str());

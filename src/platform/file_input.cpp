@@ -60,6 +60,12 @@ FileInput ReadSmallFile(const std::string& path, std::uintmax_t limit) {
         if (openError == ENOTDIR) {
             return Failed(FileInputStatus::Missing);
         }
+        // What stands at the path and cannot be opened for reading: a socket (ENXIO), or a
+        // FIFO or device without read permission, is told by its kind.
+        struct stat kind = {};
+        if (::stat(path.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode) && !S_ISDIR(kind.st_mode)) {
+            return Failed(KindOf(kind.st_mode));
+        }
         if (openError == EACCES || openError == EPERM) {
             return Failed(FileInputStatus::NoPermission, openError);
         }

@@ -29,7 +29,8 @@ struct FileInput {
 
 // Reads the regular file at path (symbolic links followed) if it holds at most limit bytes.
 // Opens without blocking, so that a FIFO without a writer is refused at once, and checks the
-// kind and size of what was opened before reading; reads at most limit + 1 bytes.
+// kind and size of what was opened before reading; reads at most limit + 1 bytes. What cannot
+// be opened at all (a socket) is told by its kind where it is not a regular file.
 FileInput ReadSmallFile(const std::string& path, std::uintmax_t limit);
 
 // The folder that holds the running executable, or "" where the system does not tell.

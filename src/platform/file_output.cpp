@@ -23,6 +23,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/error_text.h"
+
 namespace {
 
 constexpr std::size_t WritePiece = 64 * 1024;
@@ -38,7 +40,7 @@ struct FileOutputState {
 } state;
 
 std::string Describe(const std::string& path, int errorNumber) {
-    std::string text = path;
+    std::string text = EscapedText(path);
     text += ": ";
     text += std::strerror(errorNumber);
     return text;
@@ -302,7 +304,7 @@ bool ScanNumbers(const std::filesystem::path& folder, int (*numberOfName)(std::s
         }
     }
     if (scanError) {
-        *error = "cannot read folder " + folder.string() + ": " + scanError.message();
+        *error = "cannot read folder " + EscapedText(folder.string()) + ": " + scanError.message();
         return false;
     }
     return true;
@@ -397,7 +399,7 @@ bool WriteFileAtomically(const std::string& requested, const FileFiller& fill, s
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
-            *error = requested;
+            *error = EscapedText(requested);
             *error += ": not a regular file";
             return false;
         }
@@ -482,7 +484,7 @@ bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile
         }
         used[static_cast<std::size_t>(number)] = true;
     }
-    *error = "no free number kelvanor-0001 to kelvanor-9999 in " + scanFolder.string();
+    *error = "no free number kelvanor-0001 to kelvanor-9999 in " + EscapedText(scanFolder.string());
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/error_text.h"
 #include "platform/text.h"
 
 namespace {
@@ -39,7 +40,7 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
     } else if (body.starts_with("key:")) {
         std::int64_t code = 0;
         if (!ParseScriptNumber(body.substr(4), 255, &code)) {
-            *error = Join({"{key:N} needs a code from 0 to 255, not {", body, "}"});
+            *error = Join({"{key:N} needs a code from 0 to 255, not {", EscapedText(body), "}"});
             return false;
         }
         keys->push_back(static_cast<char>(code));
@@ -55,9 +56,9 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
                 *error = IsDecimalDigits(arg)
                              ? Join({"{wait:MS} allows at most ",
                                      std::to_string(MaxScriptWaitMilliseconds),
-                                     " milliseconds, not {", body, "}"})
-                             : Join({"{wait:MS} needs a whole number of milliseconds, not {", body,
-                                     "}"});
+                                     " milliseconds, not {", EscapedText(body), "}"})
+                             : Join({"{wait:MS} needs a whole number of milliseconds, not {",
+                                     EscapedText(body), "}"});
                 return false;
             }
         } else if (name == "png" || name == "text" || name == "colors" || name == "csv") {
@@ -73,7 +74,7 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
             }
             item->file = std::string(arg);
         } else {
-            *error = Join({"unknown item {", body, "}"});
+            *error = Join({"unknown item {", EscapedText(body), "}"});
             return false;
         }
     }
@@ -156,7 +157,7 @@ bool ParseKeyScript(std::string_view script, std::vector<ScriptItem>* items, std
                 }
             } else {
                 if (inBurst) {
-                    *error = Join({"{", script.substr(i + 1, close - i - 1),
+                    *error = Join({"{", EscapedText(script.substr(i + 1, close - i - 1)),
                                    "} cannot stand inside a burst"});
                     return false;
                 }

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "platform/error_text.h"
+
 namespace {
 
 struct LanguageState {
@@ -55,7 +57,7 @@ bool ChooseStartLanguage(const char* option, Language* language, std::string* er
     if (ParseLanguage(value, language)) {
         return true;
     }
-    *error = std::string(source) + " '" + value + "' names no language: use " +
+    *error = std::string(source) + " '" + EscapedText(value) + "' names no language: use " +
              std::string(LanguageChoices);
     return false;
 }

@@ -127,6 +127,9 @@ std::span<const MachineValueInfo> MachineValues();
 inline constexpr std::size_t MachineDataFileLimit = 65536;
 // The longest title, in characters.
 inline constexpr std::size_t MachineDataTitleLimit = 60;
+// The deepest nesting of tables, dotted keys, arrays and inline tables a file may have: machine
+// data needs 3 (a table, its key, an array), deeper text is refused before TOML reads it.
+inline constexpr std::size_t MachineDataDepthLimit = 8;
 
 // Reads TOML text that names itself fileName in messages. On success *data holds the
 // built-in values with those of the text put over them; on failure *error holds the message

@@ -3,6 +3,7 @@
 #include "demos/phase_shifter.h"
 #include "models2/induction_model.h"
 #include "models2/synchronous_model.h"
+#include "platform/error_text.h"
 #include "platform/messages.h"
 #include "transient/load_step_screen.h"
 #include "workbench/doubly_fed_screen.h"
@@ -36,7 +37,7 @@ bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileNam
     std::string problem;
     for (const ScreenCheck check : ScreenChecks) {
         if (!check(data, &problem)) {
-            *error = std::string(fileName) + ": " + problem;
+            *error = EscapedText(fileName) + ": " + problem;
             return false;
         }
     }

@@ -6,6 +6,7 @@
 #include "platform/backend_sdl.h"
 #include "platform/backend_terminal.h"
 #include "platform/console.h"
+#include "platform/error_text.h"
 #include "platform/file_output.h"
 #include "platform/language.h"
 #include "shell/machine_checks.h"
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
         } else if ((arg == "--help" || arg == "-h" || arg == "--version") && answer.empty()) {
             answer = arg;
         } else {
-            std::fprintf(stderr, "kelvanor: unexpected argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "kelvanor: unexpected argument '%s'\n",
+                         EscapedText(argv[i]).c_str());
             PrintUsage(stderr);
             return 2;
         }

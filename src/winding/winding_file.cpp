@@ -17,6 +17,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/error_text.h"
 #include "platform/file_input.h"
 #include "platform/language.h"
 #include "platform/text.h"
@@ -140,14 +141,16 @@ bool IsLineEnd(char c) {
     return c == '\r' || c == '\n';
 }
 
-// A text the console can show: UTF-8 that has a code page 437 form stays, anything else has
-// its non-ASCII bytes replaced by '?'.
+// A path as the console shows it: control characters and malformed UTF-8 as escapes; then
+// UTF-8 that has a code page 437 form stays, anything else has its non-ASCII bytes replaced by
+// '?'.
 std::string Printable(std::string_view utf8) {
-    if (Utf8ToCp437(utf8)) {
-        return std::string(utf8);
+    std::string escaped = EscapedText(utf8);
+    if (Utf8ToCp437(escaped)) {
+        return escaped;
     }
     std::string out;
-    for (const char c : utf8) {
+    for (const char c : escaped) {
         const auto byte = static_cast<unsigned char>(c);
         out += (byte >= 0x20 && byte < 0x7F) ? c : '?';
     }

@@ -11,6 +11,7 @@ if(KV_FUZZ)
     add_executable(machine_data_fuzz
         ${PROJECT_SOURCE_DIR}/tests/session/fuzz/machine_data_fuzz.cpp
         ${PROJECT_SOURCE_DIR}/src/session/machine_data.cpp
+        ${PROJECT_SOURCE_DIR}/src/session/toml_outline.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/error_text.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/file_input.cpp
         ${PROJECT_SOURCE_DIR}/src/platform/language.cpp

@@ -42,6 +42,7 @@ std::size_t ExpectRulesHold(const fs::path& dir) {
         std::string error;
         const bool taken = ParseMachineData(text.str(), "fuzz.toml", &data, &error);
         EXPECT_STREQ(machine_data_rules::BrokenRule(taken, before, data, error), nullptr);
+        EXPECT_STREQ(machine_data_rules::OutlineMissesNesting(text.str()), nullptr);
     }
     return files.size();
 }

@@ -3,7 +3,10 @@
 // file is refused with its exact message, and nothing of it is used.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <charconv>
 #include <cmath>
@@ -144,9 +147,7 @@ TEST(MachineData, MalformedFilesGiveTheirMessage) {
         {"[induction_model\nRs = 1\n",
          "m.toml, Zeile 1: kein gültiges TOML: Error while parsing table header: expected ']', "
          "saw '\\n'"},
-        // Letters outside a text, where a value or a key ends.
-        {"[induction_model]\nRr = 1Ω\n", "m.toml, Zeile 2: kein gültiges TOML: Error while "
-                                         "parsing decimal integer: expected digit, saw 'Ω'"},
+        // Letters outside a text, where a key ends.
         {"[induction_model]\nXsσ = 0.6\n", "m.toml, Zeile 2: kein gültiges TOML: Error while "
                                            "parsing key-value pair: expected '=', saw 'σ'"},
         // Outside text stands in one line, its control characters as escapes.
@@ -212,11 +213,12 @@ TEST(MachineData, MalformedFilesGiveTheirMessage) {
          "m.toml, Zeile 2: [load_step] T1 = 300 muss vor T2 = 200 liegen; erlaubt ist T1 <= T2"},
         {"title = 3\n", "m.toml, Zeile 1: title muss ein Text sein"},
         {"title = \"Zeile\\nzwei\"\n",
-         "m.toml, Zeile 1: title enthält ein Zeichen, das der Bildschirm nicht zeigen kann; "
-         "erlaubt sind Buchstaben (auch äöüß), Ziffern und Satzzeichen"},
+         "m.toml, Zeile 1: title enthält das Steuerzeichen \\n (U+000A); ein Titel ist eine Zeile "
+         "ohne Steuerzeichen"},
         {"title = \"5 €\"\n",
-         "m.toml, Zeile 1: title enthält ein Zeichen, das der Bildschirm nicht zeigen kann; "
-         "erlaubt sind Buchstaben (auch äöüß), Ziffern und Satzzeichen"},
+         "m.toml, Zeile 1: title enthält das Zeichen € (U+20AC, Eurozeichen), das der Bildschirm "
+         "nicht zeigen kann: er zeigt nur die Zeichen der Codepage 437; statt € bitte EUR "
+         "schreiben"},
         {"title = \"1234567890123456789012345678901234567890123456789012345678901\"\n",
          "m.toml, Zeile 1: title ist 61 Zeichen lang; erlaubt sind höchstens 60"},
         {"", "m.toml: die Datei setzt keinen Wert"},
@@ -245,6 +247,270 @@ TEST(MachineData, MessagesAreInTheUsersLanguage) {
     EXPECT_EQ(Refusal("[doubly_fed]\nB1 = 0\n"),
               "m.toml, line 2: [doubly_fed] has no key B1; allowed are Imu");
     EXPECT_EQ(Refusal(""), "m.toml: the file sets no value");
+}
+
+// A whole number is compared with the range as the number it is, also beyond 2^53 where a
+// double cannot hold it (and beyond 64 bits, where TOML cannot), and named as written.
+TEST(MachineData, IntegersBeyondADoubleAreOutOfRangeAsWritten) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"[load_step]\nM = 10000000000000000\n",
+         "m.toml, Zeile 2: [load_step] M = 10000000000000000 liegt außerhalb des erlaubten "
+         "Bereichs 0 bis 5"},
+        {"[phase_shifter]\nXsh = 9223372036854775807\n",
+         "m.toml, Zeile 2: [phase_shifter] Xsh = 9223372036854775807 liegt außerhalb des "
+         "erlaubten Bereichs 0.1 bis 100 Ω"},
+        {"[induction_model]\nRs = 0x7FFFFFFFFFFFFFFF\n",
+         "m.toml, Zeile 2: [induction_model] Rs = 0x7FFFFFFFFFFFFFFF liegt außerhalb des "
+         "erlaubten Bereichs 0 bis 1000 Ω"},
+        {"[induction_model]\nRs = 9007199254740993\n",
+         "m.toml, Zeile 2: [induction_model] Rs = 9007199254740993 liegt außerhalb des erlaubten "
+         "Bereichs 0 bis 1000 Ω"},
+        {"[load_step]\nMw_small = -9223372036854775808\n",
+         "m.toml, Zeile 2: [load_step] Mw_small = -9223372036854775808 liegt außerhalb des "
+         "erlaubten Bereichs -100 bis 0"},
+        {"\xEF\xBB\xBF\"load_step\" . \"M\" = 1_0000_0000_0000_0000 # Ω σ\n",
+         "m.toml, Zeile 1: [load_step] M = 1_0000_0000_0000_0000 liegt außerhalb des erlaubten "
+         "Bereichs 0 bis 5"},
+        {"[salient_pole]\nUp = [0, 1, 2, "
+         "0b1111111111111111111111111111111111111111111111111111111]\n",
+         "m.toml, Zeile 2: [salient_pole] Up = "
+         "0b1111111111111111111111111111111111111111111111111111111 liegt außerhalb des erlaubten "
+         "Bereichs 0 bis 5"},
+        // Beyond 64 bits: TOML's own refusal, told as the range it misses.
+        {"[induction_model]\nRs = 99999999999999999999\n",
+         "m.toml, Zeile 2: [induction_model] Rs = 99999999999999999999 liegt außerhalb des "
+         "erlaubten Bereichs 0 bis 1000 Ω (Meldung des TOML-Lesers: Error while parsing decimal "
+         "integer: '99999999999999999999' is not representable in 64 bits)"},
+        // TOML writes no sign before 0x: no number at all.
+        {"[induction_model]\nRs = -0x8000_0000_0000_0000 # Ω\n",
+         "m.toml, Zeile 2: kein gültiges TOML: Error while parsing hexadecimal integer: expected "
+         "'0', saw '-'"},
+        {"[induction_model]\nRs = 0o1000000000000000000000\n",
+         "m.toml, Zeile 2: [induction_model] Rs = 0o1000000000000000000000 liegt außerhalb des "
+         "erlaubten Bereichs 0 bis 1000 Ω (Meldung des TOML-Lesers: Error while parsing octal "
+         "integer: '0o1000000000000000000000' is not representable in 64 bits)"},
+        // 9223372036854775807 fits, 9223372036854775808 does not: a duplicate key is no
+        // number too large.
+        {"[load_step]\nLd = 1\nLd = 2\n",
+         "m.toml, Zeile 3: kein gültiges TOML: Error while parsing key-value pair: cannot redefine "
+         "existing integer 'Ld'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        MachineData data = BuiltInMachineData();
+        EXPECT_EQ(Refusal(c.text, &data), c.message);
+        EXPECT_TRUE(data == BuiltInMachineData());
+    }
+    // Whole numbers within the range are taken exactly.
+    MachineData data;
+    ASSERT_EQ(Refusal("[phase_shifter]\nIf0 = 0x1_0000\nAmu = 0o17\n[load_step]\nM = 0\n", &data),
+              "");
+    EXPECT_EQ(data.PhaseShifter.If0, 65536.0);
+    EXPECT_EQ(data.PhaseShifter.Amu, 15.0);
+    EXPECT_EQ(data.LoadStep.M, 0.0);
+}
+
+// Keys and headers of many parts, and arrays and inline tables inside each other, are refused
+// before the TOML reader, which recurses once per level, reads them.
+TEST(MachineData, DeepNestingIsRefusedInEitherLanguage) {
+    const auto repeat = [](const std::string& part, int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            text += part;
+        }
+        return text;
+    };
+    const std::string german =
+        "Tabellen, Schlüssel und Listen sind hier mehr als 8 Ebenen tief geschachtelt; "
+        "Maschinendaten brauchen höchstens 3 (Tabelle, Schlüssel, Liste)";
+    const std::string english = "tables, keys and arrays nest more than 8 levels deep here; "
+                                "machine data needs at most 3 (table, key, array)";
+    const struct {
+        std::string text;
+        int line;
+    } cases[] = {
+        {repeat("a.", 4000) + "a = 1\n", 1},
+        {std::string("[induction_model]\nRr = 2\n[") + repeat("a.", 4000) + "a]\n", 3},
+        {std::string("[[") + repeat("a.", 4000) + "a]]\n", 1},
+        {std::string("[load_step]\nM = ") + repeat("[", 4000) + "\n", 2},
+        {std::string("a = ") + repeat("{a = ", 4000) + std::string("1") + repeat("}", 4000) + "\n",
+         1},
+        {std::string("title = \"x\"\n\na = {") + repeat("a.", 4000) + "a = 1}\n", 3},
+        {"a.b.c.d.e.f.g.h.i = 1\n", 1},
+        {"[salient_pole]\nUp = [[[[[[[[0]]]]]]]]\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        EXPECT_EQ(Refusal(c.text),
+                  std::string("m.toml, Zeile ") + std::to_string(c.line) + ": " + german);
+        const LanguageGuard inEnglish(Language::English);
+        EXPECT_EQ(Refusal(c.text),
+                  std::string("m.toml, line ") + std::to_string(c.line) + ": " + english);
+    }
+    // Eight levels are read as TOML; brackets and dots in texts and comments are no nesting.
+    EXPECT_EQ(Refusal("a.b.c.d.e.f.g.h = 1\n").find("m.toml, Zeile 1: unbekannte Tabelle [a]"), 0u);
+    MachineData data;
+    EXPECT_EQ(Refusal("title = \"[[[[[[[[[[ a.b.c.d.e.f.g.h.i\" # [[[[[[[[[[\n", &data), "");
+    EXPECT_EQ(data.Title, "[[[[[[[[[[ a.b.c.d.e.f.g.h.i");
+}
+
+// The mistakes a lecturer makes in a value each get words in the user's language that say what
+// to write instead; the TOML reader's own description may follow, marked as such.
+TEST(MachineData, MistakesInValuesAreToldInTheirWords) {
+    const struct {
+        std::string text;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"[induction_model]\nRr = 1,5\n",
+         "m.toml, Zeile 2: [induction_model] Rr = 1,5: Dezimalzahlen werden mit Punkt "
+         "geschrieben, nicht mit Komma; schreibe Rr = 1.5 (Meldung des TOML-Lesers: Error while "
+         "parsing key-value pair: expected a comment or whitespace, saw ',')",
+         "m.toml, line 2: [induction_model] Rr = 1,5: decimals are written with a point, not a "
+         "comma; write Rr = 1.5 (the TOML reader's message: Error while parsing key-value pair: "
+         "expected a comment or whitespace, saw ',')"},
+        {"[induction_model]\nRr = 1.5 Ohm   # twice\n",
+         "m.toml, Zeile 2: [induction_model] Rr = 1.5 Ohm: Zahlen werden ohne Einheit "
+         "geschrieben, Rr ist in Ω angegeben; schreibe Rr = 1.5 (Meldung des TOML-Lesers: Error "
+         "while parsing key-value pair: expected a comment or whitespace, saw 'O')",
+         "m.toml, line 2: [induction_model] Rr = 1.5 Ohm: numbers are written without a unit, Rr "
+         "is given in Ω; write Rr = 1.5 (the TOML reader's message: Error while parsing key-value "
+         "pair: expected a comment or whitespace, saw 'O')"},
+        {"[induction_model]\nRr = 1Ω\n",
+         "m.toml, Zeile 2: [induction_model] Rr = 1Ω: Zahlen werden ohne Einheit geschrieben, Rr "
+         "ist in Ω angegeben; schreibe Rr = 1 (Meldung des TOML-Lesers: Error while parsing "
+         "decimal integer: expected digit, saw 'Ω')",
+         "m.toml, line 2: [induction_model] Rr = 1Ω: numbers are written without a unit, Rr is "
+         "given in Ω; write Rr = 1 (the TOML reader's message: Error while parsing decimal "
+         "integer: expected digit, saw 'Ω')"},
+        {"[phase_shifter]\nAmu = 639 A/cm\n",
+         "m.toml, Zeile 2: [phase_shifter] Amu = 639 A/cm: Zahlen werden ohne Einheit "
+         "geschrieben, Amu ist in A/cm angegeben; schreibe Amu = 639 (Meldung des TOML-Lesers: "
+         "Error while parsing key-value pair: expected a comment or whitespace, saw 'A')",
+         "m.toml, line 2: [phase_shifter] Amu = 639 A/cm: numbers are written without a unit, "
+         "Amu is given in A/cm; write Amu = 639 (the TOML reader's message: Error while parsing "
+         "key-value pair: expected a comment or whitespace, saw 'A')"},
+        // A unit with a prefix: the number would change, so none is proposed.
+        {"[induction_real]\nUs = 0.38 kV\n",
+         "m.toml, Zeile 2: [induction_real] Us = 0.38 kV: Zahlen werden ohne Einheit geschrieben, "
+         "Us ist in V angegeben; den Wert in V ohne Einheit schreiben (Meldung des TOML-Lesers: "
+         "Error while parsing key-value pair: expected a comment or whitespace, saw 'k')",
+         "m.toml, line 2: [induction_real] Us = 0.38 kV: numbers are written without a unit, Us "
+         "is given in V; write the value in V without a unit (the TOML reader's message: Error "
+         "while parsing key-value pair: expected a comment or whitespace, saw 'k')"},
+        {"[load_step]\nTheta = 5000 kgm²\n",
+         "m.toml, Zeile 2: [load_step] Theta = 5000 kgm²: Zahlen werden ohne Einheit geschrieben, "
+         "Theta hat keine Einheit; schreibe Theta = 5000 (Meldung des TOML-Lesers: Error while "
+         "parsing key-value pair: expected a comment or whitespace, saw 'k')",
+         "m.toml, line 2: [load_step] Theta = 5000 kgm²: numbers are written without a unit, "
+         "Theta has no unit; write Theta = 5000 (the TOML reader's message: Error while parsing "
+         "key-value pair: expected a comment or whitespace, saw 'k')"},
+        {"[phase_shifter]\n\nIf0 = 15 000\n",
+         "m.toml, Zeile 3: [phase_shifter] If0 = 15 000: zwischen den Ziffern einer Zahl steht "
+         "kein Leerzeichen und kein Apostroph; schreibe If0 = 15000 (Tausender lassen sich mit _ "
+         "gliedern: 15_000) (Meldung des TOML-Lesers: Error while parsing key-value pair: "
+         "expected a comment or whitespace, saw '0')",
+         "m.toml, line 3: [phase_shifter] If0 = 15 000: a number has no blanks or apostrophes "
+         "between its digits; write If0 = 15000 (thousands may be grouped with _: 15_000) (the "
+         "TOML reader's message: Error while parsing key-value pair: expected a comment or "
+         "whitespace, saw '0')"},
+        {"load_step.Theta = 12\xC2\xA0"
+         "500,5\n",
+         "m.toml, Zeile 1: [load_step] Theta = 12\xC2\xA0"
+         "500,5: zwischen den Ziffern einer Zahl "
+         "steht kein Leerzeichen und kein Apostroph; schreibe Theta = 12500.5 (Tausender lassen "
+         "sich mit _ gliedern: 12_500.5) (Meldung des TOML-Lesers: Error while parsing "
+         "key-value pair: expected space or tab, saw '\\u00A0')",
+         "m.toml, line 1: [load_step] Theta = 12\xC2\xA0"
+         "500,5: a number has no blanks or "
+         "apostrophes between its digits; write Theta = 12500.5 (thousands may be grouped with "
+         "_: 12_500.5) (the TOML reader's message: Error while parsing key-value pair: expected "
+         "space or tab, saw '\\u00A0')"},
+        {"title = „Übung 3“\n",
+         "m.toml, Zeile 1: title = „Übung 3“: ein Text wird in geraden Anführungszeichen \"...\" "
+         "geschrieben; schreibe title = \"Übung 3\" (Meldung des TOML-Lesers: Error while parsing "
+         "value: could not determine value type)",
+         "m.toml, line 1: title = „Übung 3“: a text is written in straight quotation marks "
+         "\"...\"; write title = \"Übung 3\" (the TOML reader's message: Error while parsing "
+         "value: could not determine value type)"},
+        // An en dash and typographic quotes are UTF-8, but code page 437 has none of them.
+        {"title = \"Übung 3 – Asynchronmaschine\"\n",
+         "m.toml, Zeile 1: title enthält das Zeichen – (U+2013, Gedankenstrich), das der "
+         "Bildschirm nicht zeigen kann: er zeigt nur die Zeichen der Codepage 437; statt – bitte "
+         "- schreiben",
+         "m.toml, line 1: title holds the character – (U+2013, en dash), which the screen cannot "
+         "show: it shows only the characters of code page 437; write - instead"},
+        {"title = \"Die „Ortskurve“\"\n",
+         "m.toml, Zeile 1: title enthält das Zeichen „ (U+201E, typografisches "
+         "Anführungszeichen), das der Bildschirm nicht zeigen kann: er zeigt nur die Zeichen der "
+         "Codepage 437; statt „ bitte ' schreiben",
+         "m.toml, line 1: title holds the character „ (U+201E, typographic quotation mark), which "
+         "the screen cannot show: it shows only the characters of code page 437; write ' "
+         "instead"},
+        {"title = \"Läufer \\u202E 漢\"\n",
+         "m.toml, Zeile 1: title enthält das Zeichen \\u202E (U+202E), das der Bildschirm nicht "
+         "zeigen kann: er zeigt nur die Zeichen der Codepage 437",
+         "m.toml, line 1: title holds the character \\u202E (U+202E), which the screen cannot "
+         "show: it shows only the characters of code page 437"},
+        {"title = \"a\\tb\"\n",
+         "m.toml, Zeile 1: title enthält das Steuerzeichen \\t (U+0009); ein Titel ist eine Zeile "
+         "ohne Steuerzeichen",
+         "m.toml, line 1: title holds the control character \\t (U+0009); a title is one line "
+         "without control characters"},
+        // Text that is not UTF-8: UTF-16 (with or without a byte-order mark), Latin-1.
+        {std::string("\xFF\xFE[\0i\0", 6),
+         "m.toml: die Datei ist UTF-16-Text; Maschinendaten werden als UTF-8 gespeichert (im "
+         "Editor beim Speichern die Codierung UTF-8 wählen)",
+         "m.toml: the file is UTF-16 text; machine data is saved as UTF-8 (choose the encoding "
+         "UTF-8 when saving in the editor)"},
+        {std::string("\0[\0i\0n", 6),
+         "m.toml: die Datei ist UTF-16-Text; Maschinendaten werden als UTF-8 gespeichert (im "
+         "Editor beim Speichern die Codierung UTF-8 wählen)",
+         "m.toml: the file is UTF-16 text; machine data is saved as UTF-8 (choose the encoding "
+         "UTF-8 when saving in the editor)"},
+        {"[induction_model]\n# L\xE4ufer\nRr = 2\n",
+         "m.toml, Zeile 2: die Datei ist kein UTF-8-Text (Byte 0xE4); Maschinendaten werden als "
+         "UTF-8 gespeichert (im Editor beim Speichern die Codierung UTF-8 wählen)",
+         "m.toml, line 2: the file is not UTF-8 text (byte 0xE4); machine data is saved as UTF-8 "
+         "(choose the encoding UTF-8 when saving in the editor)"},
+        // Other syntax errors keep the TOML reader's description.
+        {"[induction_model]\nRr = = 2\n",
+         "m.toml, Zeile 2: kein gültiges TOML: Error while parsing value: could not determine "
+         "value type",
+         "m.toml, line 2: not valid TOML: Error while parsing value: could not determine value "
+         "type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        MachineData data = BuiltInMachineData();
+        EXPECT_EQ(Refusal(c.text, &data), c.german);
+        EXPECT_TRUE(data == BuiltInMachineData());
+        const LanguageGuard inEnglish(Language::English);
+        EXPECT_EQ(Refusal(c.text, &data), c.english);
+    }
+}
+
+// Outside text in a message (the file's name, a key, a table, a path) has its control
+// characters, C1 controls and direction overrides written as escapes.
+TEST(MachineData, OutsideTextInMessagesHasItsControlsEscaped) {
+    MachineData data;
+    std::string error;
+    EXPECT_FALSE(
+        ParseMachineData("[load_step]\nM = 9\n", "m\x1B]0;x\x07\xE2\x80\xAE.toml", &data, &error));
+    EXPECT_EQ(error, "m\\x1B]0;x\\x07\\u202E.toml, Zeile 2: [load_step] M = 9 liegt außerhalb des "
+                     "erlaubten Bereichs 0 bis 5");
+    EXPECT_EQ(Refusal("[induction_model]\n\"R\\u202Es\\u009B\\u001B[2J\" = 1\n"),
+              "m.toml, Zeile 2: [induction_model] kennt keinen Schlüssel R\\u202Es\\u009B\\x1B[2J; "
+              "erlaubt sind Us, Rs, Xs_sigma, Rr, Xr_sigma, Xh, RFe, f");
+    EXPECT_EQ(Refusal("[\"\\u2066x\\u2069\"]\n")
+                  .find("m.toml, Zeile 1: unbekannte Tabelle "
+                        "[\\u2066x\\u2069];"),
+              0u);
+    EXPECT_FALSE(ReadMachineDataFile("/nonexistent/\x1B[31m\x07\xC2\x9B.toml", &data, &error));
+    EXPECT_EQ(error, "/nonexistent/\\x1B[31m\\x07\\u009B.toml: keine solche Datei");
 }
 
 // Each value at both ends of its range is taken (unless a combination rule refuses the set),
@@ -292,6 +558,12 @@ TEST(MachineData, FilesThatAreNoDataFilesAreRefused) {
     }
     const std::string fifo = (folder / "fifo.toml").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = (folder / "socket.toml").string();
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const std::string good = (folder / "good.toml").string();
     std::ofstream(good) << "[doubly_fed]\nImu = 0.4\n";
     const struct {
@@ -301,6 +573,7 @@ TEST(MachineData, FilesThatAreNoDataFilesAreRefused) {
         {big, big + ": die Datei ist größer als 65536 Bytes"},
         {folder.string(), folder.string() + ": ist ein Ordner, keine Datei"},
         {fifo, fifo + ": ist keine gewöhnliche Datei"},
+        {socketPath, socketPath + ": ist keine gewöhnliche Datei"},
         {(folder / "none.toml").string(), (folder / "none.toml").string() + ": keine solche Datei"},
     };
     for (const auto& c : cases) {
@@ -314,6 +587,7 @@ TEST(MachineData, FilesThatAreNoDataFilesAreRefused) {
     std::string error;
     EXPECT_TRUE(ReadMachineDataFile(good, &data, &error)) << error;
     EXPECT_EQ(data.DoublyFed.Imu, 0.4);
+    ::close(socketFd);
     fs::remove_all(folder);
 }
 

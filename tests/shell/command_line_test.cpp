@@ -160,4 +160,49 @@ TEST(CommandLine, BothProgramsRefuseALanguageGivenTwice) {
     }
 }
 
+// What a person gives the programs (an argument, a language, a file name) stands in their
+// messages with its control characters, C1 controls and direction overrides as escapes.
+TEST(CommandLine, BothProgramsEscapeControlCharactersTheyQuote) {
+    // printf writes the bytes: ESC, BEL, U+009B (C2 9B) and U+202E (E2 80 AE).
+    const std::string controls = "\"$(printf 'a\\033[2J\\007\\302\\233\\342\\200\\256z')\"";
+    const std::string shown = "a\\x1B[2J\\x07\\u009B\\u202Ez";
+    const struct {
+        const char* program;
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {KV_WINDOW_EXE, std::string("--x") + controls,
+         std::string("kelvanor: unexpected argument '--x") + shown + "'\n"},
+        {KV_HEADLESS_EXE, std::string("--x") + controls + " 1",
+         std::string("kelvanor-headless: unexpected argument '--x") + shown + "'\n"},
+        {KV_WINDOW_EXE, std::string("--lang ") + controls,
+         std::string("kelvanor: --lang '") + shown +
+             "' names no language: use de (German) or en (English)\n"},
+        {KV_HEADLESS_EXE, std::string("--lang ") + controls + " 1",
+         std::string("kelvanor-headless: --lang '") + shown +
+             "' names no language: use de (German) or en (English)\n"},
+        {"env", std::string("KELVANOR_LANG=") + controls + " '" + KV_WINDOW_EXE + "'",
+         std::string("kelvanor: KELVANOR_LANG '") + shown +
+             "' names no language: use de (German) or en (English)\n"},
+        {KV_WINDOW_EXE, std::string("--data ") + controls,
+         std::string("kelvanor: ") + shown + ": keine solche Datei\n"},
+        {KV_HEADLESS_EXE, std::string("--data ") + controls + " 1",
+         std::string("kelvanor-headless: ") + shown + ": keine solche Datei\n"},
+        {KV_HEADLESS_EXE, std::string("--log-text /nonexistent/") + controls + " 1",
+         std::string("kelvanor-headless: cannot write /nonexistent/") + shown +
+             ": No such file or directory\n"},
+        {KV_HEADLESS_EXE, std::string("'{png:/nonexistent/'") + controls + "'}'",
+         std::string("kelvanor-headless: cannot write /nonexistent/") + shown +
+             ": No such file or directory\n"},
+        {KV_HEADLESS_EXE, std::string("'{'") + controls + "'}'",
+         std::string("kelvanor-headless: malformed KEYS: unknown item {") + shown + "}\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProgramOutcome outcome = RunCommand(c.program, c.args);
+        EXPECT_NE(outcome.code, 0);
+        EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), c.message);
+    }
+}
+
 } // namespace

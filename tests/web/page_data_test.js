@@ -314,6 +314,17 @@ async function checkRefused(opts, page) {
   check(tooLarge.old && tooLarge.accepted && tooLarge.message ===
     'gross.toml: die Datei ist größer als 65536 Bytes; die Maschinendaten bleiben, wie sie sind.',
   'a file over 64 KB: ' + JSON.stringify(tooLarge));
+  // The page names a picked file with its control characters and direction overrides as
+  // escapes, as the program does.
+  const oddName = dataFile('gross\u001b[2J\u0007\u202e.toml', GOOD + '#' + 'y'.repeat(65536) +
+    '\n');
+  await (await page.$('#data-file')).uploadFile(oddName);
+  const escaped = 'gross\\x1B[2J\\x07\\u202E.toml: die Datei ist größer als 65536 Bytes';
+  await waitFor(page, () => document.getElementById('message-text').textContent
+    .includes('\\u202E.toml'));
+  const odd = await page.evaluate(() => document.getElementById('message-text').textContent);
+  check(odd.includes(escaped) && !/[\u0000-\u0009\u000b-\u001f\u202e]/.test(odd),
+    'a file over 64 KB with controls in its name: ' + JSON.stringify(odd));
   // The data of such a link is too long for "Link kopieren": it says so and copies nothing.
   const near = 'title = "lang"\n#' + 'z'.repeat(8150) + '\n[induction_model]\nRr = 2.0\n';
   const near8k = dataFile('fast8k.toml', near);

@@ -5,7 +5,9 @@
 // output files that cannot be written (a missing folder, a folder, a FIFO nobody reads, an
 // over-long name, a full disk, --log-text failures and clashes), numbers at their limits, the
 // English texts, the help, and machine data files (--data) that are taken or refused (by the
-// reader: values, syntax, size, kind of file). Each case also has the exit code both must give.
+// reader: values, syntax, nesting, size, kind of file), and control characters in paths, options
+// and the environment, which neither runner writes to stderr as they are. Each case also has
+// the exit code both must give.
 // Usage: node runner_faults.js --wasm kelvanor-headless.js --headless kelvanor-headless
 'use strict';
 
@@ -143,6 +145,47 @@ const cases = [
   { name: 'a file-size limit', args: ['--log-text', 'log.txt',
     '311{png:a.png}{png:fig}{text:t.txt}{csv:t}{wait:100}312{wait:100}321{wait:100}'], code: 4,
   setup: oldFigure, sizeLimit: 8 },
+  // ---- Machine data nested deeply, whole numbers beyond a double, a lecturer's mistakes,
+  // a socket, and control characters in outside text (paths, options, the environment).
+  { name: 'data with a key 4000 parts deep', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('a.'.repeat(4000) + 'a = 1\n') },
+  { name: 'data with a header 4000 parts deep, English', args: ['--lang', 'en', '--data',
+    'm.toml', 'x'], code: 2, setup: data('[induction_model]\nRr = 2\n[' + 'a.'.repeat(4000) +
+    'a]\n') },
+  { name: 'data with arrays and inline tables 4000 deep', args: ['--data', 'm.toml', 'x'],
+    code: 2, setup: data('a = ' + '[{b = '.repeat(2000) + '1' + '}]'.repeat(2000) + '\n') },
+  { name: 'data with an integer beyond 2^53', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[load_step]\nM = 10000000000000000\n') },
+  { name: 'data with the largest integer', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[phase_shifter]\nXsh = 9223372036854775807\n') },
+  { name: 'data with the largest integer in hex', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\nRs = 0x7FFFFFFFFFFFFFFF\n') },
+  { name: 'data with an integer beyond 64 bits', args: ['--lang', 'en', '--data', 'm.toml', 'x'],
+    code: 2, setup: data('[induction_model]\nRs = 99999999999999999999\n') },
+  { name: 'data with a decimal comma', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\nRr = 1,5\n') },
+  { name: 'data with a unit', args: ['--lang', 'en', '--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\nRr = 1.5 Ohm\n') },
+  { name: 'data with an en dash in the title', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('title = "Übung 3 – ASM"\n') },
+  { name: 'data in UTF-16', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data(Buffer.from('\ufeff[induction_model]\nRr = 2.0\n', 'utf16le')) },
+  { name: 'data a socket', args: ['--data', 'sock', 'x'], code: 2,
+    setup: (dir) => childProcess.execFileSync('python3', ['-c',
+      'import socket; socket.socket(socket.AF_UNIX).bind("sock")'], { cwd: dir }) },
+  { name: 'data path with controls', args: ['--data', 'm\x1b[31m\x07\u202e\u009b.toml', 'x'],
+    code: 2 },
+  { name: 'data key with controls', args: ['--data', 'm.toml', 'x'], code: 2,
+    setup: data('[induction_model]\n"R\\u202Es\\u009B\\u001B[2J\\u0007" = 1\n') },
+  { name: 'log path with controls', args: ['--log-text', '/nonexistent/\x1b]0;t\x07.txt', 'x'],
+    code: 2 },
+  { name: 'PNG path with controls', args: ['{png:/nonexistent/\x1b[2J\u2066.png}'], code: 4 },
+  { name: 'an argument with controls', args: ['--x\x1b[2J', 'x'], code: 2 },
+  { name: 'a key item with controls', args: ['{\x1b[2J\u202e}'], code: 2 },
+  { name: 'a language with controls', args: ['--lang', 'e\x1b[31mn\u009b', 'x'], code: 2 },
+  { name: 'a language with controls from the environment', args: ['x'], code: 2,
+    env: { KELVANOR_LANG: 'de\x1b]2;x\x07\u202e' } },
+  // ---- end of the machine data and control-character rows.
   { name: 'help', args: ['--help'], code: 0 },
   { name: 'version', args: ['--version'], code: 0 },
 ];
@@ -193,6 +236,8 @@ function tree(dir, prefix = '') {
       Object.assign(found, tree(full, key + '/'));
     } else if (info.isFIFO()) {
       found[key] = { kind: 'FIFO', mode, content: '' };
+    } else if (info.isSocket()) {
+      found[key] = { kind: 'socket', mode, content: '' };
     } else if (info.isSymbolicLink()) {
       found[key] = { kind: 'link', mode: '', content: fs.readlinkSync(full) };
     } else {
@@ -257,14 +302,23 @@ function main() {
       const wasm = run(process.execPath, [opts.wasm, ...c.args], dirs.wasm, c);
       const found = differences(native, wasm, dirs.native, dirs.wasm)
         .concat(modeMismatches(c, dirs.native));
+      // Outside text stands in a message as text: no control character but the line feed, no
+      // C1 control, no direction override or isolate reaches stderr.
+      const raw = /[\x00-\x09\x0b-\x1f\x7f\u0080-\u009f\u200e\u200f\u202a-\u202e\u2066-\u2069]/u;
+      for (const [runner, result] of [['natively', native], ['in WebAssembly', wasm]]) {
+        const text = Buffer.from(result.stderr, 'latin1').toString('utf8');
+        if (raw.test(text)) {
+          found.push('a control character on stderr ' + runner + ': ' + JSON.stringify(text));
+        }
+      }
       if (native.status !== c.code) {
         found.push('exit code ' + native.status + ' natively, expected ' + c.code + ' (' +
           native.stderr.trim() + ')');
       }
       if (found.length > 0) {
         ++failed;
-        console.error(c.name + ' (' + c.args.join(' ').substring(0, 100) + '):\n  ' +
-          found.join('\n  '));
+        console.error(c.name + ' (' + JSON.stringify(c.args.join(' ').substring(0, 100)) +
+          '):\n  ' + found.join('\n  '));
       }
     });
     console.log(cases.length + ' runs compared, ' + failed + ' differ');

@@ -17,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const MachineData before = data;
     std::string error;
     const bool taken = ParseMachineData(text, "fuzz.toml", &data, &error);
-    if (const char* rule = machine_data_rules::BrokenRule(taken, before, data, error)) {
+    const char* rule = machine_data_rules::BrokenRule(taken, before, data, error);
+    if (rule == nullptr) {
+        rule = machine_data_rules::OutlineMissesNesting(text);
+    }
+    if (rule != nullptr) {
         std::fprintf(stderr, "machine data reader rule broken: %s\n", rule);
         std::abort();
     }

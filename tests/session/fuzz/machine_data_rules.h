@@ -1,15 +1,20 @@
 // What every read of a machine data text must keep, for the fuzzer and the regression test:
 // a text that is taken gives finite values within their ranges that keep the combination
 // rules, and a title the screen can show; a refused text leaves the data untouched and says
-// why in one line.
+// why in one line. And the outline that guards the TOML reader against deep nesting counts at
+// least every level of what the TOML reader builds of the text.
 #pragma once
 
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/text.h"
 #include "session/machine_data.h"
+#include "session/toml_outline.h"
+#include "session/tomlpp.h"
 
 namespace machine_data_rules {
 
@@ -47,6 +52,39 @@ inline const char* BrokenRule(bool taken, const MachineData& before, MachineData
         return "the title cannot be shown";
     }
     return nullptr;
+}
+
+// The levels of the tree toml++ builds of text (0 when it refuses the text), walked without
+// recursion.
+inline std::size_t TreeDepth(std::string_view text) {
+    toml::parse_result parsed = toml::parse(text);
+    if (!parsed) {
+        return 0;
+    }
+    std::size_t deepest = 0;
+    std::vector<std::pair<const toml::node*, std::size_t>> open = {{&parsed.table(), 0}};
+    while (!open.empty()) {
+        const auto [node, level] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, level);
+        if (const toml::table* table = node->as_table()) {
+            for (const auto& entry : *table) {
+                open.emplace_back(&entry.second, level + 1);
+            }
+        } else if (const toml::array* array = node->as_array()) {
+            for (const toml::node& element : *array) {
+                open.emplace_back(&element, level + 1);
+            }
+        }
+    }
+    return deepest;
+}
+
+// The rule the outline broke, or nullptr.
+inline const char* OutlineMissesNesting(std::string_view text) {
+    const std::size_t counted = OutlineToml(text, static_cast<std::size_t>(-1), false).depth;
+    return TreeDepth(text) > counted ? "the outline counts fewer levels than toml++ builds"
+                                     : nullptr;
 }
 
 } // namespace machine_data_rules
