@@ -18,6 +18,7 @@
 
 #include "draw/chart.h"
 #include "draw/lines.h"
+#include "draw/portable_trig.h"
 #include "draw/scale_series.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
@@ -547,8 +548,9 @@ PixelPoint CurrentPoint(const MachineState& x) {
 }
 
 void SetRotorLine(Real delta) {
-    const std::int64_t dx = Round64(RotorLineHalfLength * std::cos(delta));
-    const std::int64_t dy = Round64(RotorLineHalfLength * std::sin(delta));
+    const SineCosine angle = PortableSineCosine(delta);
+    const std::int64_t dx = Round64(RotorLineHalfLength * angle.cos);
+    const std::int64_t dy = Round64(RotorLineHalfLength * angle.sin);
     screen.rotorFrom = PixelPoint{Pixel(screen.cx + dx), Pixel(screen.cy + dy)};
     screen.rotorTo = PixelPoint{Pixel(screen.cx - dx), Pixel(screen.cy - dy)};
 }
