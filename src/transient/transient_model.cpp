@@ -68,6 +68,14 @@ void ComputeMachineMatrices() {
     ScaleMatrix(m.AMatrix, 3, -1.0);
     MultiplyMatrices(m.BMatrix, speedVoltage, m.NwMatrix, 3);
     ScaleMatrix(m.NwMatrix, 3, -1.0);
+    Real squares = 0.0;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const Real entry = resistance.a[r][r] * m.BMatrix.a[r][c];
+            squares += entry * entry;
+        }
+    }
+    m.decayRate = std::sqrt(squares);
 }
 
 Real LoadTorque(Real t) {
