@@ -91,14 +91,14 @@ enum class Txt {
     Count
 };
 constexpr TextTable<Txt> Texts = {
-    {Txt::ReactiveAxis, "-iblind", "-ireact"},
-    {Txt::ActiveAxis, "iwirk", "iact"},
+    {Txt::ReactiveAxis, "-iblind", "-ir"},
+    {Txt::ActiveAxis, "iwirk", "ia"},
     {Txt::KeyBack, "[SPACE] zurück zum Hauptmenue ", "[SPACE] back to the main menu "},
     {Txt::KeyRun, "[+] Einschwingverhalten an ", "[+] start transient response "},
     {Txt::Heading, "Einschwingverhalten beim Lastsprung", "Transient response to a load step"},
-    {Txt::SmallerLine2, "Lastsprung ist kleiner als die max.", "Load step is smaller than the"},
+    {Txt::SmallerLine2, "Lastsprung ist kleiner als die max.", "Load step below the"},
     {Txt::SmallerLine3, "Belasbarkeit", "pull-out torque"},
-    {Txt::LargerLine2, "Lastsprung ist größer als die max.", "Load step is larger than the"},
+    {Txt::LargerLine2, "Lastsprung ist größer als die max.", "Load step above the"},
     {Txt::LargerLine3, "Belastbarkeit", "pull-out torque"},
     {Txt::ValueRuns, "Läufe", "Runs"},
     {Txt::ColumnRun, "Lauf", "Run"},
@@ -114,7 +114,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CheckSmallerLoad, "kleinerer Lastsprung, Mw = %1", "smaller load step, Mw = %1"},
     {Txt::CheckLargerLoad, "größerer Lastsprung, Mw = %1", "larger load step, Mw = %1"},
     {Txt::StateNotFinite, "der Zustand (if, id, iq, omm, teta) ist nicht endlich",
-     "the state (if, id, iq, omm, teta) is not finite"},
+     "the state (if, id, iq, wm, teta) is not finite"},
     {Txt::TorqueNotFinite, "das Drehmoment ist nicht endlich", "the torque is not finite"},
     {Txt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
     {Txt::OutsideChart, "der Strom liegt auch bei %1 A je Teilung außerhalb des Diagramms",
@@ -124,7 +124,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::LabelTooLong, "der Wert von %1 ist zu lang für seine Anzeige",
      "the value of %1 is too long for its label"},
     {Txt::TooFast, "die Ströme ändern sich zu schnell für Schritte von %1 s (omm = %2)",
-     "the currents change too fast for steps of %1 s (omm = %2)"},
+     "the currents change too fast for steps of %1 s (wm = %2)"},
     {Txt::FallsOutOfStep,
      "die Maschine fällt bei t = %1 außer Tritt (teta über 180°); der kleinere Lastsprung muss "
      "kleiner als die max. Belastbarkeit sein",
@@ -135,19 +135,21 @@ constexpr TextTable<Txt> Texts = {
      "als die max. Belastbarkeit sein",
      "the machine stays in step (teta at most %1°); the larger load step must lie above the "
      "pull-out torque"},
-    // The value panel's names and the tables' names of the same quantities.
+    // The value panel's names, as wide as the original ones, and the tables' names of the same
+    // quantities (English: J the moment of inertia, wm the rotor's speed as ws is the grid's,
+    // ia and ir the active and the reactive current).
     {Txt::PanelTeta, "teta = ", "teta = "},
-    {Txt::PanelTetm, "tetm = ", "tetm = "},
-    {Txt::PanelIw, "iw   = ", "iw   = "},
-    {Txt::PanelIb, "ib   = ", "ib   = "},
+    {Txt::PanelTetm, "tetm = ", "J    = "},
+    {Txt::PanelIw, "iw   = ", "ia   = "},
+    {Txt::PanelIb, "ib   = ", "ir   = "},
     {Txt::PanelUp, "Up   = ", "Up   = "},
     {Txt::PanelUa, "Ua   = ", "Ua   = "},
     {Txt::PanelMw, "Mw   = ", "Mw   = "},
-    {Txt::PanelOmm, "omm  = ", "omm  = "},
-    {Txt::NameTetm, "tetm", "tetm"},
-    {Txt::NameOmm, "omm", "omm"},
-    {Txt::NameIw, "iw", "iw"},
-    {Txt::NameIb, "ib", "ib"},
+    {Txt::PanelOmm, "omm  = ", "wm   = "},
+    {Txt::NameTetm, "tetm", "J"},
+    {Txt::NameOmm, "omm", "wm"},
+    {Txt::NameIw, "iw", "ia"},
+    {Txt::NameIb, "ib", "ir"},
 };
 
 // The band of blocks that blots out the start key line at the first run: 76 cells from x = 20,

@@ -319,12 +319,12 @@ TEST(LoadStepData, CheckRefusesWhatCannotBeShown) {
          "Ströme ändern sich zu schnell für Schritte von 0.25 s (omm = 1.00)"},
         {"stiff stator", [](LoadStepData& m) { m.Rs = 10.0, m.Lq = 0.01; }, Language::English,
          "transient response to a load step, smaller load step, t = 0 (start state): the "
-         "currents change too fast for steps of 0.25 s (omm = 1.00)"},
+         "currents change too fast for steps of 0.25 s (wm = 1.00)"},
         // A light rotor driven backwards by the larger load: its speed runs away within the
         // first run.
         {"runaway", [](LoadStepData& m) { m.Theta = 500.0, m.MwLarge = -100.0; }, Language::English,
          "transient response to a load step, larger load step, t = 365.25 (step 1461): the "
-         "currents change too fast for steps of 0.25 s (omm = -62.58)"},
+         "currents change too fast for steps of 0.25 s (wm = -62.58)"},
         // The menu's promise: the smaller step below the pull-out torque stays in step, the
         // larger one above it falls out of step.
         {"smaller slips", [](LoadStepData& m) { m.MwSmall = -45.0, m.MwLarge = -60.0; },
