@@ -28,13 +28,17 @@ const char* const Variant = "title = \"Variante\"\n"
                             "[salient_pole]\nXd = 1.2\nXq = 0.6\nUp = [0, 0.6, 1.2, 1.8]\n"
                             "[synchronous_diagram]\nUs = 1000\n"
                             "[induction_loading]\nRr = 3\n"
-                            "[load_step]\nTheta = 4000\nMw_small = -25\n";
+                            "[load_step]\nTheta = 4000\nMw_small = -25\nMw_large = -45\n";
 
-void Validate(benchmark::State& state, const std::string& text) {
+// Two texts validated by turns: the load step keeps the plan of the machine it checked last,
+// and a file is checked once, so each check here must plan anew.
+void Validate(benchmark::State& state, const std::string& text, const std::string& other) {
+    bool first = true;
     for (auto _ : state) {
         MachineData data;
         std::string error;
-        const bool taken = ParseMachineData(text, "m.toml", &data, &error) &&
+        first = !first;
+        const bool taken = ParseMachineData(first ? text : other, "m.toml", &data, &error) &&
                            CheckMachineDataOnScreens(data, "m.toml", &error);
         if (!taken) {
             state.SkipWithError(error.c_str());
@@ -54,11 +58,11 @@ void ReadTemplate(benchmark::State& state) {
 }
 
 void ValidateTemplate(benchmark::State& state) {
-    Validate(state, Template());
+    Validate(state, Template(), Template());
 }
 
 void ValidateVariant(benchmark::State& state) {
-    Validate(state, Variant);
+    Validate(state, Variant, std::string(Variant) + "A = 0.5\n");
 }
 
 } // namespace

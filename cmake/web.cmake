@@ -109,3 +109,10 @@ add_custom_command(
     COMMENT "Making the page kelvanor.html"
     VERBATIM)
 add_custom_target(kelvanor-page ALL DEPENDS ${CMAKE_BINARY_DIR}/kelvanor.html)
+
+# The load step's sine and cosine over many arguments as one digest, for the check that the
+# browser build computes the same bits as the native one (tests/web/trig_same_as_native.js).
+add_executable(kelvanor-trig-digest tests/draw/trig_digest.cpp)
+target_link_libraries(kelvanor-trig-digest PRIVATE kv_web_core)
+target_link_options(kelvanor-trig-digest PRIVATE ${kv_web_link_flags} -sSINGLE_FILE=1
+    -sENVIRONMENT=node -sEXIT_RUNTIME=1)

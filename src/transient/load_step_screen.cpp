@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "draw/chart.h"
 #include "draw/lines.h"
+#include "draw/portable_trig.h"
 #include "draw/scale_series.h"
 #include "draw/title_badge.h"
 #include "platform/console.h"
@@ -63,23 +65,40 @@ enum class Txt {
     CheckAtStart,
     CheckAtStep,
     CheckLocus,
+    CheckSmallerLoad,
+    CheckLargerLoad,
     StateNotFinite,
     TorqueNotFinite,
     CurrentNotFinite,
     OutsideChart,
     OutsidePicture,
     LabelTooLong,
+    TooFast,
+    FallsOutOfStep,
+    StaysInStep,
+    PanelTeta,
+    PanelTetm,
+    PanelIw,
+    PanelIb,
+    PanelUp,
+    PanelUa,
+    PanelMw,
+    PanelOmm,
+    NameTetm,
+    NameOmm,
+    NameIw,
+    NameIb,
     Count
 };
 constexpr TextTable<Txt> Texts = {
-    {Txt::ReactiveAxis, "-iblind", "-ireact"},
-    {Txt::ActiveAxis, "iwirk", "iact"},
+    {Txt::ReactiveAxis, "-iblind", "-ir"},
+    {Txt::ActiveAxis, "iwirk", "ia"},
     {Txt::KeyBack, "[SPACE] zurück zum Hauptmenue ", "[SPACE] back to the main menu "},
     {Txt::KeyRun, "[+] Einschwingverhalten an ", "[+] start transient response "},
     {Txt::Heading, "Einschwingverhalten beim Lastsprung", "Transient response to a load step"},
-    {Txt::SmallerLine2, "Lastsprung ist kleiner als die max.", "Load step is smaller than the"},
+    {Txt::SmallerLine2, "Lastsprung ist kleiner als die max.", "Load step below the"},
     {Txt::SmallerLine3, "Belasbarkeit", "pull-out torque"},
-    {Txt::LargerLine2, "Lastsprung ist größer als die max.", "Load step is larger than the"},
+    {Txt::LargerLine2, "Lastsprung ist größer als die max.", "Load step above the"},
     {Txt::LargerLine3, "Belastbarkeit", "pull-out torque"},
     {Txt::ValueRuns, "Läufe", "Runs"},
     {Txt::ColumnRun, "Lauf", "Run"},
@@ -92,8 +111,10 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CheckAtStep, "t = %1 (Schritt %2)", "t = %1 (step %2)"},
     {Txt::CheckLocus, "stationäre Ortskurve, Polradwinkel %1°",
      "steady-state locus, load angle %1°"},
+    {Txt::CheckSmallerLoad, "kleinerer Lastsprung, Mw = %1", "smaller load step, Mw = %1"},
+    {Txt::CheckLargerLoad, "größerer Lastsprung, Mw = %1", "larger load step, Mw = %1"},
     {Txt::StateNotFinite, "der Zustand (if, id, iq, omm, teta) ist nicht endlich",
-     "the state (if, id, iq, omm, teta) is not finite"},
+     "the state (if, id, iq, wm, teta) is not finite"},
     {Txt::TorqueNotFinite, "das Drehmoment ist nicht endlich", "the torque is not finite"},
     {Txt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
     {Txt::OutsideChart, "der Strom liegt auch bei %1 A je Teilung außerhalb des Diagramms",
@@ -102,6 +123,33 @@ constexpr TextTable<Txt> Texts = {
      "the current lies outside the picture even at %1 A per division"},
     {Txt::LabelTooLong, "der Wert von %1 ist zu lang für seine Anzeige",
      "the value of %1 is too long for its label"},
+    {Txt::TooFast, "die Ströme ändern sich zu schnell für Schritte von %1 s (omm = %2)",
+     "the currents change too fast for steps of %1 s (wm = %2)"},
+    {Txt::FallsOutOfStep,
+     "die Maschine fällt bei t = %1 außer Tritt (teta über 180°); der kleinere Lastsprung muss "
+     "kleiner als die max. Belastbarkeit sein",
+     "the machine falls out of step at t = %1 (teta beyond 180°); the smaller load step must "
+     "stay below the pull-out torque"},
+    {Txt::StaysInStep,
+     "die Maschine bleibt im Tritt (teta höchstens %1°); der größere Lastsprung muss größer "
+     "als die max. Belastbarkeit sein",
+     "the machine stays in step (teta at most %1°); the larger load step must lie above the "
+     "pull-out torque"},
+    // The value panel's names, as wide as the original ones, and the tables' names of the same
+    // quantities (English: J the moment of inertia, wm the rotor's speed as ws is the grid's,
+    // ia and ir the active and the reactive current).
+    {Txt::PanelTeta, "teta = ", "teta = "},
+    {Txt::PanelTetm, "tetm = ", "J    = "},
+    {Txt::PanelIw, "iw   = ", "ia   = "},
+    {Txt::PanelIb, "ib   = ", "ir   = "},
+    {Txt::PanelUp, "Up   = ", "Up   = "},
+    {Txt::PanelUa, "Ua   = ", "Ua   = "},
+    {Txt::PanelMw, "Mw   = ", "Mw   = "},
+    {Txt::PanelOmm, "omm  = ", "wm   = "},
+    {Txt::NameTetm, "tetm", "J"},
+    {Txt::NameOmm, "omm", "wm"},
+    {Txt::NameIw, "iw", "ia"},
+    {Txt::NameIb, "ib", "ir"},
 };
 
 // The band of blocks that blots out the start key line at the first run: 76 cells from x = 20,
@@ -141,6 +189,10 @@ constexpr Real LargestGridStep = 50.0;
 constexpr Real RunTime = 500.0;
 // A run has fallen out of step once the load angle passed half a turn: a pole has slipped.
 constexpr Real SlipAngle = std::numbers::pi;
+// The check takes no machine whose first runs need more than this many parts of a step
+// (MachineStep): the check then costs at most 16 times a plain run, and the screen's runs stay
+// within their animation's time.
+constexpr int MaxCheckSubsteps = 16;
 
 void SetCurrentChart(Real gridStep) {
     SetChartRanges(-gridStep, RunTime, -gridStep, 5.0 * gridStep, gridStep, gridStep);
@@ -208,11 +260,14 @@ struct PlanProblem {
     int step = 0;                  // 0: the start state
     Real t = 0.0;
     Real angleDegrees = 0.0; // of the locus point
+    std::string load;        // the %1 of CheckSmallerLoad and CheckLargerLoad: Mw
     Txt what = Txt::StateNotFinite;
-    std::string detail; // the %1 of what
+    std::string detail;  // the %1 of what
+    std::string detail2; // and its %2
 };
 
-PlanProblem RunProblem(Txt where, int step, Real t, Txt what, std::string_view detail = {}) {
+PlanProblem RunProblem(Txt where, int step, Real t, Txt what, std::string_view detail = {},
+                       std::string_view detail2 = {}) {
     PlanProblem problem;
     problem.found = true;
     problem.where = where;
@@ -220,12 +275,37 @@ PlanProblem RunProblem(Txt where, int step, Real t, Txt what, std::string_view d
     problem.t = t;
     problem.what = what;
     problem.detail = detail;
+    problem.detail2 = detail2;
     return problem;
 }
 
 // The load angle of locus point i (-15 degrees in half-degree steps).
 Real LocusAngleDegrees(std::size_t i) {
     return (static_cast<Real>(i) - 30.0) * 0.5;
+}
+
+// A number as short as it reads back the same (a torque as the file gives it).
+std::string ShortNumber(Real value) {
+    std::string text;
+    for (int decimals = 0; decimals <= 17; ++decimals) {
+        text = FormatReal(value, 0, decimals);
+        if (std::strtod(text.c_str(), nullptr) == value) {
+            break;
+        }
+    }
+    return text;
+}
+
+// A load step that breaks the menu's promise: below the pull-out torque it must stay in step,
+// above it it must fall out of step.
+PlanProblem PromiseProblem(bool smaller, Real Mw0, Txt what, std::string_view detail) {
+    PlanProblem problem;
+    problem.found = true;
+    problem.where = smaller ? Txt::CheckSmallerLoad : Txt::CheckLargerLoad;
+    problem.load = ShortNumber(Mw0);
+    problem.what = what;
+    problem.detail = detail;
+    return problem;
 }
 
 PlanProblem LocusProblem(std::size_t i, Txt what, std::string_view detail = {}) {
@@ -239,6 +319,8 @@ struct PreviewRun {
     CurrentRange currents;
     ValueRange torque; // the torques at both ends of every step
     bool outOfStep = false;
+    int firstSlip = 0;       // the first step after which |teta| > 180° (0: none)
+    Real largestAngle = 0.0; // the largest |teta| of the run, in radians
     // The first step whose point lies outside the chart area or the picture at the largest
     // grid step (0: none).
     int firstOutsideChart = 0;
@@ -277,13 +359,13 @@ std::string_view LabelTooLong(const MachineState& x) {
     const struct {
         std::string_view name;
         Real value;
-    } labels[] = {{"tetm", m.tetm},
+    } labels[] = {{Texts(Txt::NameTetm), m.tetm},
                   {"Mw", m.Mw0},
                   {"Ua", m.Ua},
-                  {"omm", x[3]},
+                  {Texts(Txt::NameOmm), x[3]},
                   {"teta", RadiansToDegrees * x[4]},
-                  {"iw", grid.iw},
-                  {"ib", grid.ib},
+                  {Texts(Txt::NameIw), grid.iw},
+                  {Texts(Txt::NameIb), grid.ib},
                   {"Up", m.M * x[3] * x[0]}};
     for (const auto& label : labels) {
         if (!FitsLabel(label.value)) {
@@ -301,8 +383,9 @@ bool PreviewFirstRun(Real Mw0, const LoadStepData& machine, Txt where, PreviewRu
     SetTransientParameters(machine, Mw0);
     ComputeMachineMatrices();
     const PixelBox chartArea = ChartArea();
-    const auto fail = [&](int step, Real t, Txt what) {
-        problem = RunProblem(where, step, t, what);
+    const auto fail = [&](int step, Real t, Txt what, std::string_view detail = {},
+                          std::string_view detail2 = {}) {
+        problem = RunProblem(where, step, t, what, detail, detail2);
         return false;
     };
     MachineState x = StartState();
@@ -316,8 +399,16 @@ bool PreviewFirstRun(Real Mw0, const LoadStepData& machine, Txt where, PreviewRu
     run.currents.Add(grid);
     Real t = 0.0;
     const Real h = RunTime / StepsPerRun;
+    const std::string stepText = FormatReal(h, 0, 2);
+    // The speed shown with the refusal: beyond the currents' decay it is what sets the pace.
+    const auto tooFast = [&](int step, Real at) {
+        return fail(step, at, Txt::TooFast, stepText, FormatReal(x[3], 0, 2));
+    };
+    if (MachineSubsteps(x, h) > MaxCheckSubsteps) {
+        return tooFast(0, 0.0);
+    }
     for (int n = 1; n <= StepsPerRun; ++n) {
-        const Rkf78Torques torques = Rkf78Step(t, x, h);
+        const Rkf78Torques torques = MachineStep(t, x, h);
         if (!Finite(x)) {
             return fail(n, t, Txt::StateNotFinite);
         }
@@ -331,7 +422,14 @@ bool PreviewFirstRun(Real Mw0, const LoadStepData& machine, Txt where, PreviewRu
         run.currents.Add(grid);
         run.torque.Add(torques.MelFirst);
         run.torque.Add(torques.MelLast);
-        run.outOfStep = run.outOfStep || std::fabs(x[4]) > SlipAngle;
+        run.largestAngle = std::max(run.largestAngle, std::fabs(x[4]));
+        if (!run.outOfStep && std::fabs(x[4]) > SlipAngle) {
+            run.outOfStep = true;
+            run.firstSlip = n;
+        }
+        if (MachineSubsteps(x, h) > MaxCheckSubsteps) {
+            return tooFast(n, t);
+        }
         const int px = ChartX(-grid.ib);
         const int py = ChartY(grid.iw);
         if (run.firstOutsideChart == 0 && !chartArea.Holds(px, py)) {
@@ -455,6 +553,18 @@ bool PlanLoadStep(const LoadStepData& machine, LoadStepPlan& plan, PlanProblem& 
             LocusProblem(static_cast<std::size_t>(firstLocusOutside), Txt::OutsideChart, largest);
         return false;
     }
+    // The menu's promise: the smaller step stays in step in its first run, the larger one falls
+    // out of step.
+    if (runs[0].outOfStep) {
+        problem = PromiseProblem(true, loads[0], Txt::FallsOutOfStep,
+                                 FormatReal(runs[0].firstSlip * (RunTime / StepsPerRun), 0, 2));
+        return false;
+    }
+    if (!runs[1].outOfStep) {
+        problem = PromiseProblem(false, loads[1], Txt::StaysInStep,
+                                 FormatReal(RadiansToDegrees * runs[1].largestAngle, 0, 1));
+        return false;
+    }
     for (int v = 0; v < 2; ++v) {
         const PreviewRun& r = runs[v];
         const int step = r.outOfStep ? r.firstOutsidePicture : r.firstOutsideChart;
@@ -483,6 +593,8 @@ std::string ProblemText(const PlanProblem& problem) {
     std::string point;
     if (problem.where == Txt::CheckLocus) {
         point = Filled(Texts(Txt::CheckLocus), FormatReal(problem.angleDegrees, 0, 1));
+    } else if (problem.where == Txt::CheckSmallerLoad || problem.where == Txt::CheckLargerLoad) {
+        point = Filled(Texts(problem.where), problem.load);
     } else {
         point = Texts(problem.where);
         point += ", ";
@@ -491,24 +603,38 @@ std::string ProblemText(const PlanProblem& problem) {
                                             std::to_string(problem.step));
     }
     return MachineDataProblem(Texts(Txt::CheckScreen), point,
-                              Filled(Texts(problem.what), problem.detail));
+                              Filled(Texts(problem.what), problem.detail, problem.detail2));
 }
 
-// The plan of the data in force, kept for the next entry while the data stay the same.
-const LoadStepPlan& PlanInForce() {
-    static struct {
-        bool valid = false;
-        LoadStepData machine{};
-        LoadStepPlan plan{};
-    } cache;
-    const LoadStepData& machine = CurrentMachineData().LoadStep;
-    if (!cache.valid || !(cache.machine == machine)) {
-        PlanProblem ignored;
-        PlanLoadStep(machine, cache.plan, ignored);
-        cache.machine = machine;
-        cache.valid = true;
+// The plans of the load step's machines. The built-in machine's is the screen's own layout,
+// LoadStepPlan{} (the tests plan it and get that); of the others the last one planned, by the
+// check of a data file or by the screen, is kept, so that the screen does not plan again the
+// machine that the check has just taken.
+struct PlanStore {
+    bool valid = false;
+    bool good = false;
+    LoadStepData machine{};
+    LoadStepPlan plan{};
+    PlanProblem problem{};
+    void reset() { *this = PlanStore{}; }
+} plans;
+
+// The plan of a machine; *good tells whether it can be shown, else *problem says why.
+const LoadStepPlan& PlanFor(const LoadStepData& machine, bool* good, PlanProblem* problem) {
+    static const LoadStepPlan builtIn{};
+    if (machine == LoadStepData{}) {
+        *good = true;
+        return builtIn;
     }
-    return cache.plan;
+    if (!plans.valid || !(plans.machine == machine)) {
+        plans.reset();
+        plans.valid = true;
+        plans.machine = machine;
+        plans.good = PlanLoadStep(machine, plans.plan, plans.problem);
+    }
+    *good = plans.good;
+    *problem = plans.problem;
+    return plans.plan;
 }
 
 struct PixelPoint {
@@ -547,8 +673,9 @@ PixelPoint CurrentPoint(const MachineState& x) {
 }
 
 void SetRotorLine(Real delta) {
-    const std::int64_t dx = Round64(RotorLineHalfLength * std::cos(delta));
-    const std::int64_t dy = Round64(RotorLineHalfLength * std::sin(delta));
+    const SineCosine angle = PortableSineCosine(delta);
+    const std::int64_t dx = Round64(RotorLineHalfLength * angle.cos);
+    const std::int64_t dy = Round64(RotorLineHalfLength * angle.sin);
     screen.rotorFrom = PixelPoint{Pixel(screen.cx + dx), Pixel(screen.cy + dy)};
     screen.rotorTo = PixelPoint{Pixel(screen.cx - dx), Pixel(screen.cy - dy)};
 }
@@ -637,7 +764,7 @@ void DrawStep() {
     const Real tOld = screen.t;
     const MachineState before = screen.x;
     const ActiveReactiveCurrents gridBefore = screen.grid;
-    const Rkf78Torques torques = Rkf78Step(screen.t, screen.x, screen.h);
+    const Rkf78Torques torques = MachineStep(screen.t, screen.x, screen.h);
     // One row per step: the state the step starts from and its electrical torque.
     AppendNumberRow(*screen.trajectory,
                     {Real(screen.runs + 1), tOld, before[0], before[1], before[2], before[3],
@@ -664,7 +791,7 @@ DataTable& PublishParameters() {
     const TransientModel& m = Transient;
     DataTable& values = StartMachineValueTable("werte");
     AddValue(values, Texts(Txt::ValueRuns), screen.runs, "");
-    AddValue(values, "tetm", m.tetm, "kgm²");
+    AddValue(values, Texts(Txt::NameTetm), m.tetm, "kgm²");
     AddValue(values, "Mw", m.Mw0, "Nm");
     AddValue(values, "Ua", m.Ua, "V");
     AddValue(values, "uf", m.uf, "V");
@@ -680,15 +807,42 @@ DataTable& PublishParameters() {
     return values;
 }
 
+// A label of the value panel (column 5 of ValueLabel, the 8 x 8 font in force): the name at
+// x = 432, the number right-aligned in eight characters from x = 467, the unit from x = 530.
+// The name's "=" ends at x = 479, so a number of more than six characters would run into it;
+// for the machine's own values (tetm, Mw, Ua: "-100.00" is an allowed Mw) the number and its
+// unit then move right by the characters it has beyond six. The state's values keep their
+// place, as the built-in runs have always shown them (omm = -0.0007 after the larger step), but
+// one of more than eight characters (teta after very many runs) pushes its unit right.
+void PanelLabel(int row, Txt name, Real value, std::string_view unit, bool machineValue = false) {
+    const std::string number = FormatReal(value, 8, LabelDecimals(value));
+    const std::size_t first = number.find_first_not_of(' ');
+    const int shown = first == std::string::npos ? 0 : static_cast<int>(number.size() - first);
+    const int numberShift = machineValue ? 8 * std::max(0, shown - 6) : 0;
+    const int unitShift = numberShift + 8 * std::max(0, static_cast<int>(number.size()) - 8);
+    if (unitShift == 0) {
+        ValueLabel(5, row, Texts(name), value, unit);
+        return;
+    }
+    const int size = Chart.LabelCharSize;
+    const int x = 16 + 104 * 4;
+    const int y = 443 + 15 * (row - 1);
+    SetUserCharSize(size, 10, 1, 1);
+    OutTextXY(x, y, Texts(name));
+    OutTextXY(x + 5 * size + numberShift, y, number);
+    OutTextXY(x + 14 * size + unitShift, y, unit);
+    SetUserCharSize(1, 1, 1, 1);
+}
+
 void DrawValues(const MachineState& x) {
     const TransientModel& m = Transient;
     const ActiveReactiveCurrents grid = ActiveReactive(x);
     // The labels show at most four decimals.
     DataTable& values = PublishParameters();
     AddValue(values, "teta", RadiansToDegrees * x[4], "°", 4);
-    AddValue(values, "omm", x[3], "1/s", 4);
-    AddValue(values, "iw", grid.iw, "A", 4);
-    AddValue(values, "ib", grid.ib, "A", 4);
+    AddValue(values, Texts(Txt::NameOmm), x[3], "1/s", 4);
+    AddValue(values, Texts(Txt::NameIw), grid.iw, "A", 4);
+    AddValue(values, Texts(Txt::NameIb), grid.ib, "A", 4);
     AddValue(values, "Up", m.M * x[3] * x[0], "V", 4);
     AddValue(values, "if", x[0], "", 4);
     AddValue(values, "id", x[1], "", 4);
@@ -696,14 +850,14 @@ void DrawValues(const MachineState& x) {
     // The runs the trajectory table holds.
     AddValue(values, Texts(Txt::ValueTraceFrom), std::max(1, screen.runs - HistoryRuns + 1), "");
     AddValue(values, Texts(Txt::ValueTraceTo), screen.runs, "");
-    ValueLabel(5, -13, "tetm = ", m.tetm, " kgm²");
-    ValueLabel(5, -8, "Mw   = ", m.Mw0, " Nm");
-    ValueLabel(5, -9, "Ua   = ", m.Ua, " V");
-    ValueLabel(5, -7, "omm  = ", x[3], " 1/s");
-    ValueLabel(5, -14, "teta = ", RadiansToDegrees * x[4], " °");
-    ValueLabel(5, -12, "iw   = ", grid.iw, " A");
-    ValueLabel(5, -11, "ib   = ", grid.ib, " A");
-    ValueLabel(5, -10, "Up   = ", m.M * x[3] * x[0], " V");
+    PanelLabel(-13, Txt::PanelTetm, m.tetm, " kgm²", true);
+    PanelLabel(-8, Txt::PanelMw, m.Mw0, " Nm", true);
+    PanelLabel(-9, Txt::PanelUa, m.Ua, " V", true);
+    PanelLabel(-7, Txt::PanelOmm, x[3], " 1/s");
+    PanelLabel(-14, Txt::PanelTeta, RadiansToDegrees * x[4], " °");
+    PanelLabel(-12, Txt::PanelIw, grid.iw, " A");
+    PanelLabel(-11, Txt::PanelIb, grid.ib, " A");
+    PanelLabel(-10, Txt::PanelUp, m.M * x[3] * x[0], " V");
 }
 
 // One run of 2000 steps, shown frame by frame; no key is looked at meanwhile.
@@ -726,10 +880,10 @@ void Run() {
                                                         {"if", ""},
                                                         {"id", ""},
                                                         {"iq", ""},
-                                                        {"omm", "1/s"},
+                                                        {Texts(Txt::NameOmm), "1/s"},
                                                         {"teta", "°"},
-                                                        {"iw", "A"},
-                                                        {"ib", "A"},
+                                                        {Texts(Txt::NameIw), "A"},
+                                                        {Texts(Txt::NameIb), "A"},
                                                         {"Mel", "Nm"}});
     if (screen.runs >= HistoryRuns) {
         DropFirstNumberRows(*screen.trajectory, StepsPerRun);
@@ -768,7 +922,9 @@ NamedTextTable LoadStepScreenTexts() {
 void RunLoadStep(LoadStepVariant variant) {
     screen.reset();
     BeginScreenTables();
-    const LoadStepPlan& plan = PlanInForce();
+    bool good = false;
+    PlanProblem ignored; // a machine in force was taken by the check
+    const LoadStepPlan& plan = PlanFor(CurrentMachineData().LoadStep, &good, &ignored);
     screen.variant = plan.variants[variant == LoadStepVariant::Smaller ? 0 : 1];
     screen.LoadStepKey = 127;
     ClrScr();
@@ -794,9 +950,12 @@ void RunLoadStep(LoadStepVariant variant) {
 
 LoadStepScales LoadStepScalesFor(const LoadStepData& machine) {
     LoadStepPlan plan;
-    PlanProblem ignored;
-    PlanLoadStep(machine, plan, ignored);
+    PlanProblem problem;
     LoadStepScales scales;
+    scales.accepted = PlanLoadStep(machine, plan, problem);
+    if (!scales.accepted) {
+        scales.problem = ProblemText(problem);
+    }
     scales.gridStep = plan.gridStep;
     for (int v = 0; v < 2; ++v) {
         scales.timeAxisY[v] = plan.variants[v].timeAxisY;
@@ -806,9 +965,10 @@ LoadStepScales LoadStepScalesFor(const LoadStepData& machine) {
 }
 
 bool CheckLoadStepData(const MachineData& data, std::string* problem) {
-    LoadStepPlan plan;
+    bool good = false;
     PlanProblem found;
-    if (PlanLoadStep(data.LoadStep, plan, found)) {
+    PlanFor(data.LoadStep, &good, &found);
+    if (good) {
         return true;
     }
     if (problem != nullptr) {

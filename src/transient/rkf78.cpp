@@ -2,6 +2,7 @@
 // unrolled at compile time so that only the nonzero couplings of the tableau are computed.
 #include "transient/rkf78.h"
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -214,4 +215,32 @@ Rkf78Torques Rkf78Step(DerivativeFunction derivatives, Real& t, MachineState& x,
 
 Rkf78Torques Rkf78Step(Real& t, MachineState& x, Real h) {
     return Step(MachineDerivatives, t, x, h, std::make_integer_sequence<int, Rkf78Stages>{});
+}
+
+int MachineSubsteps(const MachineState& x, Real h) {
+    const Real need = h * (Transient.decayRate + std::fabs(x[3]));
+    if (!(need > 1.0)) { // also NaN: the state is lost anyway
+        return 1;
+    }
+    return need < MaxMachineSubsteps ? static_cast<int>(std::ceil(need)) : MaxMachineSubsteps;
+}
+
+Rkf78Torques MachineStep(Real& t, MachineState& x, Real h) {
+    const int parts = MachineSubsteps(x, h);
+    if (parts == 1) {
+        return Rkf78Step(t, x, h);
+    }
+    const Real start = t;
+    const Real part = h / parts;
+    Rkf78Torques torques{};
+    for (int k = 0; k < parts; ++k) {
+        Real at = start + k * part;
+        const Rkf78Torques partTorques = Rkf78Step(at, x, part);
+        if (k == 0) {
+            torques.MelFirst = partTorques.MelFirst;
+        }
+        torques.MelLast = partTorques.MelLast;
+    }
+    t = start + h;
+    return torques;
 }

@@ -1,6 +1,7 @@
 // The Runge-Kutta-Fehlberg 7(8) method with a fixed step and no step-size control: Fehlberg's
-// 13-stage tableau, and one step that advances the state with the eighth-order weights.
-// Relies on the machine model for its derivatives; keeps no state of its own.
+// 13-stage tableau, one step that advances the state with the eighth-order weights, and the
+// machine model's step, taken in equal parts where one would leave the method's stability
+// region. Relies on the machine model for its derivatives; keeps no state of its own.
 #pragma once
 
 #include "platform/types.h"
@@ -32,3 +33,16 @@ Rkf78Torques Rkf78Step(DerivativeFunction derivatives, Real& t, MachineState& x,
 
 // One step of the machine model (MachineDerivatives).
 Rkf78Torques Rkf78Step(Real& t, MachineState& x, Real h);
+
+// The equal parts a step of h of the machine model takes from state x: the currents' fastest
+// motion is bounded by nu = decay + |omega| (their fastest decay, Transient.decayRate, and their
+// turn at the rotor speed in rotor axes), and the method stays stable for h nu up to 2.36; each
+// part keeps h nu / parts <= 1, so ceil(h nu) parts, 1 while h nu <= 1 (the built-in machine
+// needs 0.61 at most). At most MaxMachineSubsteps.
+inline constexpr int MaxMachineSubsteps = 1 << 20;
+int MachineSubsteps(const MachineState& x, Real h);
+
+// One step of h of the machine model (MachineDerivatives) in MachineSubsteps(x, h) equal parts;
+// t becomes t + h. The torques are those of the first stage of the first part and of the last
+// stage of the last part.
+Rkf78Torques MachineStep(Real& t, MachineState& x, Real h);

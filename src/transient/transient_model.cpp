@@ -1,15 +1,15 @@
 // The synchronous machine's transient model: parameters, constant matrices, load torque,
 // derivatives, steady-state currents and the no-load angle. The matrices are computed once per
-// screen by ComputeMachineMatrices; everything else reads Transient. Sine and cosine are the
-// correctly rounded ones of draw/exact_trig.h: C libraries differ in the last bit of a few per
+// screen by ComputeMachineMatrices; everything else reads Transient. Sine and cosine are those of
+// draw/portable_trig.h, the same bits everywhere: C libraries differ in the last bit of a few per
 // cent of them, and the integration of a machine that slips poles carries such a bit into the
-// digits shown, so the runs come out the same on every machine only with one rounding rule.
+// digits shown, so the runs come out the same on every machine only with one sine and cosine.
 #include "transient/transient_model.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "draw/exact_trig.h"
+#include "draw/portable_trig.h"
 
 TransientModel Transient;
 
@@ -68,6 +68,14 @@ void ComputeMachineMatrices() {
     ScaleMatrix(m.AMatrix, 3, -1.0);
     MultiplyMatrices(m.BMatrix, speedVoltage, m.NwMatrix, 3);
     ScaleMatrix(m.NwMatrix, 3, -1.0);
+    Real squares = 0.0;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const Real entry = resistance.a[r][r] * m.BMatrix.a[r][c];
+            squares += entry * entry;
+        }
+    }
+    m.decayRate = std::sqrt(squares);
 }
 
 Real LoadTorque(Real t) {
@@ -75,7 +83,7 @@ Real LoadTorque(Real t) {
     Real torque = t < m.T1 ? m.Mw0 * t / m.T1 : m.Mw0;
     // Without an amplitude the oscillation adds exactly nothing: its sine is not computed.
     if (t > m.T2 && m.A != 0.0) {
-        torque = m.Mw0 + m.A * ExactSin(0.1 * m.ws * (t - m.T2));
+        torque = m.Mw0 + m.A * PortableSin(0.1 * m.ws * (t - m.T2));
     }
     return torque;
 }
@@ -85,7 +93,7 @@ Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt) {
     const Real i[3] = {x[0], x[1], x[2]};
     const Real omega = x[3];
     const Real delta = x[4];
-    const SineCosine angle = ExactSineCosine(delta);
+    const SineCosine angle = PortableSineCosine(delta);
     const Real u[3] = {m.uf, -m.Ua * angle.sin, m.Ua * angle.cos};
     // L di/dt = -R i - omega G i + u.
     for (int r = 0; r < 3; ++r) {
@@ -104,7 +112,7 @@ Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt) {
 
 SteadyCurrents SteadyStateCurrents(Real delta) {
     const TransientModel& m = Transient;
-    const SineCosine angle = ExactSineCosine(delta);
+    const SineCosine angle = PortableSineCosine(delta);
     const Real sinDelta = angle.sin;
     const Real T = m.Ua * angle.cos - m.Up0;
     SteadyCurrents result{};
@@ -117,7 +125,7 @@ SteadyCurrents SteadyStateCurrents(Real delta) {
 }
 
 ActiveReactiveCurrents ActiveReactive(Real delta, Real id, Real iq) {
-    const SineCosine angle = ExactSineCosine(delta);
+    const SineCosine angle = PortableSineCosine(delta);
     const Real sinDelta = angle.sin;
     const Real cosDelta = angle.cos;
     ActiveReactiveCurrents result{};
@@ -138,8 +146,8 @@ Real NoLoadAngle() {
     // Newton converges in a few steps from 0; the bound only keeps a broken parameter set
     // from looping forever.
     for (int iteration = 0; iteration < 100 && std::fabs(step) >= 1e-7; ++iteration) {
-        const Real f = m.Rs * ExactCos(delta) + m.Xd * ExactSin(delta) - m.Up0 / m.Ua * m.Rs;
-        step = f / (m.Rs * ExactSin(delta) - m.Xd * ExactCos(delta));
+        const Real f = m.Rs * PortableCos(delta) + m.Xd * PortableSin(delta) - m.Up0 / m.Ua * m.Rs;
+        step = f / (m.Rs * PortableSin(delta) - m.Xd * PortableCos(delta));
         delta += step;
     }
     return delta;

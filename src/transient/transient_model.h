@@ -44,6 +44,10 @@ struct TransientModel {
     SquareMatrix AMatrix{};
     SquareMatrix NwMatrix{};
     SquareMatrix BMatrix{};
+    // ||R L^-1|| (Frobenius), by ComputeMachineMatrices: in flux coordinates the current
+    // equations are d psi/dt = u - R L^-1 psi - omega (0, -psi_q, psi_d), so every rate of them
+    // lies within decayRate + |omega|.
+    Real decayRate = 0.0;
 
     void reset();
 };

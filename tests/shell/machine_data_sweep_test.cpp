@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "session/machine_data.h"
 #include "shell/machine_checks.h"
 #include "support/program_run.h"
+#include "transient/transient_model.h"
 
 namespace {
 
@@ -39,8 +41,22 @@ Real Draw(std::mt19937_64& random, Real lowest, Real highest) {
     return lowest + (highest - lowest) * u;
 }
 
+// The load step's pull-out torque: the largest electrical torque of the steady state, over the
+// load angles 0 to 180 degrees.
+Real PullOutTorque(const LoadStepData& step) {
+    SetTransientParameters(step, 0.0);
+    Real largest = 0.0;
+    for (int k = 0; k <= 360; ++k) {
+        const SteadyCurrents c = SteadyStateCurrents(k * std::numbers::pi / 360.0);
+        const Real torque = step.M * Transient.if0 * c.iq + (step.Ld - step.Lq) * c.id * c.iq;
+        largest = std::max(largest, torque);
+    }
+    return largest;
+}
+
 // A data set with every value drawn within its range, mended where a combination rule of the
-// reader applies (so that the reader would take it).
+// reader applies (so that the reader would take it), and with the load steps below and above
+// the machine's pull-out torque where the range allows (as the load step's check asks).
 MachineData RandomData(std::mt19937_64& random) {
     MachineData data = BuiltInMachineData();
     for (const MachineValueInfo& info : MachineValues()) {
@@ -61,6 +77,13 @@ MachineData RandomData(std::mt19937_64& random) {
     }
     if (step.MwLarge == step.MwSmall) {
         step.MwSmall = step.MwLarge / 2;
+    }
+    const Real pullOut = PullOutTorque(step);
+    std::uniform_real_distribution<Real> below(0.2, 0.5);
+    std::uniform_real_distribution<Real> above(1.5, 2.5);
+    if (pullOut > 0.0 && above(random) * pullOut <= 100.0) {
+        step.MwSmall = -below(random) * pullOut;
+        step.MwLarge = std::max(-100.0, -above(random) * pullOut);
     }
     step.T2 = std::max(step.T2, step.T1);
     return data;

@@ -1,8 +1,11 @@
-// The load-step screen in English: headings, key lines, axis labels and data tables of both
-// variants, the blot over the start key line, and the layout of every English text before and
-// after runs, in colour and in black-and-white mode, against the same runs in German.
+// The load-step screen in English: headings, key lines, axis labels, the value panel and data
+// tables of both variants (one set of symbols: ia and ir for the active and reactive current, J
+// for the moment of inertia, wm for the rotor's speed), the blot over the start key line, and
+// the layout of every English text before and after runs, in colour and in black-and-white
+// mode, against the same runs in German.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,8 @@ struct Variant {
     const char* line2;
 };
 constexpr Variant Variants[] = {
-    {LoadStepVariant::Smaller, "Load step is smaller than the"},
-    {LoadStepVariant::Larger, "Load step is larger than the"},
+    {LoadStepVariant::Smaller, "Load step below the"},
+    {LoadStepVariant::Larger, "Load step above the"},
 };
 
 TEST(LoadStepEnglish, StartPictureTexts) {
@@ -41,8 +44,8 @@ TEST(LoadStepEnglish, StartPictureTexts) {
         EXPECT_TRUE(run.Drawn(5, 70, Yellow, "pull-out torque"));
         EXPECT_TRUE(run.Drawn(20, 465, White, "[SPACE] back to the main menu "));
         EXPECT_TRUE(run.Drawn(300, 465, White, "[+] start transient response "));
-        EXPECT_TRUE(run.Drawn(250, 430, White, "-ireact"));
-        EXPECT_TRUE(run.Drawn(15, 250, White, "iact"));
+        EXPECT_TRUE(run.Drawn(250, 430, White, "-ir"));
+        EXPECT_TRUE(run.Drawn(15, 250, White, "ia"));
         EXPECT_TRUE(run.Drawn(5, 3, Yellow, "KELVANOR 2.1"));
     }
 }
@@ -59,18 +62,42 @@ TEST(LoadStepEnglish, RunBlotsOutTheStartKeysAndShowsTheBackKey) {
     }
 }
 
-TEST(LoadStepEnglish, ValueAndTrajectoryTables) {
-    RunEnglish(LoadStepVariant::Smaller, "++");
+// The panel's names after a run, from the top (y = 218 to 323, 15 pixels apart), with their
+// units, and the tables' names of the same values.
+TEST(LoadStepEnglish, ValuePanelAndTablesShareTheSymbols) {
+    const ScreenRun run = RunEnglish(LoadStepVariant::Smaller, "++");
+    const struct {
+        int y;
+        const char* name;
+        const char* unit;
+    } labels[] = {{218, "teta = ", " °"},  {233, "J    = ", " kgm²"}, {248, "ia   = ", " A"},
+                  {263, "ir   = ", " A"},  {278, "Up   = ", " V"},    {293, "Ua   = ", " V"},
+                  {308, "Mw   = ", " Nm"}, {323, "wm   = ", " 1/s"}};
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.name);
+        EXPECT_TRUE(run.Drawn(432, label.y, White, label.name));
+        EXPECT_TRUE(run.Drawn(530, label.y, White, label.unit));
+    }
     const DataTable* values = FindDataTable("werte");
     ASSERT_NE(values, nullptr);
     ASSERT_FALSE(values->rows.empty());
     EXPECT_EQ(values->rows[0][0].text, "Runs");
     EXPECT_EQ(values->rows[0][1].number, 2.0);
+    std::vector<std::string> names;
+    for (const auto& row : values->rows) {
+        names.push_back(row[0].text);
+    }
+    for (const char* name : {"J", "wm", "ia", "ir", "teta", "Up", "Ua", "Mw"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    for (const char* german : {"tetm", "omm", "iw", "ib"}) {
+        EXPECT_EQ(std::find(names.begin(), names.end(), german), names.end()) << german;
+    }
     const DataTable* trajectory = FindDataTable("verlauf");
     ASSERT_NE(trajectory, nullptr);
     EXPECT_EQ(trajectory->header,
-              (std::vector<std::string>{"Run", "t [s]", "if", "id", "iq", "omm [1/s]", "teta [°]",
-                                        "iw [A]", "ib [A]", "Mel [Nm]"}));
+              (std::vector<std::string>{"Run", "t [s]", "if", "id", "iq", "wm [1/s]", "teta [°]",
+                                        "ia [A]", "ir [A]", "Mel [Nm]"}));
 }
 
 TEST(LoadStepEnglish, LayoutBeforeAndAfterRuns) {

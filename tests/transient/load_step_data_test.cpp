@@ -275,6 +275,21 @@ TEST(LoadStepData, LargerCurrentsGetALargerGridStep) {
     }
 }
 
+// The largest load the data allow, -100: its seven characters move one to the right, clear of
+// the name's "=" (which ends at x = 479), and its unit with it; the others keep their places.
+TEST(LoadStepData, TheLargestLoadClearsItsName) {
+    LoadStepData m;
+    m.MwLarge = -100.0;
+    const DataInForce data(m);
+    const StepRun run = RunStep(LoadStepVariant::Larger, "+");
+    EXPECT_TRUE(run.screen.Drawn(432, 308, White, "Mw   = "));
+    EXPECT_EQ(run.screen.LastTextAt(475, 308, White), " -100.00");
+    EXPECT_TRUE(run.screen.Drawn(538, 308, White, " Nm"));
+    EXPECT_EQ(run.screen.CountColour(White, 480, 308, 482, 315), 0);
+    EXPECT_EQ(run.screen.LastTextAt(467, 293, White), "    5.00");
+    EXPECT_TRUE(run.screen.Drawn(530, 293, White, " V"));
+}
+
 // A driving load (the oscillation larger than the load) turns the torque negative: the smaller
 // step's chart takes the closed frame with its time axis at y = 110.
 TEST(LoadStepData, NegativeTorqueTakesTheClosedTorqueChart) {
@@ -298,12 +313,39 @@ TEST(LoadStepData, CheckRefusesWhatCannotBeShown) {
         Language language;
         const char* message;
     } rows[] = {
+        // Rs / Lq = 1000 per second: 251 parts of a step of 0.25 s.
         {"stiff stator", [](LoadStepData& m) { m.Rs = 10.0, m.Lq = 0.01; }, Language::German,
-         "Einschwingverhalten beim Lastsprung, kleinerer Lastsprung, t = 0.25 (Schritt 1): der "
-         "Zustand (if, id, iq, omm, teta) ist nicht endlich"},
+         "Einschwingverhalten beim Lastsprung, kleinerer Lastsprung, t = 0 (Anfangszustand): die "
+         "Ströme ändern sich zu schnell für Schritte von 0.25 s (omm = 1.00)"},
         {"stiff stator", [](LoadStepData& m) { m.Rs = 10.0, m.Lq = 0.01; }, Language::English,
-         "transient response to a load step, smaller load step, t = 0.25 (step 1): the state (if, "
-         "id, iq, omm, teta) is not finite"},
+         "transient response to a load step, smaller load step, t = 0 (start state): the "
+         "currents change too fast for steps of 0.25 s (wm = 1.00)"},
+        // A light rotor driven backwards by the larger load: its speed runs away within the
+        // first run.
+        {"runaway", [](LoadStepData& m) { m.Theta = 500.0, m.MwLarge = -100.0; }, Language::English,
+         "transient response to a load step, larger load step, t = 365.25 (step 1461): the "
+         "currents change too fast for steps of 0.25 s (wm = -62.58)"},
+        // The menu's promise: the smaller step below the pull-out torque stays in step, the
+        // larger one above it falls out of step.
+        {"smaller slips", [](LoadStepData& m) { m.MwSmall = -45.0, m.MwLarge = -60.0; },
+         Language::German,
+         "Einschwingverhalten beim Lastsprung, kleinerer Lastsprung, Mw = -45: die Maschine fällt "
+         "bei t = 78.50 außer Tritt (teta über 180°); der kleinere Lastsprung muss kleiner als die "
+         "max. Belastbarkeit sein"},
+        {"smaller slips", [](LoadStepData& m) { m.MwSmall = -45.0, m.MwLarge = -60.0; },
+         Language::English,
+         "transient response to a load step, smaller load step, Mw = -45: the machine falls out "
+         "of step at t = 78.50 (teta beyond 180°); the smaller load step must stay below the "
+         "pull-out torque"},
+        {"larger holds", [](LoadStepData& m) { m.MwSmall = -10.0, m.MwLarge = -12.0; },
+         Language::German,
+         "Einschwingverhalten beim Lastsprung, größerer Lastsprung, Mw = -12: die Maschine bleibt "
+         "im Tritt (teta höchstens 12.5°); der größere Lastsprung muss größer als die max. "
+         "Belastbarkeit sein"},
+        {"larger holds", [](LoadStepData& m) { m.MwSmall = -10.0, m.MwLarge = -12.5; },
+         Language::English,
+         "transient response to a load step, larger load step, Mw = -12.5: the machine stays in "
+         "step (teta at most 13.0°); the larger load step must lie above the pull-out torque"},
         {"strong field", [](LoadStepData& m) { m.uf = 100.0; }, Language::German,
          "Einschwingverhalten beim Lastsprung, stationäre Ortskurve, Polradwinkel -15.0°: der "
          "Strom liegt auch bei 50 A je Teilung außerhalb des Diagramms"},
@@ -319,7 +361,28 @@ TEST(LoadStepData, CheckRefusesWhatCannotBeShown) {
         std::string problem;
         EXPECT_FALSE(CheckLoadStepData(data, &problem));
         EXPECT_EQ(problem, row.message);
+        const LoadStepScales scales = LoadStepScalesFor(data.LoadStep);
+        EXPECT_FALSE(scales.accepted);
+        EXPECT_EQ(scales.problem, row.message);
         ResetLanguage();
+    }
+}
+
+// The built-in machine and a lecturer's triple inertia with -24 and -40 keep the menu's
+// promise: planned in full, both are taken.
+TEST(LoadStepData, MachinesThatKeepThePromiseAreTaken) {
+    LoadStepData triple;
+    triple.Theta = 15000.0;
+    triple.MwSmall = -24.0;
+    triple.MwLarge = -40.0;
+    for (const LoadStepData& m : {LoadStepData{}, triple}) {
+        SCOPED_TRACE(m.Theta);
+        const LoadStepScales scales = LoadStepScalesFor(m);
+        EXPECT_TRUE(scales.accepted) << scales.problem;
+        MachineData data = BuiltInMachineData();
+        data.LoadStep = m;
+        std::string problem;
+        EXPECT_TRUE(CheckLoadStepData(data, &problem)) << problem;
     }
 }
 
@@ -370,7 +433,7 @@ void ExpectFirstRunsFit(const LoadStepData& m) {
         std::vector<int> torqueY;
         bool slipped = false;
         for (int n = 0; n < Steps; ++n) {
-            const Rkf78Torques torques = Rkf78Step(t, x, StepSize);
+            const Rkf78Torques torques = MachineStep(t, x, StepSize);
             const ActiveReactiveCurrents grid = ActiveReactive(x);
             ASSERT_TRUE(std::isfinite(grid.iw) && std::isfinite(grid.ib));
             points.push_back({PixelX(-grid.ib, s), PixelY(grid.iw, s)});
@@ -403,13 +466,48 @@ bool HasNonFinite(const std::string& text) {
     return false;
 }
 
+// Everything a screen's runs showed and stored is finite: the texts drawn, the value table and
+// the trajectory table.
+void ExpectAllFinite(const StepRun& run) {
+    EXPECT_EQ(run.screen.code, 0);
+    for (const DrawnText& t : run.screen.texts) {
+        EXPECT_FALSE(HasNonFinite(t.text)) << t.text;
+    }
+    EXPECT_FALSE(run.values.empty());
+    EXPECT_FALSE(HasNonFinite(run.values)) << run.values;
+    const DataTable* trace = FindDataTable("verlauf");
+    ASSERT_NE(trace, nullptr);
+    EXPECT_EQ(trace->numbers.size(), 8u * Steps * trace->header.size());
+    EXPECT_TRUE(std::all_of(trace->numbers.begin(), trace->numbers.end(),
+                            [](double v) { return std::isfinite(v); }));
+}
+
+// Ld = 2 with the larger load -100: the rotor, out of step, is driven backwards ever faster
+// (omm -8.3 after the first run, -78 after the eighth). Once |omm| passed 2.37 / 0.25 s the
+// plain step of 0.25 s left the method's stability region, and the second run ended in NaN;
+// taken in parts, every run stays finite.
+TEST(LoadStepData, ARotorDrivenEverFasterStaysFinite) {
+    LoadStepData m;
+    m.Ld = 2.0;
+    m.MwLarge = -100.0;
+    MachineData data = BuiltInMachineData();
+    data.LoadStep = m;
+    std::string problem;
+    ASSERT_TRUE(CheckLoadStepData(data, &problem)) << problem;
+    const DataInForce force(m);
+    const StepRun run = RunStep(LoadStepVariant::Larger, "++++++++");
+    ExpectAllFinite(run);
+    const std::size_t at = run.values.find("\nomm,");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(std::strtod(run.values.c_str() + at + 5, nullptr), -70.0);
+}
+
 // Random machines from the allowed ranges: each is accepted or refused with a message naming
-// the screen; an accepted one draws its first runs inside their areas, and a few of them run
-// through the screen without a value that is not finite.
+// the screen; an accepted one draws its first runs inside their areas, and eight runs of both
+// load steps through the screen show and store only finite values.
 TEST(LoadStepData, RandomMachinesAreShownOrRefused) {
     std::mt19937_64 random(20240611);
     int accepted = 0;
-    int shown = 0;
     for (int i = 0; i < 120; ++i) {
         const LoadStepData m = RandomMachine(random);
         MachineData data = BuiltInMachineData();
@@ -422,26 +520,15 @@ TEST(LoadStepData, RandomMachinesAreShownOrRefused) {
         ++accepted;
         SCOPED_TRACE(i);
         ExpectFirstRunsFit(m);
-        if (shown < 3) {
-            ++shown;
-            const DataInForce force(m);
-            for (const LoadStepVariant variant :
-                 {LoadStepVariant::Smaller, LoadStepVariant::Larger}) {
-                const StepRun run = RunStep(variant, "+");
-                EXPECT_EQ(run.screen.code, 0);
-                for (const DrawnText& t : run.screen.texts) {
-                    EXPECT_FALSE(HasNonFinite(t.text)) << t.text;
-                }
-                EXPECT_FALSE(HasNonFinite(run.values));
-                const DataTable* trace = FindDataTable("verlauf");
-                ASSERT_NE(trace, nullptr);
-                EXPECT_FALSE(HasNonFinite(DataTableCsv(*trace)));
-            }
+        const DataInForce force(m);
+        for (const LoadStepVariant variant : {LoadStepVariant::Smaller, LoadStepVariant::Larger}) {
+            SCOPED_TRACE(variant == LoadStepVariant::Smaller ? "smaller" : "larger");
+            ExpectAllFinite(RunStep(variant, "++++++++"));
         }
     }
-    // Most random machines are too stiff for the fixed step of 0.25 and refused; some are shown.
+    // Many random machines are refused (too stiff for steps of 0.25 s, a smaller step beyond
+    // the pull-out torque, a larger one within it); some are shown.
     EXPECT_GT(accepted, 5);
-    EXPECT_EQ(shown, 3);
 }
 
 } // namespace
