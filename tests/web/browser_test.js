@@ -170,14 +170,31 @@ async function checkKeyboard(opts, page) {
   await expectSame(opts, page, '411+', 'soft keyboard');
 }
 
+// The notice of a save and its announcement, once both are there.
+async function savedNotice(page) {
+  await common.waitFor(page, () => !document.getElementById('notice').hidden &&
+    document.getElementById('announce').textContent === document.getElementById('notice').textContent);
+  return page.evaluate(() => document.getElementById('notice').textContent);
+}
+
+// "Bild speichern": the file is the canvas's picture, and the page says which file it saved
+// (in the status region too), in either language.
 async function checkSavePicture(opts, page) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-downloads-'));
   try {
     const session = await page.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-    for (const [script, name] of [['412+', 'kelvanor-0001.png'], ['5', 'kelvanor-0002.png']]) {
-      await common.openIdle(page, opts.page, script);
+    for (const [script, name, language, notice] of [
+      ['412+', 'kelvanor-0001.png', 'de', 'kelvanor-0001.png gespeichert'],
+      ['5', 'kelvanor-0002.png', 'de', 'kelvanor-0002.png gespeichert'],
+      ['1', 'kelvanor-0003.png', 'en', 'kelvanor-0003.png saved']]) {
+      await common.openIdle(page, opts.page, script, 60000, language);
+      await page.evaluate(() => { document.getElementById('notice').hidden = true; });
       await common.clickTool(page, 'save-picture');
+      const said = await savedNotice(page);
+      if (said !== notice) {
+        fail('"Bild speichern" ' + name + ': notice ' + JSON.stringify(said));
+      }
       const file = path.join(folder, name);
       const until = Date.now() + 20000;
       while (!fs.existsSync(file) && Date.now() < until) {
@@ -284,6 +301,53 @@ async function checkSaveData(opts, page) {
   }
 }
 
+// A stored counter that is no whole number counts as 0: the next picture is kelvanor-0001.png
+// and the next table set kelvanor-0002-*.csv, never kelvanor-0NaN.png or one number twice.
+async function checkPictureCounter(opts, page) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-downloads-'));
+  try {
+    const session = await page.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder,
+      eventsEnabled: true });
+    let names = [];
+    let done = 0;
+    session.on('Browser.downloadWillBegin', (event) => names.push(event.suggestedFilename));
+    session.on('Browser.downloadProgress', (event) => {
+      if (event.state !== 'inProgress') {
+        ++done;
+      }
+    });
+    const tables = Object.keys(headlessTables(opts, '311+++k')).sort().map((name) =>
+      'kelvanor-0002-' + name + '.csv');
+    const expected = ['kelvanor-0001.png', ...tables];
+    for (const stored of ['abc', '-5', '2.5', '1e21', '', '1'.repeat(16)]) {
+      // Loaded anew each time: the browser holds back a page's downloads after a few.
+      await common.openIdle(page, opts.page, '311+++k');
+      names = [];
+      done = 0;
+      await page.evaluate((value) => localStorage.setItem('kelvanor-picture', value), stored);
+      await common.clickTool(page, 'save-picture');
+      const notice = await savedNotice(page);
+      await page.evaluate(() => { document.getElementById('notice').hidden = true; });
+      await common.clickTool(page, 'save-data');
+      await savedNotice(page);
+      const until = Date.now() + 20000;
+      while (done < expected.length && Date.now() < until) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      const saved = [names[0], ...names.slice(1).sort()];
+      if (notice !== 'kelvanor-0001.png gespeichert' || tables.length === 0 ||
+          JSON.stringify(saved) !== JSON.stringify(expected)) {
+        fail('stored counter ' + JSON.stringify(stored) + ': notice ' + JSON.stringify(notice) +
+          ', files ' + saved.join(' '));
+      }
+    }
+    await session.detach();
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 async function checkEndAndMessages(opts, page) {
   await common.openIdle(page, opts.page, '{space}').catch(() => {});
   await page.waitForSelector('#screen[data-ended="true"]', { timeout: 30000 });
@@ -361,13 +425,15 @@ async function main() {
   try {
     const page = await browser.newPage();
     page.on('pageerror', (error) => fail('page error: ' + error.message));
-    await checkScripts(opts, page);
-    await checkMoving(opts, page);
-    await checkKeyboard(opts, page);
-    await checkSavePicture(opts, page);
-    await checkSaveData(opts, page);
-    await checkEndAndMessages(opts, page);
-    await checkResize(opts, page);
+    // KV_PAGE_CHECKS=name,name runs only those checks.
+    const only = (process.env.KV_PAGE_CHECKS || '').split(',').filter((n) => n);
+    for (const [name, run] of [['scripts', checkScripts], ['moving', checkMoving],
+      ['keyboard', checkKeyboard], ['picture', checkSavePicture], ['data', checkSaveData],
+      ['counter', checkPictureCounter], ['end', checkEndAndMessages], ['resize', checkResize]]) {
+      if (only.length === 0 || only.includes(name)) {
+        await run(opts, page);
+      }
+    }
   } finally {
     await browser.close();
   }

@@ -5,7 +5,10 @@
 // browser's storage the address carries a file's data); "Link kopieren" carries it; its title
 // stands in the toolbar and the page's title. Refused data (by the reader, or by the page: a
 // link over 8 KB, a file over 64 KB) leaves the built-in data in force and shows the program's
-// own message as text, in the live region too.
+// own message as text, in the live region too; neither refused data nor data that the program
+// broke off on stays for "Neu starten", the language switch or loading again. A copied link
+// cut anywhere in or before its data is refused as a whole; links of the older, unchecked
+// form still open.
 // Usage: node page_data_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
 'use strict';
 
@@ -13,6 +16,7 @@ const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const zlib = require('zlib');
 const common = require('./common.js');
 
 const failures = [];
@@ -28,9 +32,10 @@ function check(ok, what) {
 }
 const waitFor = common.waitFor;
 const copyLink = common.copyLink;
+// A message shows, and the live region of messages has it (a moment later).
 const messageShown = () => !document.getElementById('message').hidden &&
-  document.getElementById('message-text').textContent !== '';
-const alertShown = () => document.getElementById('alert').textContent !== '';
+  document.getElementById('message-text').textContent !== '' &&
+  document.getElementById('alert').textContent !== '';
 
 // A data set that changes values the screens use, with a title; and one the reader refuses
 // with markup in its message.
@@ -73,6 +78,19 @@ function headlessRefusal(opts, name, text, language) {
   check(run.status === 2, 'the native runner took ' + JSON.stringify(text) + ': ' + run.status);
   return run.stderr.replace(/^kelvanor-headless: /, '').replace(/\n$/, '');
 }
+
+// A data part in the checked form of "Link kopieren": .LENGTH.CRC.TEXT, the length and CRC-32
+// of the text's UTF-8 bytes, the text percent-encoded with ( ) ' ! * ~ too.
+function linkEncoded(text) {
+  return encodeURIComponent(text).replace(/[()'!*~]/g,
+    (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase());
+}
+function checkedData(text) {
+  const bytes = Buffer.from(text, 'utf8');
+  return '.' + bytes.length + '.' + zlib.crc32(bytes).toString(16).padStart(8, '0') + '.' +
+    linkEncoded(text);
+}
+const INCOMPLETE = 'Der Link ist unvollständig; das Programm startet ohne ihn mit den eingebauten Daten.';
 
 // The page's address with its #-part written out.
 function address(opts, hash) {
@@ -157,11 +175,12 @@ async function checkLinks(opts, page) {
     encodeURIComponent(SCRIPTS[1])));
   await expectRunner(opts, page, SCRIPTS[1], ['--lang', 'en', '--data', good], '#lang=&data=&keys=');
 
-  // "Link kopieren" carries the data in force and the keys typed; the link shows the same.
+  // "Link kopieren" carries the data in force, in the checked form, and the keys typed; the
+  // link shows the same. (The links above are of the older form: they still open.)
   await openIdle(page, address(opts, 'data=' + encoded));
   await typeKeys(page, SCRIPTS[0]);
   const link = await copyLink(page);
-  check(link.endsWith('#lang=de&data=' + encoded + '&keys=' + encodeURIComponent(SCRIPTS[0])),
+  check(link.endsWith('#lang=de&data=' + checkedData(GOOD) + '&keys=' + linkEncoded(SCRIPTS[0])),
     '"Link kopieren" with data gave ' + link);
   await openIdle(page, link);
   await expectRunner(opts, page, SCRIPTS[0], ['--data', good], 'the copied link');
@@ -247,7 +266,7 @@ async function checkWithoutStorage(opts, page) {
   await (await fresh.$('#data-file')).uploadFile(good);
   await waitNewIdle(fresh);
   const hash = await fresh.evaluate(() => location.hash);
-  check(hash === '#lang=de&data=' + encodeURIComponent(GOOD), 'without storage: ' + hash);
+  check(hash === '#lang=de&data=' + checkedData(GOOD), 'without storage: ' + hash);
   await typeKeys(fresh, SCRIPTS[0]);
   await expectRunner(opts, fresh, SCRIPTS[0], ['--data', good], 'a chosen file without storage');
   await fresh.close();
@@ -262,9 +281,6 @@ async function checkRefused(opts, page) {
     await openIdle(page, address(opts, 'lang=' + language + '&data=' +
       encodeURIComponent(MARKUP) + '&keys=' + encodeURIComponent(SCRIPTS[0])));
     await waitFor(page, messageShown);
-    // The live region takes the message a moment after the box shows it, so that screen
-    // readers hear it as new.
-    await waitFor(page, alertShown);
     const seen = await shown(page);
     const lead = language === 'en'
       ? 'The machine data was refused; the program runs on the built-in data. '
@@ -274,6 +290,23 @@ async function checkRefused(opts, page) {
     'a refused link (' + language + '): ' + JSON.stringify(seen) + ', expected ' +
       JSON.stringify(expected));
     await expectRunner(opts, page, SCRIPTS[0], ['--lang', language], 'a refused link');
+  }
+  // The refused link's data leaves the address: "Neu starten" and the other language run on
+  // the built-in data without refusing it again.
+  await openIdle(page, address(opts, 'data=' + encodeURIComponent(MARKUP) + '&keys=' +
+    encodeURIComponent(SCRIPTS[0])));
+  await waitFor(page, messageShown);
+  const left = await page.evaluate(() => location.hash);
+  check(left === '#lang=de&keys=' + encodeURIComponent(SCRIPTS[0]),
+    'the address after a refused link: ' + left);
+  for (const tool of ['restart-tool', 'language', 'language']) { // to English and back
+    await markWindow(page);
+    await common.clickTool(page, tool);
+    await waitNewIdle(page);
+    const after = await shown(page);
+    const hash = await page.evaluate(() => location.hash);
+    check(after.message === '' && !after.accepted && !hash.includes('data='),
+      'a refused link after ' + tool + ': ' + JSON.stringify(after) + ' at ' + hash);
   }
 
   // A refused file: its message, and the next start runs on the built-in data without it.
@@ -340,6 +373,168 @@ async function checkRefused(opts, page) {
     '"Link kopieren" with data over 8 KB: ' + JSON.stringify(copied).slice(0, 300));
 }
 
+// A copied link cut anywhere from its #-part's first character to the end of its data part
+// (mail programs and Markdown cut at line ends and at ")") is refused as a whole with a message:
+// the program starts at the main menu on the built-in data, the link's keys unplayed, and the
+// address keeps nothing of it ("#" and "#lang=de" are whole links of their own). The link
+// itself opens, and so does the older form, which leaves ( ) ' ! * ~ unescaped.
+const CUTTABLE = 'title = "Übung (3) \'!*~"\n[induction_model]\nRr = 2.0 # (Ω)\n';
+async function checkCutLinks(opts, page) {
+  const file = dataFile('klammern.toml', CUTTABLE);
+  const script = SCRIPTS[0];
+  await openIdle(page, address(opts, 'data=' + encodeURIComponent(CUTTABLE) + '&keys=' +
+    encodeURIComponent(script)));
+  await expectRunner(opts, page, script, ['--data', file], 'a link of the older form');
+  const link = await copyLink(page);
+  const hash = link.substring(link.indexOf('#'));
+  check(!/[()'!*~]/.test(hash), 'a copied link with characters that end links: ' + hash);
+  await openIdle(page, link);
+  await expectRunner(opts, page, script, ['--data', file], 'the copied link');
+  const dataEnd = hash.indexOf('&keys=');
+  const menu = common.headlessPicture(opts, '');
+  let cuts = 0;
+  let refused = 0;
+  for (let end = 2; end < dataEnd; ++end) {
+    const cut = hash.substring(0, end);
+    if (cut === '#lang=de') {
+      continue;
+    }
+    ++cuts;
+    await openIdle(page, address(opts, cut.substring(1)));
+    await waitFor(page, messageShown);
+    const seen = await shown(page);
+    const state = await page.evaluate(() => ({ hash: location.hash,
+      given: window.kelvanorPage.givenKeys(), replay: !document.getElementById('replay').hidden }));
+    if (check(seen.message === INCOMPLETE && seen.alert === INCOMPLETE && !seen.accepted &&
+        seen.toolbar === '' && seen.title === 'Kelvanor' && state.hash === '#lang=de' &&
+        state.given === '' && !state.replay,
+    'the link cut to ' + JSON.stringify(cut) + ': ' + JSON.stringify([seen, state]))) {
+      ++refused;
+    }
+    if (end === 1 || end === dataEnd - 1 || end % 50 === 0) {
+      const difference = common.comparePictures(menu, await common.canvasPixels(page));
+      check(!difference, 'the link cut to ' + JSON.stringify(cut) + ': ' + difference);
+    }
+  }
+  console.log(refused + ' of ' + cuts + ' cuts of a copied link refused');
+}
+
+// The program breaks off while it takes the data (a module that fails, here by a text that
+// throws or hangs when the program reads it; really, data nested too deep for its stack): the
+// page says so and offers "Neu starten", and neither that nor loading the page again gives the
+// data once more. A tab that crashes in the middle leaves a mark, and its next start drops the
+// data with a message.
+async function checkBrokeOff(opts, page) {
+  const fresh = await page.browser().newPage();
+  await fresh.evaluateOnNewDocument(() => {
+    const how = sessionStorage.getItem('kelvanor-test-failure');
+    if (!how) {
+      return;
+    }
+    let kept;
+    Object.defineProperty(window, 'kelvanorPage', { configurable: true,
+      get() { return kept; },
+      set(value) {
+        kept = value;
+        let data = null;
+        Object.defineProperty(kept, 'data', { configurable: true,
+          get() { return data; },
+          set(given) {
+            data = given && Object.defineProperty(Object.assign({}, given), 'text', {
+              get() {
+                if (how === 'pause') {
+                  debugger; // the test crashes the tab here
+                }
+                throw new Error('the data cannot be read');
+              },
+            });
+          } });
+      } });
+  });
+  const failWith = (how) => fresh.evaluate((value) => {
+    if (value) {
+      sessionStorage.setItem('kelvanor-test-failure', value);
+    } else {
+      sessionStorage.removeItem('kelvanor-test-failure');
+    }
+  }, how);
+  const brokeOff = (name) => 'Das Programm ist beim Lesen von ' + name + ' abgebrochen; diese ' +
+    'Daten werden nicht behalten, „Neu starten“ startet es mit den eingebauten Daten.';
+  const good = dataFile('abbruch.toml', GOOD);
+  const state = () => fresh.evaluate(() => ({
+    message: document.getElementById('message').hidden ? ''
+      : document.getElementById('message-text').textContent,
+    restart: !document.getElementById('ended').hidden &&
+      document.getElementById('restart').getClientRects().length > 0,
+    kept: sessionStorage.getItem('kelvanor-data') !== null,
+    hash: location.hash, accepted: window.kelvanorPage.dataAccepted }));
+  const crashed = (name) => () => document.getElementById('message-text').textContent
+    .includes(name + ' abgebrochen');
+
+  // A chosen file: the program breaks off on it; "Neu starten" and loading again run on the
+  // built-in data.
+  await common.openIdle(fresh, opts.page, '');
+  await failWith('throw');
+  await markWindow(fresh);
+  await (await fresh.$('#data-file')).uploadFile(good);
+  await fresh.waitForFunction(() => !window.kelvanorOld, { timeout: 60000 });
+  await waitFor(fresh, crashed('abbruch.toml'));
+  const onFile = await state();
+  check(onFile.message.endsWith(brokeOff('abbruch.toml')) && onFile.restart && !onFile.kept,
+    'broken off on a file: ' + JSON.stringify(onFile));
+  await failWith('');
+  await markWindow(fresh);
+  if (onFile.restart) {
+    await fresh.click('#restart');
+  } else {
+    await fresh.reload();
+  }
+  await waitNewIdle(fresh);
+  const afterFile = await state();
+  check(afterFile.message === '' && !afterFile.accepted, 'a start after breaking off on a file: ' +
+    JSON.stringify(afterFile));
+
+  // A link: its data leaves the address, so that loading the address again runs on the
+  // built-in data.
+  await failWith('throw');
+  await fresh.goto('about:blank');
+  await fresh.goto(address(opts, 'data=' + encodeURIComponent(GOOD) + '&keys=' +
+    encodeURIComponent(SCRIPTS[0])), { waitUntil: 'load' });
+  await waitFor(fresh, crashed('Maschinendaten des Links'));
+  const onLink = await state();
+  check(onLink.message.endsWith(brokeOff('Maschinendaten des Links')) && onLink.restart &&
+    onLink.hash === '#lang=de&keys=' + encodeURIComponent(SCRIPTS[0]),
+  'broken off on a link: ' + JSON.stringify(onLink));
+  await failWith('');
+  await markWindow(fresh);
+  await fresh.reload();
+  await waitNewIdle(fresh);
+  const afterLink = await state();
+  check(afterLink.message === '' && !afterLink.accepted, 'loading again after breaking off on ' +
+    'a link: ' + JSON.stringify(afterLink));
+
+  // The tab crashes while the program takes a file: the next start drops it and says so.
+  await common.openIdle(fresh, opts.page, '');
+  const session = await fresh.target().createCDPSession();
+  await session.send('Debugger.enable');
+  await failWith('pause');
+  const paused = new Promise((resolve) => session.once('Debugger.paused', resolve));
+  const gone = new Promise((resolve) => fresh.once('error', resolve));
+  await (await fresh.$('#data-file')).uploadFile(good);
+  await paused;
+  session.send('Page.crash').catch(() => {}); // answered by the crash itself
+  await gone;
+  await session.detach().catch(() => {}); // no more pauses
+  await fresh.reload({ waitUntil: 'domcontentloaded' });
+  await waitFor(fresh, () => window.kelvanorPage && window.kelvanorPage.frames > 0);
+  const afterCrash = await state();
+  check(afterCrash.message === 'Das Programm ist beim letzten Start beim Lesen von ' +
+    'abbruch.toml abgebrochen; es läuft nun mit den eingebauten Daten.' && !afterCrash.kept &&
+    !afterCrash.accepted, 'a start after the tab crashed on a file: ' + JSON.stringify(afterCrash));
+  await failWith('');
+  await fresh.close();
+}
+
 async function main() {
   const opts = common.options();
   const browser = await common.launch();
@@ -348,7 +543,8 @@ async function main() {
     page.on('pageerror', (error) => fail('page error: ' + error.message));
     const only = (process.env.KV_PAGE_CHECKS || '').split(',').filter((n) => n);
     for (const [name, run] of [['links', checkLinks], ['files', checkFiles],
-      ['storage', checkWithoutStorage], ['refused', checkRefused]]) {
+      ['storage', checkWithoutStorage], ['refused', checkRefused], ['cut', checkCutLinks],
+      ['brokeoff', checkBrokeOff]]) {
       if (only.length === 0 || only.includes(name)) {
         console.log('checking ' + name);
         await run(opts, page);

@@ -201,7 +201,7 @@ async function checkSizes(opts, page) {
   await page.setViewport({ width: 1000, height: 800 });
 }
 
-// The whole-number zoom: the largest whole multiple of 640 x 480 device pixels, every pixel
+// Integer scaling ("Ganzzahlig vergrößern"): the largest whole multiple of 640 x 480 device pixels, every pixel
 // column exactly that wide; chosen again it gives back the filled box. Remembered.
 async function checkWholeFactor(opts, page) {
   await setSize(page, sizes[1]); // 1956 x 1467 device pixels for the picture: factor 3
@@ -212,18 +212,62 @@ async function checkWholeFactor(opts, page) {
   const whole = await boxes(page);
   const measured = await columnWidths(page, 12);
   check(whole.device[0] === 1920 && whole.device[1] === 1440 &&
-    measured.widths.every((w) => Math.abs(w - 3) < 0.01), 'whole-number zoom: ' +
+    measured.widths.every((w) => Math.abs(w - 3) < 0.01), 'integer scaling: ' +
     JSON.stringify(whole.device) + ', columns ' + measured.widths.slice(0, 8));
   await common.openIdle(page, opts.page, '1'); // the console: 1920 x 1200 between black bars
   const kept = await boxes(page);
-  check(kept.device[0] === 1920 && kept.device[1] === 1440, 'whole-number zoom not kept: ' +
+  check(kept.device[0] === 1920 && kept.device[1] === 1440, 'integer scaling not kept: ' +
     JSON.stringify(kept.device));
-  await expectSame(opts, page, '1', 'the console at a whole-number zoom');
+  await expectSame(opts, page, '1', 'the console at integer scaling');
   await common.clickTool(page, 'whole-factor');
   await pause(200);
   const back = await boxes(page);
   check(JSON.stringify(back.device) === JSON.stringify(filled.device), 'the filled box again: ' +
     JSON.stringify([filled.device, back.device]));
+  await page.setViewport({ width: 1000, height: 800 });
+}
+
+// The folded toolbar's menu (☰) in a phone held sideways, "Link neu abspielen" included (nine
+// items, 422 px): each item is in the window or scrolls into it within the menu (the page
+// itself does not move), and a tap there works it.
+async function checkMenu(opts, page) {
+  const size = sizes.find((s) => s.name === 'phone 844x390');
+  await setSize(page, size);
+  await common.openIdle(page, opts.page, '411');
+  await page.tap('#menu-button');
+  await page.waitForSelector('#menu:not([hidden])', { timeout: 5000 });
+  const items = await page.evaluate(() => {
+    const menu = document.getElementById('menu');
+    const style = getComputedStyle(menu);
+    const scrolls = (style.overflowY === 'auto' || style.overflowY === 'scroll') &&
+      menu.scrollHeight > menu.clientHeight;
+    return [...menu.children].map((item) => {
+      let r = item.getBoundingClientRect();
+      const inView = () => r.top >= -0.5 && r.bottom <= innerHeight + 0.5 && r.left >= -0.5 &&
+        r.right <= innerWidth + 0.5;
+      if (!inView() && scrolls) {
+        menu.scrollTop = item.offsetTop + item.offsetHeight - menu.clientHeight;
+        r = item.getBoundingClientRect();
+      }
+      const hit = inView() && item.contains(document.elementFromPoint((r.left + r.right) / 2,
+        (r.top + r.bottom) / 2));
+      return { text: item.textContent, tool: item.getAttribute('data-tool'), hit,
+        x: (r.left + r.right) / 2, y: (r.top + r.bottom) / 2, scrolls,
+        pageScrolled: scrollX !== 0 || scrollY !== 0 ||
+          document.scrollingElement.scrollTop !== 0 };
+    });
+  });
+  const missing = items.filter((item) => !item.hit || item.pageScrolled);
+  check(items.length >= 9 && missing.length === 0, 'the menu at 844x390: out of reach ' +
+    JSON.stringify(missing) + ' of ' + items.map((item) => item.text).join(', '));
+  // The last item, "Link neu abspielen", tapped where it shows.
+  const replay = items.find((item) => item.tool === 'replay');
+  if (check(!!replay && replay.hit, 'the menu lacks "Link neu abspielen"')) {
+    await markWindow(page);
+    await page.touchscreen.tap(replay.x, replay.y);
+    await waitNewIdle(page);
+    await expectSame(opts, page, '411', '"Link neu abspielen" from the menu');
+  }
   await page.setViewport({ width: 1000, height: 800 });
 }
 
@@ -271,10 +315,13 @@ async function checkLoading(opts, page) {
   await common.waitIdle(page);
   const seen = await page.evaluate(() => ({ before: window.kelvanorBeforeStart,
     loadingNow: !document.getElementById('loading').hidden,
-    disabledNow: document.getElementById('save-picture').disabled }));
+    disabledNow: document.getElementById('save-picture').disabled,
+    status: document.getElementById('announce').textContent }));
   check(seen.before && /Wird geladen/.test(seen.before.loading) && seen.before.active.length === 0,
     'before the start: ' + JSON.stringify(seen.before));
-  check(!seen.loadingNow && !seen.disabledNow, 'after the start: ' + JSON.stringify(seen));
+  // The status region no longer says it is loading.
+  check(!seen.loadingNow && !seen.disabledNow && seen.status === '', 'after the start: ' +
+    JSON.stringify(seen));
   // A fresh page without the hook.
   const fresh = await page.browser().newPage();
   await page.close();
@@ -476,10 +523,11 @@ async function checkLanguage(opts, page) {
   const english = await page.evaluate(() => ({ lang: document.documentElement.lang,
     hash: location.hash, button: document.getElementById('language').textContent,
     save: document.getElementById('save-picture').textContent,
+    whole: document.getElementById('whole-factor').textContent,
     stored: localStorage.getItem('kelvanor-language') }));
   check(english.lang === 'en' && english.hash === '#lang=en' && english.button === 'Deutsch' &&
-    english.save === 'Save picture' && english.stored === 'en', 'after the switch: ' +
-    JSON.stringify(english));
+    english.save === 'Save picture' && english.whole === 'Integer scaling' &&
+    english.stored === 'en', 'after the switch: ' + JSON.stringify(english));
   await expectSame(opts, page, '', 'switched to English', ['--lang', 'en']);
   // Remembered: the plain page opens in English and says so in its address.
   await page.goto('about:blank');
@@ -528,7 +576,7 @@ async function main() {
     const only = (process.env.KV_PAGE_CHECKS || '').split(',').filter((n) => n);
     const wanted = (name) => only.length === 0 || only.includes(name);
     for (const [name, run] of [['sizes', checkSizes], ['whole', checkWholeFactor],
-      ['notice', checkNotice],
+      ['menu', checkMenu], ['notice', checkNotice],
       ['links', checkLinks], ['reader', checkReader], ['language', checkLanguage],
       ['loading', checkLoading], ['long', checkLongLinks]]) {
       if (wanted(name)) {

@@ -101,8 +101,14 @@ mergeInto(LibraryManager.library, {
   },
 
   // The machine data the page hands over: part 0 its text, part 1 the name its messages use.
+  // The program asks for the text's size first: from then on until its verdict the page knows
+  // that the data is being taken.
   kv_web_data_size: function (part) {
-    var data = window.kelvanorPage.data;
+    var page = window.kelvanorPage;
+    var data = page.data;
+    if (data && part === 0) {
+      page.dataTaken();
+    }
     return data ? lengthBytesUTF8(part === 0 ? data.text : data.name) : -1;
   },
 
