@@ -45,7 +45,8 @@ target_compile_definitions(kelvanor-headless PRIVATE KV_VERSION="${PROJECT_VERSI
 target_link_options(kelvanor-headless PRIVATE ${kv_web_link_flags} -sNODERAWFS=1 -sSINGLE_FILE=1
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
-# The page's module.
+# The page's module: the program without the TOML reader (the page's data reader below reads
+# machine data), its WebAssembly in a file of its own, which the page holds compressed.
 file(GLOB KV_WINDING_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.DAT)
 set(kv_embed_flags)
 foreach(file IN LISTS KV_WINDING_FILES)
@@ -57,11 +58,24 @@ add_executable(kelvanor-web src/shell/main_web.cpp src/platform/backend_web.cpp)
 set_target_properties(kelvanor-web PROPERTIES OUTPUT_NAME kelvanor SUFFIX ".js")
 target_link_libraries(kelvanor-web PRIVATE kv_web_core)
 target_link_options(kelvanor-web PRIVATE ${kv_web_link_flags} ${kv_embed_flags}
-    -sSINGLE_FILE=1 -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     "SHELL:-sASYNCIFY_IMPORTS=[\"kv_web_wait_key\",\"kv_web_sleep_until\",\"kv_web_stop\"]"
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
     "SHELL:--js-library ${kv_web_js}")
 set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS ${kv_web_js} ${KV_WINDING_FILES})
+
+# The page's machine data reader (src/shell/main_reader.cpp): the TOML reader and its value
+# checks as a WebAssembly module of its own, without JavaScript, which the page starts only
+# when it is given machine data.
+set(kv_reader_exports input read message message_size title title_size numbers number_count)
+list(TRANSFORM kv_reader_exports PREPEND "\"_kv_reader_")
+list(TRANSFORM kv_reader_exports APPEND "\"")
+list(JOIN kv_reader_exports "," kv_reader_exports)
+add_executable(kelvanor-reader src/shell/main_reader.cpp)
+set_target_properties(kelvanor-reader PROPERTIES SUFFIX ".wasm")
+target_link_libraries(kelvanor-reader PRIVATE kv_web_core)
+target_link_options(kelvanor-reader PRIVATE ${kv_web_link_flags} -sSTANDALONE_WASM=1
+    --no-entry -sALLOW_MEMORY_GROWTH=1 "SHELL:-sEXPORTED_FUNCTIONS=[${kv_reader_exports}]")
 
 # Asyncify instruments every function that may be on the stack when the program suspends;
 # the C library and the parts of the C++ library that never call back into the program are
@@ -81,10 +95,9 @@ set(kv_asyncify_remove
     "snprintf" "vsnprintf" "printf_core" "fwrite" "fflush" "fclose" "__fwritex" "__towrite"
     "__stdio_*" "strtod" "__floatscan" "sscanf" "vsscanf" "__cxa_*" "__cxxabiv1::*"
     "operator new*" "dlmalloc" "dlfree"
-    # The machine data is read and checked before the menus start, never while a wait is on
-    # the stack: the TOML reader, the checks and the page's call of them.
-    "*toml::v3::*" "ParseMachineData*" "LoadMachineDataText*" "Check*Data*"
-    "*TakePageMachineData*")
+    # The machine data is checked and put in force before the menus start, never while a wait
+    # is on the stack: the checks and the page's call of them.
+    "Check*Data*" "PutMachineDataInForce*" "MachineDataFromNumbers*" "*TakePageMachineData*")
 set(kv_asyncify_json "")
 foreach(name IN LISTS kv_asyncify_remove)
     if(kv_asyncify_json)
@@ -98,14 +111,17 @@ target_link_options(kelvanor-web PRIVATE
 set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_BINARY_DIR}/asyncify-remove.json)
 
-# The page: the template with the module's script inlined.
+# The page: the template with the module's script and both modules' WebAssembly inlined.
 set(kv_web_template ${PROJECT_SOURCE_DIR}/src/platform/web/page.html)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/kelvanor.html
-    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${kv_web_template}
-            -DSCRIPT=$<TARGET_FILE:kelvanor-web> -DOUT=${CMAKE_BINARY_DIR}/kelvanor.html
-            -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
-    DEPENDS kelvanor-web ${kv_web_template} ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/web_page.py
+            ${kv_web_template} $<TARGET_FILE:kelvanor-web>
+            $<TARGET_FILE_DIR:kelvanor-web>/kelvanor.wasm $<TARGET_FILE:kelvanor-reader>
+            ${CMAKE_BINARY_DIR}/kelvanor.html
+    DEPENDS kelvanor-web kelvanor-reader ${kv_web_template}
+            ${PROJECT_SOURCE_DIR}/cmake/web_page.py
     COMMENT "Making the page kelvanor.html"
     VERBATIM)
 add_custom_target(kelvanor-page ALL DEPENDS ${CMAKE_BINARY_DIR}/kelvanor.html)
