@@ -81,23 +81,14 @@ target_link_options(kelvanor-reader PRIVATE ${kv_web_link_flags} -sSTANDALONE_WA
 # the C library and the parts of the C++ library that never call back into the program are
 # left as they are (a smaller, faster module).
 set(kv_asyncify_remove
-    "*std::__2::basic_istream*" "*std::__2::basic_ios*"
-    "*std::__2::basic_streambuf*" "*std::__2::basic_filebuf*"
-    "*std::__2::basic_ifstream*" "std::__2::basic_string*"
-    "std::__2::locale*" "std::__2::ctype*" "std::__2::num_get*" "std::__2::num_put*"
-    "std::__2::__num_get*" "std::__2::__num_put*" "std::__2::codecvt*" "std::__2::ios_base*"
-    "std::__2::to_string*"
-    "*std::__2::__sort*" "*std::__2::__insertion_sort*"
-    "std::__2::collate*" "std::__2::moneypunct*" "std::__2::money_get*"
-    "std::__2::money_put*" "std::__2::time_get*" "std::__2::time_put*" "std::__2::numpunct*"
-    "std::__2::messages*" "std::__2::__time_get*"
-    "std::__2::__money_put*" "std::__2::__libcpp*"
+    "std::__2::basic_string*" "std::__2::to_string*"
+    "*std::__2::__sort*" "*std::__2::__insertion_sort*" "std::__2::__libcpp*"
     "snprintf" "vsnprintf" "printf_core" "fwrite" "fflush" "fclose" "__fwritex" "__towrite"
     "__stdio_*" "strtod" "__floatscan" "sscanf" "vsscanf" "__cxa_*" "__cxxabiv1::*"
     "operator new*" "dlmalloc" "dlfree"
     # The machine data is checked and put in force before the menus start, never while a wait
-    # is on the stack: the checks and the page's call of them.
-    "Check*Data*" "PutMachineDataInForce*" "MachineDataFromNumbers*" "*TakePageMachineData*")
+    # is on the stack: the screens' checks and the page's call of them.
+    "Check*Data*" "*TakePageMachineData*")
 set(kv_asyncify_json "")
 foreach(name IN LISTS kv_asyncify_remove)
     if(kv_asyncify_json)
