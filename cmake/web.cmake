@@ -66,16 +66,21 @@ set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS ${kv_web_js} ${KV_
 
 # The page's machine data reader (src/shell/main_reader.cpp): the TOML reader and its value
 # checks as a WebAssembly module of its own, without JavaScript, which the page starts only
-# when it is given machine data.
+# when it is given machine data. Built from its few sources without exceptions whatever the
+# program is built with, so that it needs no JavaScript of the C++ run time.
 set(kv_reader_exports input read message message_size title title_size numbers number_count)
 list(TRANSFORM kv_reader_exports PREPEND "\"_kv_reader_")
 list(TRANSFORM kv_reader_exports APPEND "\"")
 list(JOIN kv_reader_exports "," kv_reader_exports)
-add_executable(kelvanor-reader src/shell/main_reader.cpp)
+add_executable(kelvanor-reader src/shell/main_reader.cpp
+    src/session/machine_data.cpp src/session/machine_data_numbers.cpp
+    src/platform/error_text.cpp src/platform/file_input.cpp src/platform/language.cpp
+    src/platform/text.cpp src/platform/types.cpp)
 set_target_properties(kelvanor-reader PROPERTIES SUFFIX ".wasm")
-target_link_libraries(kelvanor-reader PRIVATE kv_web_core)
-target_link_options(kelvanor-reader PRIVATE ${kv_web_link_flags} -sSTANDALONE_WASM=1
-    --no-entry -sALLOW_MEMORY_GROWTH=1 "SHELL:-sEXPORTED_FUNCTIONS=[${kv_reader_exports}]")
+target_include_directories(kelvanor-reader PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(kelvanor-reader PRIVATE -fno-exceptions)
+target_link_options(kelvanor-reader PRIVATE -fno-exceptions -sSTANDALONE_WASM=1 --no-entry
+    -sALLOW_MEMORY_GROWTH=1 "SHELL:-sEXPORTED_FUNCTIONS=[${kv_reader_exports}]")
 
 # Asyncify instruments every function that may be on the stack when the program suspends;
 # the C library and the parts of the C++ library that never call back into the program are
@@ -83,8 +88,7 @@ target_link_options(kelvanor-reader PRIVATE ${kv_web_link_flags} -sSTANDALONE_WA
 set(kv_asyncify_remove
     "std::__2::basic_string*" "std::__2::to_string*"
     "*std::__2::__sort*" "*std::__2::__insertion_sort*" "std::__2::__libcpp*"
-    "snprintf" "vsnprintf" "printf_core" "fwrite" "fflush" "fclose" "__fwritex" "__towrite"
-    "__stdio_*" "strtod" "__floatscan" "sscanf" "vsscanf" "__cxa_*" "__cxxabiv1::*"
+    "snprintf" "printf_core" "__towrite" "__stdio_*" "__cxa_*" "__cxxabiv1::*"
     "operator new*" "dlmalloc" "dlfree"
     # The machine data is checked and put in force before the menus start, never while a wait
     # is on the stack: the screens' checks and the page's call of them.
