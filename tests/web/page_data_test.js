@@ -28,8 +28,10 @@ function check(ok, what) {
 }
 const waitFor = common.waitFor;
 const copyLink = common.copyLink;
+// A message shows, and the live region of messages has it (a moment later).
 const messageShown = () => !document.getElementById('message').hidden &&
-  document.getElementById('message-text').textContent !== '';
+  document.getElementById('message-text').textContent !== '' &&
+  document.getElementById('alert').textContent !== '';
 
 // A data set that changes values the screens use, with a title; and one the reader refuses
 // with markup in its message.
