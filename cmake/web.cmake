@@ -45,7 +45,8 @@ target_compile_definitions(kelvanor-headless PRIVATE KV_VERSION="${PROJECT_VERSI
 target_link_options(kelvanor-headless PRIVATE ${kv_web_link_flags} -sNODERAWFS=1 -sSINGLE_FILE=1
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1)
 
-# The page's module.
+# The page's module: the program without the TOML reader (the page's data reader below reads
+# machine data), its WebAssembly in a file of its own, which the page holds compressed.
 file(GLOB KV_WINDING_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*.DAT)
 set(kv_embed_flags)
 foreach(file IN LISTS KV_WINDING_FILES)
@@ -57,34 +58,41 @@ add_executable(kelvanor-web src/shell/main_web.cpp src/platform/backend_web.cpp)
 set_target_properties(kelvanor-web PROPERTIES OUTPUT_NAME kelvanor SUFFIX ".js")
 target_link_libraries(kelvanor-web PRIVATE kv_web_core)
 target_link_options(kelvanor-web PRIVATE ${kv_web_link_flags} ${kv_embed_flags}
-    -sSINGLE_FILE=1 -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
+    -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536
     "SHELL:-sASYNCIFY_IMPORTS=[\"kv_web_wait_key\",\"kv_web_sleep_until\",\"kv_web_stop\"]"
     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=0
     "SHELL:--js-library ${kv_web_js}")
 set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS ${kv_web_js} ${KV_WINDING_FILES})
 
+# The page's machine data reader (src/shell/main_reader.cpp): the TOML reader and its value
+# checks as a WebAssembly module of its own, without JavaScript, which the page starts only
+# when it is given machine data. Built from its few sources without exceptions whatever the
+# program is built with, so that it needs no JavaScript of the C++ run time.
+set(kv_reader_exports input read message message_size title title_size numbers number_count)
+list(TRANSFORM kv_reader_exports PREPEND "\"_kv_reader_")
+list(TRANSFORM kv_reader_exports APPEND "\"")
+list(JOIN kv_reader_exports "," kv_reader_exports)
+add_executable(kelvanor-reader src/shell/main_reader.cpp
+    src/session/machine_data.cpp src/session/machine_data_numbers.cpp
+    src/platform/error_text.cpp src/platform/file_input.cpp src/platform/language.cpp
+    src/platform/text.cpp src/platform/types.cpp)
+set_target_properties(kelvanor-reader PROPERTIES SUFFIX ".wasm")
+target_include_directories(kelvanor-reader PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_options(kelvanor-reader PRIVATE -fno-exceptions)
+target_link_options(kelvanor-reader PRIVATE -fno-exceptions -sSTANDALONE_WASM=1 --no-entry
+    -sALLOW_MEMORY_GROWTH=1 "SHELL:-sEXPORTED_FUNCTIONS=[${kv_reader_exports}]")
+
 # Asyncify instruments every function that may be on the stack when the program suspends;
 # the C library and the parts of the C++ library that never call back into the program are
 # left as they are (a smaller, faster module).
 set(kv_asyncify_remove
-    "*std::__2::basic_istream*" "*std::__2::basic_ios*"
-    "*std::__2::basic_streambuf*" "*std::__2::basic_filebuf*"
-    "*std::__2::basic_ifstream*" "std::__2::basic_string*"
-    "std::__2::locale*" "std::__2::ctype*" "std::__2::num_get*" "std::__2::num_put*"
-    "std::__2::__num_get*" "std::__2::__num_put*" "std::__2::codecvt*" "std::__2::ios_base*"
-    "std::__2::to_string*"
-    "*std::__2::__sort*" "*std::__2::__insertion_sort*"
-    "std::__2::collate*" "std::__2::moneypunct*" "std::__2::money_get*"
-    "std::__2::money_put*" "std::__2::time_get*" "std::__2::time_put*" "std::__2::numpunct*"
-    "std::__2::messages*" "std::__2::__time_get*"
-    "std::__2::__money_put*" "std::__2::__libcpp*"
-    "snprintf" "vsnprintf" "printf_core" "fwrite" "fflush" "fclose" "__fwritex" "__towrite"
-    "__stdio_*" "strtod" "__floatscan" "sscanf" "vsscanf" "__cxa_*" "__cxxabiv1::*"
+    "std::__2::basic_string*" "std::__2::to_string*"
+    "*std::__2::__sort*" "*std::__2::__insertion_sort*" "std::__2::__libcpp*"
+    "snprintf" "printf_core" "__towrite" "__stdio_*" "__cxa_*" "__cxxabiv1::*"
     "operator new*" "dlmalloc" "dlfree"
-    # The machine data is read and checked before the menus start, never while a wait is on
-    # the stack: the TOML reader, the checks and the page's call of them.
-    "*toml::v3::*" "ParseMachineData*" "LoadMachineDataText*" "Check*Data*"
-    "*TakePageMachineData*")
+    # The machine data is checked and put in force before the menus start, never while a wait
+    # is on the stack: the screens' checks and the page's call of them.
+    "Check*Data*" "*TakePageMachineData*")
 set(kv_asyncify_json "")
 foreach(name IN LISTS kv_asyncify_remove)
     if(kv_asyncify_json)
@@ -98,14 +106,17 @@ target_link_options(kelvanor-web PRIVATE
 set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_BINARY_DIR}/asyncify-remove.json)
 
-# The page: the template with the module's script inlined.
+# The page: the template with the module's script and both modules' WebAssembly inlined.
 set(kv_web_template ${PROJECT_SOURCE_DIR}/src/platform/web/page.html)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/kelvanor.html
-    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${kv_web_template}
-            -DSCRIPT=$<TARGET_FILE:kelvanor-web> -DOUT=${CMAKE_BINARY_DIR}/kelvanor.html
-            -P ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
-    DEPENDS kelvanor-web ${kv_web_template} ${PROJECT_SOURCE_DIR}/cmake/web_page.cmake
+    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/cmake/web_page.py
+            ${kv_web_template} $<TARGET_FILE:kelvanor-web>
+            $<TARGET_FILE_DIR:kelvanor-web>/kelvanor.wasm $<TARGET_FILE:kelvanor-reader>
+            ${CMAKE_BINARY_DIR}/kelvanor.html
+    DEPENDS kelvanor-web kelvanor-reader ${kv_web_template}
+            ${PROJECT_SOURCE_DIR}/cmake/web_page.py
     COMMENT "Making the page kelvanor.html"
     VERBATIM)
 add_custom_target(kelvanor-page ALL DEPENDS ${CMAKE_BINARY_DIR}/kelvanor.html)

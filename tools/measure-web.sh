@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# Figures of the browser version: the size of kelvanor.html (raw and gzip -9), the time from
-# navigation start to the first drawn menu in headless Chromium from file:// (median of 10),
-# the page's CPU (Chromium's TaskDuration) over 10 s at a key wait and during the DC machine
-# animation with its presents per second against the display's refreshes, and one load-step
-# run in the page and in the native window (under Xvfb) against the integration alone (the
-# Node.js and native runners, which keep program time and so skip the animation's waits).
-# Usage: tools/measure-web.sh [BUILD-WEB [NATIVE-HEADLESS]]
-#        (defaults build-web and build/kelvanor-headless; puppeteer-core from tests/web's lock
-#        file is installed into a temporary folder when no installed copy is found)
+# Figures of the browser version, for this build's page and any pages given beside it (other
+# builds, measured side by side in the same run): the size of kelvanor.html (raw and gzip -9,
+# and what a browser must have of it before the first picture: all but the machine data
+# reader at its end); in headless Chromium (tools/measure-web-page.js, medians of rounds that
+# measure every page in turn) the time from navigation start to the first picture on the shown
+# canvas from file:// and over a 1.6 Mbit/s link served gzip, and the CPU of all of Chromium's
+# processes during the DC machine's animation at a laptop's and a phone's size, against a page
+# that only puts 640 x 480 rows every frame; then for this build alone the page's CPU
+# (Chromium's TaskDuration) over 10 s at a key wait, the animation's presents per second
+# against the display's refreshes, and one load-step run in the page and in the native window
+# (under Xvfb) against the integration alone (the Node.js and native runners, which keep
+# program time and so skip the animation's waits).
+# Usage: tools/measure-web.sh [BUILD-WEB [NATIVE-HEADLESS [NAME=PAGE.html ...]]]
+#        (defaults build-web and build/kelvanor-headless; KV_ROUNDS rounds, default 7;
+#        puppeteer-core from tests/web's lock file is installed into a temporary folder when no
+#        installed copy is found). Example, beside the page of an older commit:
+#        git worktree add /tmp/old OLD && (cd /tmp/old && tools/setup.sh web)
+#        tools/measure-web.sh build-web build/kelvanor-headless old=/tmp/old/build-web/kelvanor.html
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 web=$(realpath "${1:-$here/build-web}")
 native=$(realpath "${2:-$here/build/kelvanor-headless}")
+shift $(( $# < 2 ? $# : 2 ))
 page="$web/kelvanor.html"
 [ -f "$page" ] || { echo "measure-web: no $page (tools/setup.sh web builds it)" >&2; exit 2; }
+pages=("this=$page")
+for other in "$@"; do
+    [ -f "${other#*=}" ] || { echo "measure-web: no page ${other#*=}" >&2; exit 2; }
+    pages+=("${other%%=*}=$(realpath "${other#*=}")")
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -29,10 +44,23 @@ if [ -z "$modules" ]; then
     modules="$work/node_modules"
 fi
 
-raw=$(stat -c %s "$page")
-gz=$(gzip -9c "$page" | wc -c)
-printf 'kelvanor.html: %d bytes (%.0f KB) raw, %d bytes (%.0f KB) gzip -9\n' \
-    "$raw" "$((raw))e-3" "$gz" "$((gz))e-3"
+for entry in "${pages[@]}"; do
+    file="${entry#*=}"
+    raw=$(stat -c %s "$file")
+    gz=$(gzip -9c "$file" | wc -c)
+    # The machine data reader stands at the end; the first picture waits for what comes before.
+    before=$(grep -ob 'id="kelvanor-reader"' "$file" | head -n 1 | cut -d: -f1 || true)
+    first=""
+    if [ -n "$before" ]; then
+        first=$(head -c "$before" "$file" | gzip -9c | wc -c)
+        first=$(printf ', %d bytes gzip -9 before the data reader' "$first")
+    fi
+    printf '%-6s kelvanor.html: %d bytes raw, %d bytes gzip -9%s\n' "${entry%%=*}" "$raw" "$gz" \
+        "$first"
+done
+
+KV_COMMON="$here/tests/web/common.js" NODE_PATH="$modules" \
+    node "$here/tools/measure-web-page.js" --rounds "${KV_ROUNDS:-7}" "${pages[@]}"
 
 cd "$here/data"
 # Four runs less none, over four: one run's integration and drawing without start-up.
@@ -96,19 +124,6 @@ async function taskSeconds(page) {
   const browser = await common.launch();
   try {
     const page = await browser.newPage();
-    const firsts = [];
-    for (let i = 0; i < 10; ++i) {
-      await page.goto('about:blank');
-      await page.goto(common.pageUrl(pagePath, undefined), { waitUntil: 'load' });
-      await common.waitIdle(page);
-      firsts.push(await page.evaluate(() =>
-        performance.getEntriesByName('kelvanor-first-frame')[0].startTime));
-    }
-    firsts.sort((a, b) => a - b);
-    console.log('navigation start to the first drawn menu, file://, median of 10: ' +
-      ((firsts[4] + firsts[5]) / 2).toFixed(1) + ' ms (from ' + firsts[0].toFixed(1) + ' to ' +
-      firsts[9].toFixed(1) + ')');
-
     await common.openIdle(page, pagePath, '');
     await new Promise((resolve) => setTimeout(resolve, 1000));
     let before = await taskSeconds(page);
@@ -138,8 +153,8 @@ async function taskSeconds(page) {
     after = await taskSeconds(page);
     console.log('DC machine over 10 s: ' + (counted.presents / counted.seconds).toFixed(1) +
       ' presents/s at ' + (counted.refreshes / counted.seconds).toFixed(1) +
-      ' display refreshes/s; CPU ' + ((after - before) / counted.seconds * 100).toFixed(1) +
-      ' % of one core');
+      ' display refreshes/s; the page\'s own CPU (TaskDuration) ' +
+      ((after - before) / counted.seconds * 100).toFixed(1) + ' % of one core');
 
     const runs = [];
     for (let i = 0; i < 3; ++i) {

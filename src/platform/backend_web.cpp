@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,8 +30,9 @@
 #include "platform/script_player.h"
 
 extern "C" {
-// Shows width x height RGBA pixels on the canvas (whose size follows them).
-void kv_web_present(const std::uint8_t* rgba, int width, int height);
+// Shows a picture of width x height pixels whose rows from top on (rows of them, RGBA) changed
+// since the last; rows 0: none changed.
+void kv_web_present(const std::uint8_t* rgba, int width, int height, int top, int rows);
 // Suspends until the page holds at least one typed key.
 void kv_web_wait_key();
 // Suspends until performance.now() reaches deadlineMs (the last stretch on display frames).
@@ -55,10 +58,13 @@ void kv_web_ended(int code);
 void kv_web_stop();
 // Gives the page its way to the current screen's data tables (the exports below).
 void kv_web_offer_tables();
-// The page's machine data: the UTF-8 length of its text (part 0) or of its name (part 1), -1
-// when it has none; and copying one of them (with a final 0).
+// What the page's reader made of the page's machine data: the UTF-8 length of the message it
+// refused the data with (part 0), or of the data's title (part 1) or name (part 2), -1 where
+// there is none; copying one of them (with a final 0); and copying the data's row of numbers
+// (at most capacity of them), which gives their count.
 int kv_web_data_size(int part);
 void kv_web_data_copy(int part, char* buffer, int size);
+int kv_web_data_numbers(double* numbers, int capacity);
 // Tells the page that its machine data is in force (the title, the window title).
 void kv_web_data_in_force(const char* title, const char* windowTitle);
 // Tells the page that its machine data was refused (the message).
@@ -83,9 +89,14 @@ constexpr std::int64_t YieldIntervalMicroseconds = 100'000;
 struct WebState {
     bool idle = false; // the canvas carries data-idle="true"
     std::int64_t lastYield = 0;
-    std::vector<std::uint8_t> indices = std::vector<std::uint8_t>(ScreenWidth * ScreenHeight);
+    // The picture as palette indices: the one the page shows (shownHeight rows, 0 before the
+    // first), and the next. Allocated at the first present, uninitialised: every present fills
+    // what it hands over.
+    std::unique_ptr<std::uint8_t[]> shown;
+    std::unique_ptr<std::uint8_t[]> next;
+    int shownHeight = 0;
     // One RGBA pixel per word, bytes R G B A in memory order (WebAssembly is little-endian).
-    std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(ScreenWidth * ScreenHeight);
+    std::unique_ptr<std::uint32_t[]> rgba;
     std::string tableText; // the last table handed to the page
 
     void reset() { *this = WebState{}; }
@@ -315,18 +326,45 @@ void WebSleepUntil(std::int64_t deadline) {
     web.lastYield = WebNow();
 }
 
+bool SameRow(const std::uint8_t* a, const std::uint8_t* b, int row) {
+    const std::size_t at = static_cast<std::size_t>(row) * ScreenWidth;
+    return std::memcmp(a + at, b + at, ScreenWidth) == 0;
+}
+
+// Hands the page the rows that differ from the picture it shows (all of them when the height
+// changed): an animation that moves a part of the screen costs the page only that part.
 void WebPresent(ShownScreen) {
+    constexpr std::size_t Pixels = static_cast<std::size_t>(ScreenWidth) * ScreenHeight;
+    if (!web.shown) {
+        web.shown.reset(new std::uint8_t[Pixels]);
+        web.next.reset(new std::uint8_t[Pixels]);
+        web.rgba.reset(new std::uint32_t[Pixels]);
+    }
+    const int height = RenderShownScreen(web.next.get());
+    int top = 0;
+    int bottom = height;
+    if (height == web.shownHeight) {
+        while (top < bottom && SameRow(web.next.get(), web.shown.get(), top)) {
+            ++top;
+        }
+        while (bottom > top && SameRow(web.next.get(), web.shown.get(), bottom - 1)) {
+            --bottom;
+        }
+    }
+    std::swap(web.shown, web.next);
+    web.shownHeight = height;
     std::uint32_t words[16] = {};
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t rgb = PaletteRgb[i];
         words[i] = 0xFF000000u | ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
     }
-    const int height = RenderShownScreen(web.indices.data());
-    const std::size_t count = static_cast<std::size_t>(ScreenWidth) * height;
-    for (std::size_t i = 0; i < count; ++i) {
-        web.rgba[i] = words[web.indices[i] & 15u];
+    const std::size_t from = static_cast<std::size_t>(top) * ScreenWidth;
+    const std::size_t to = static_cast<std::size_t>(bottom) * ScreenWidth;
+    for (std::size_t i = from; i < to; ++i) {
+        web.rgba[i] = words[web.shown[i] & 15u];
     }
-    kv_web_present(reinterpret_cast<const std::uint8_t*>(web.rgba.data()), ScreenWidth, height);
+    kv_web_present(reinterpret_cast<const std::uint8_t*>(web.rgba.get() + from), ScreenWidth,
+                   height, top, bottom - top);
     OfferScreenText(false);
 }
 
@@ -496,8 +534,17 @@ bool PageDataPart(int part, std::string* out) {
 
 } // namespace
 
-bool PageMachineData(std::string* text, std::string* name) {
-    return PageDataPart(0, text) && PageDataPart(1, name);
+PageDataRead PageMachineData() {
+    PageDataRead read;
+    if (PageDataPart(0, &read.message)) {
+        read.outcome = PageDataRead::Outcome::Refused;
+    } else if (PageDataPart(1, &read.title) && PageDataPart(2, &read.name)) {
+        read.outcome = PageDataRead::Outcome::Read;
+        const int count = kv_web_data_numbers(nullptr, 0);
+        read.numbers.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0);
+        kv_web_data_numbers(read.numbers.data(), static_cast<int>(read.numbers.size()));
+    }
+    return read;
 }
 
 void ReportPageMachineDataInForce(std::string_view title, std::string_view windowTitle) {

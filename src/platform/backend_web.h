@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Installs the web backend; reads the page's key script (a malformed one is reported on the
 // page and left out).
@@ -15,9 +16,17 @@ void InstallWebBackend();
 // exception that leaves the body) is shown on the page. Returns the exit code.
 int RunWebProgram(void (*body)());
 
-// The machine data the page hands to the program (a file loaded on the page, or the data of
-// its address): false when it has none, else its TOML text and the name its messages give it.
-bool PageMachineData(std::string* text, std::string* name);
+// The machine data that the page's reader read before the program started (a file loaded on
+// the page, or the data of its address).
+struct PageDataRead {
+    enum class Outcome { None, Refused, Read };
+    Outcome outcome = Outcome::None; // None: the page was given no data
+    std::string message;             // Refused: the reader's message
+    std::string title;               // Read: the data's title (empty when it has none),
+    std::vector<double> numbers;     // its values as one row (session/machine_data_numbers.h)
+    std::string name;                // and the name its messages give it
+};
+PageDataRead PageMachineData();
 // Tells the page that its machine data is in force, with the data's title (empty when it has
 // none) and the window title that names it.
 void ReportPageMachineDataInForce(std::string_view title, std::string_view windowTitle);

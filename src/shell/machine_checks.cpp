@@ -21,15 +21,6 @@ constexpr ScreenCheck ScreenChecks[] = {
     CheckLoadStepData,
 };
 
-bool PutInForce(const MachineData& data, std::string_view name, std::string* error) {
-    if (!CheckMachineDataOnScreens(data, name, error)) {
-        return false;
-    }
-    SetMachineData(data);
-    SetWindowTitleDetail(data.Title);
-    return true;
-}
-
 } // namespace
 
 bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileName,
@@ -44,12 +35,21 @@ bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileNam
     return true;
 }
 
+bool PutMachineDataInForce(const MachineData& data, std::string_view fileName, std::string* error) {
+    if (!CheckMachineDataOnScreens(data, fileName, error)) {
+        return false;
+    }
+    SetMachineData(data);
+    SetWindowTitleDetail(data.Title);
+    return true;
+}
+
 bool LoadMachineDataFile(const char* path, std::string* error) {
     MachineData data;
-    return ReadMachineDataFile(path, &data, error) && PutInForce(data, path, error);
+    return ReadMachineDataFile(path, &data, error) && PutMachineDataInForce(data, path, error);
 }
 
 bool LoadMachineDataText(std::string_view text, std::string_view name, std::string* error) {
     MachineData data;
-    return ParseMachineData(text, name, &data, error) && PutInForce(data, name, error);
+    return ParseMachineData(text, name, &data, error) && PutMachineDataInForce(data, name, error);
 }

@@ -14,6 +14,10 @@
 bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileName,
                                std::string* error);
 
+// Puts data that was read (and whose values were checked) in force once every screen can show
+// it; false and *error as above, and nothing changes, when one cannot.
+bool PutMachineDataInForce(const MachineData& data, std::string_view fileName, std::string* error);
+
 // Reads, checks and puts in force the data of the file at path; on failure nothing changes.
 bool LoadMachineDataFile(const char* path, std::string* error);
 // The same for TOML text (a link's data) that calls itself name in messages.

@@ -1,10 +1,12 @@
 // The page's half of the web backend: the imports of backend_web.cpp. The page (page.html)
 // collects typed keys in kelvanorPage.keys and calls kelvanorPage.keyTyped() after each.
 mergeInto(LibraryManager.library, {
-  // The page keeps the exact picture and shows it enlarged (page.html: show).
-  kv_web_present: function (rgba, width, height) {
-    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    window.kelvanorPage.show(new ImageData(pixels, width, height));
+  // The page keeps the exact picture and shows it enlarged (page.html: show); only the rows
+  // that changed come over.
+  kv_web_present: function (rgba, width, height, top, rows) {
+    var pixels = rows > 0 ? new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba,
+      width * rows * 4), width, rows) : null;
+    window.kelvanorPage.show(pixels, width, height, top);
   },
 
   kv_web_wait_key: function () {
@@ -100,21 +102,36 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // The machine data the page hands over: part 0 its text, part 1 the name its messages use.
-  // The program asks for the text's size first: from then on until its verdict the page knows
-  // that the data is being taken.
-  kv_web_data_size: function (part) {
-    var page = window.kelvanorPage;
-    var data = page.data;
-    if (data && part === 0) {
-      page.dataTaken();
-    }
-    return data ? lengthBytesUTF8(part === 0 ? data.text : data.name) : -1;
+  // What the page's reader made of the page's machine data (page.html: readData): part 0 the
+  // message it refused the data with, part 1 the data's title, part 2 the name its messages
+  // use; and the data's row of numbers.
+  $kvWebDataPart: function (part) {
+    var read = window.kelvanorPage.dataRead;
+    var text = read ? [read.message, read.title, read.name][part] : undefined;
+    return typeof text === 'string' ? text : null;
   },
 
+  // The program asks for part 0 first: from then on until its verdict the page knows that the
+  // data is being taken (a failure in between drops it from the tab's session).
+  kv_web_data_size__deps: ['$kvWebDataPart'],
+  kv_web_data_size: function (part) {
+    var page = window.kelvanorPage;
+    if (part === 0 && page.data) {
+      page.dataTaken();
+    }
+    var text = kvWebDataPart(part);
+    return text === null ? -1 : lengthBytesUTF8(text);
+  },
+
+  kv_web_data_copy__deps: ['$kvWebDataPart'],
   kv_web_data_copy: function (part, buffer, size) {
-    var data = window.kelvanorPage.data;
-    stringToUTF8(part === 0 ? data.text : data.name, buffer, size);
+    stringToUTF8(kvWebDataPart(part), buffer, size);
+  },
+
+  kv_web_data_numbers: function (numbers, capacity) {
+    var row = window.kelvanorPage.dataRead.numbers;
+    HEAPF64.set(row.subarray(0, Math.min(capacity, row.length)), numbers >> 3);
+    return row.length;
   },
 
   kv_web_data_in_force: function (title, windowTitle) {

@@ -1,0 +1,106 @@
+// Machine data as a row of numbers, the form in which the page's data reader hands what it
+// read to the program: the row follows the order of the template file, and every field of the
+// data comes back bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "session/machine_data.h"
+#include "session/machine_data_numbers.h"
+
+namespace {
+
+// Every number of the data different from the built-in one and from every other, written
+// field by field, so that a field the row leaves out comes back changed.
+MachineData EveryFieldChanged() {
+    MachineData d;
+    d.Title = "Übung 3: Asynchronmaschine";
+    Real next = 0.1;
+    auto set = [&next](Real& field) {
+        field = next;
+        next = std::nextafter(next * 1.7, 100.0); // not short in decimal
+    };
+    set(d.PhaseShifter.Xsh);
+    set(d.PhaseShifter.XsSigma);
+    set(d.PhaseShifter.If0);
+    set(d.PhaseShifter.Amu);
+    for (InductionMachineData* m : {&d.InductionModel, &d.InductionReal, &d.InductionLoading}) {
+        set(m->Us);
+        set(m->Rs);
+        set(m->XsSigma);
+        set(m->Rr);
+        set(m->XrSigma);
+        set(m->Xh);
+        set(m->RFe);
+        set(m->f);
+    }
+    set(d.DoublyFed.Imu);
+    set(d.SalientPole.Xd);
+    set(d.SalientPole.Xq);
+    set(d.SalientPole.Us);
+    for (Real& up : d.SalientPole.Up) {
+        set(up);
+    }
+    set(d.SynchronousDiagram.Us);
+    set(d.SynchronousDiagram.Rs);
+    set(d.SynchronousDiagram.Xh);
+    set(d.SynchronousDiagram.XsSigma);
+    set(d.SynchronousDiagram.MiMax);
+    set(d.SynchronousDiagram.IfMax);
+    LoadStepData& s = d.LoadStep;
+    for (Real* field : {&s.Lf, &s.Ld, &s.Lq, &s.M, &s.Rf, &s.Rs, &s.Theta, &s.OmegaS, &s.U, &s.uf,
+                        &s.MwSmall, &s.MwLarge, &s.T1, &s.T2, &s.A}) {
+        set(*field);
+    }
+    return d;
+}
+
+TEST(MachineDataNumbers, EveryFieldComesBackBitForBit) {
+    const MachineData sent = EveryFieldChanged();
+    // 4 phase shifter, 3 x 8 induction circuits, 1 doubly fed, 3 + 4 salient pole,
+    // 6 synchronous diagram, 15 load step.
+    ASSERT_EQ(MachineDataNumberCount(), 57u);
+    const std::vector<Real> numbers = MachineDataNumbers(sent);
+    ASSERT_EQ(numbers.size(), 57u);
+    MachineData received;
+    ASSERT_TRUE(MachineDataFromNumbers(sent.Title, numbers, &received));
+    EXPECT_TRUE(received == sent);
+    EXPECT_EQ(received.Title, sent.Title);
+    EXPECT_TRUE(MachineDataNumbers(received) == numbers);
+}
+
+// The row's order is the template file's: table by table, an array's numbers in turn.
+TEST(MachineDataNumbers, RowFollowsTheTemplateOrder) {
+    std::vector<Real> numbers(MachineDataNumberCount());
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        numbers[i] = static_cast<Real>(i);
+    }
+    MachineData d;
+    ASSERT_TRUE(MachineDataFromNumbers("", numbers, &d));
+    EXPECT_EQ(d.PhaseShifter.Xsh, 0.0);
+    EXPECT_EQ(d.PhaseShifter.Amu, 3.0);
+    EXPECT_EQ(d.InductionModel.Us, 4.0);
+    EXPECT_EQ(d.InductionReal.Us, 12.0);
+    EXPECT_EQ(d.DoublyFed.Imu, 20.0);
+    EXPECT_EQ(d.SalientPole.Xd, 21.0);
+    EXPECT_EQ(d.SalientPole.Up[0], 24.0);
+    EXPECT_EQ(d.SalientPole.Up[3], 27.0);
+    EXPECT_EQ(d.SynchronousDiagram.Us, 28.0);
+    EXPECT_EQ(d.InductionLoading.f, 41.0);
+    EXPECT_EQ(d.LoadStep.Lf, 42.0);
+    EXPECT_EQ(d.LoadStep.A, 56.0);
+}
+
+TEST(MachineDataNumbers, RowOfAnotherLengthIsRefused) {
+    const MachineData before = EveryFieldChanged();
+    for (const std::size_t size : {std::size_t{0}, std::size_t{56}, std::size_t{58}}) {
+        SCOPED_TRACE(size);
+        MachineData d = before;
+        const std::vector<Real> numbers(size, 1.0);
+        EXPECT_FALSE(MachineDataFromNumbers("title", numbers, &d));
+        EXPECT_TRUE(d == before);
+    }
+}
+
+} // namespace
