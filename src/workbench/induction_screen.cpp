@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "draw/label_room.h"
 #include "draw/lines.h"
 #include "draw/scale_series.h"
 #include "draw/text_cells.h"
@@ -293,19 +295,37 @@ bool AnyDisplay() {
            wb.previous.VoltageDisplayOn;
 }
 
+// The rectangles that every redraw clears in the view: the diagram's area. Phasor tips and labels
+// stay inside them, so that the next redraw leaves nothing of them behind.
+std::vector<PixelBox> DiagramArea(int view) {
+    std::vector<PixelBox> area = {{10, 90 - 65 * view, 69, 280},
+                                  {70, 90 - 65 * view, 235, 408},
+                                  {236, 140, 353, 408},
+                                  {354, 155 - 20 * view, 448, 360}};
+    if (view == 1) {
+        // The chart's place.
+        area.push_back({449, 20, ScreenWidth - 1, 390});
+    }
+    return area;
+}
+
 void ClearDiagram() {
     if (!AnyDisplay()) {
         return;
     }
-    const int view = Now().ViewMode;
     SetFillStyle(SolidFill, Black);
-    Bar(10, 90 - 65 * view, 69, 280);
-    Bar(70, 90 - 65 * view, 235, 408);
-    Bar(236, 140, 353, 408);
-    Bar(354, 155 - 20 * view, 448, 360);
-    if (view == 1) {
-        Bar(449, 20, 640, 390);
+    for (const PixelBox& box : DiagramArea(Now().ViewMode)) {
+        Bar(ClipToPixel(box.left), ClipToPixel(box.top), ClipToPixel(box.right),
+            ClipToPixel(box.bottom));
     }
+}
+
+// Where the axes' labels "Re" and "Im" stand.
+PixelPoint ReLabelAt() {
+    return {Workbench().PhasorPoints[1].x + 5, 70 - 60 * Now().ViewMode};
+}
+PixelPoint ImLabelAt() {
+    return {30 + 40 * Now().ViewMode, Workbench().PhasorPoints[1].y - 3};
 }
 
 void DrawAxes() {
@@ -314,8 +334,8 @@ void DrawAxes() {
     ThinArrow(p1.x, p1.y, p1.x, 70 - 60 * view, LightGray);
     ThinArrow(290 + 80 * view, p1.y, 50 + 40 * view, p1.y, LightGray);
     SetColor(White);
-    OutTextXY(p1.x + 5, 70 - 60 * view, "Re");
-    OutTextXY(30 + 40 * view, p1.y - 3, "Im");
+    OutTextXY(ReLabelAt().x, ReLabelAt().y, "Re");
+    OutTextXY(ImLabelAt().x, ImLabelAt().y, "Im");
 }
 
 void DrawArrows() {
@@ -360,6 +380,21 @@ void DrawArrows() {
     }
 }
 
+// The label text k written at (x, y), moved where it would leave the diagram's area or cover an
+// axis label: a redraw clears only that area, and the axis labels stay readable. With the
+// built-in data every label fits where its rule puts it.
+PixelPoint KeptClear(int k, PixelPoint at) {
+    const std::optional<PixelBox> ink =
+        TextInkBox(at.x, at.y, Workbench().LabelTexts[static_cast<std::size_t>(k)]);
+    if (!ink) {
+        return at;
+    }
+    const PixelBox axes[] = {*TextInkBox(ReLabelAt().x, ReLabelAt().y, "Re"),
+                             *TextInkBox(ImLabelAt().x, ImLabelAt().y, "Im")};
+    const PixelMove move = MoveIntoRoom(*ink, DiagramArea(Now().ViewMode), axes);
+    return {ClipToPixel(at.x + move.dx), ClipToPixel(at.y + move.dy)};
+}
+
 void Label(int k, PixelPoint at) {
     OutTextXY(at.x, at.y, Workbench().LabelTexts[static_cast<std::size_t>(k)]);
 }
@@ -381,40 +416,49 @@ void DrawLabels() {
     l[10] = {(p[6].x + p[7].x) / 2, (p[6].y + p[7].y) / 2};
 
     const bool model = !RealData();
+    // Where each label is written; the real data set writes labels 4 and 5 beside theirs.
+    std::array<PixelPoint, 11> at = l;
+    if (!model) {
+        at[4].x += 4;
+        at[5].x -= 15;
+    }
+    for (std::size_t k = 1; k < at.size(); ++k) {
+        at[k] = KeptClear(static_cast<int>(k), at[k]);
+    }
     if (wb.now.CurrentDisplayOn) {
         if (MonoMode && model) {
             SetColor(Black);
-            OutTextXY(l[4].x, l[4].y, "██");
+            OutTextXY(at[4].x, at[4].y, "██");
         }
         SetColor(White);
         if (model) {
             for (int k : {1, 2, 3, 4}) {
                 if (k != 3 || s >= 0.01) {
-                    Label(k, l[static_cast<std::size_t>(k)]);
+                    Label(k, at[static_cast<std::size_t>(k)]);
                 }
             }
         } else {
-            Label(4, {l[4].x + 4, l[4].y});
+            Label(4, at[4]);
         }
     }
     if (wb.now.VoltageDisplayOn) {
         if (MonoMode && model) {
             SetColor(Black);
-            OutTextXY(l[5].x, l[5].y, "███");
+            OutTextXY(at[5].x, at[5].y, "███");
             if (s >= 0.01) {
-                OutTextXY(l[7].x - 1, l[7].y, "████████▌");
+                OutTextXY(at[7].x - 1, at[7].y, "████████▌");
             }
         }
         SetColor(White);
         if (model) {
             for (int k : {5, 6, 7, 8, 9, 10}) {
                 if ((k != 7 && k != 8) || s >= 0.01) {
-                    Label(k, l[static_cast<std::size_t>(k)]);
+                    Label(k, at[static_cast<std::size_t>(k)]);
                 }
             }
         } else {
-            Label(5, {l[5].x - 15, l[5].y});
-            Label(6, l[6]);
+            Label(5, at[5]);
+            Label(6, at[6]);
         }
     }
 }
@@ -922,19 +966,8 @@ std::vector<InductionTip> InductionTips(const InductionDisplay& display, Real s,
 }
 
 bool InductionTipInArea(PixelPoint p, int view) {
-    struct Box {
-        int x1, y1, x2, y2;
-    };
-    const Box boxes[] = {
-        {10, 90 - 65 * view, 69, 280},
-        {70, 90 - 65 * view, 235, 408},
-        {236, 140, 353, 408},
-        {354, 155 - 20 * view, 448, 360},
-        {449, 20, view == 1 ? ScreenWidth - 1 : 448, 390}, // the chart's place, large view only
-    };
-    return std::any_of(std::begin(boxes), std::end(boxes), [&](const Box& b) {
-        return p.x >= b.x1 && p.x <= b.x2 && p.y >= b.y1 && p.y <= b.y2;
-    });
+    const PixelBox tip{p.x, p.y, p.x, p.y};
+    return InsideRoom(tip, DiagramArea(view));
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/machine_data.h"
+#include "support/label_check.h"
 #include "support/screen_run.h"
 #include "workbench/induction_circuit.h"
 #include "workbench/induction_screen.h"
@@ -403,6 +405,51 @@ TEST_F(InductionData, CheckRefusesANumberTheValueTableCannotShow) {
     ResetLanguage();
 }
 
+// The labels of every picture of a run in white, with the axis labels "Re" and "Im" that come
+// first in each.
+std::vector<LabelPicture> LabelPictures(const ScreenRun& run) {
+    const std::set<std::string> labels = {"Iµ", "IFe",       "I'r",      "Is",   "Ush",
+                                          "Us", "R'r/s*I'r", "jX'rσI'r", "RsIs", "jXsσIs"};
+    std::vector<LabelPicture> pictures;
+    for (const DrawnText& t : run.texts) {
+        if (t.text == "Re") {
+            pictures.emplace_back();
+        }
+        if (pictures.empty() || t.color != White) {
+            continue;
+        }
+        if (t.text == "Re" || t.text == "Im") {
+            pictures.back().axes.push_back(t);
+        } else if (labels.count(t.text) > 0) {
+            pictures.back().labels.push_back(t);
+        }
+    }
+    return pictures;
+}
+
+// The rectangles each redraw clears in the normal and the large view.
+const std::vector<RoomRect> DiagramArea[2] = {
+    {{10, 90, 69, 280}, {70, 90, 235, 408}, {236, 140, 353, 408}, {354, 155, 448, 360}},
+    {{10, 25, 69, 280},
+     {70, 25, 235, 408},
+     {236, 140, 353, 408},
+     {354, 135, 448, 360},
+     {449, 20, 639, 390}}};
+
+// Every slip of both data sets in both views, with labels on.
+const std::string SweepBothSets[2] = {
+    "+++++" + std::string(20, '-') + "r+++++" + std::string(20, '-'),
+    "g+++++" + std::string(20, '-') + "r+++++" + std::string(20, '-')};
+
+void ExpectLabelsInTheDiagram(const std::string& what) {
+    for (int view = 0; view <= 1; ++view) {
+        SCOPED_TRACE(testing::Message() << what << ", view " << view);
+        const std::vector<LabelPicture> pictures = LabelPictures(RunInduction(SweepBothSets[view]));
+        ASSERT_GE(pictures.size(), 34u);
+        EXPECT_EQ(FirstMisplacedLabel(pictures, DiagramArea[view]), "");
+    }
+}
+
 // Log-uniform within [lowest, highest]; a range from 0 takes 0 one time in ten and else the
 // decades from a thousandth of its top.
 double Draw(std::mt19937_64& random, double lowest, double highest) {
@@ -441,6 +488,32 @@ double LabelQuantity(const std::string& label) {
         }
     }
     return std::strtod(label.c_str(), nullptr) * factor;
+}
+
+TEST_F(InductionData, LabelsStayInTheDiagramAndOffTheAxisLabels) {
+    // The built-in data: every label where its rule puts it.
+    ExpectLabelsInTheDiagram("built-in");
+    // A large stator leakage reactance turns Us well to the left of Ush: its label stood partly
+    // left of the cleared area (x < 70 below y = 280).
+    MachineData leaky = BuiltInMachineData();
+    leaky.InductionModel.XsSigma = 8.0;
+    leaky.InductionModel.Xh = 30.0;
+    std::string problem;
+    ASSERT_TRUE(CheckInductionScreenData(leaky, &problem)) << problem;
+    SetMachineData(leaky);
+    ExpectLabelsInTheDiagram("Xs_sigma = 8, Xh = 30");
+    std::mt19937_64 random(3);
+    int accepted = 0;
+    for (int n = 0; n < 120; ++n) {
+        const MachineData data = RandomData(random);
+        if (!CheckInductionScreenData(data, &problem)) {
+            continue;
+        }
+        ++accepted;
+        SetMachineData(data);
+        ExpectLabelsInTheDiagram("set " + std::to_string(n));
+    }
+    EXPECT_GT(accepted, 100);
 }
 
 TEST_F(InductionData, RandomDataSetsAreShownOrRefused) {

@@ -12,12 +12,14 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/data_tables.h"
 #include "platform/text.h"
 #include "session/machine_data.h"
+#include "support/label_check.h"
 #include "support/screen_run.h"
 #include "workbench/salient_pole_screen.h"
 #include "workbench/workbench.h"
@@ -394,6 +396,71 @@ TEST_F(SalientPoleOnData, CheckRefusesWhatTheScreenCannotShow) {
         EXPECT_FALSE(CheckSalientPoleData(c.data, &problem));
         EXPECT_EQ(problem, c.message);
     }
+}
+
+// The labels of every picture of a run in white, with the axis labels drawn before them.
+std::vector<LabelPicture> LabelPictures(const ScreenRun& run) {
+    const std::set<std::string> labels = {"Ia", "Ib", "Ic", "Is"};
+    std::vector<LabelPicture> pictures;
+    for (const DrawnText& t : run.texts) {
+        if (t.text == "RE") {
+            pictures.emplace_back();
+        }
+        if (pictures.empty() || t.color != White) {
+            continue;
+        }
+        if (t.text == "RE" || t.text == "IM") {
+            pictures.back().axes.push_back(t);
+        } else if (labels.count(t.text) > 0) {
+            pictures.back().labels.push_back(t);
+        }
+    }
+    return pictures;
+}
+
+TEST_F(SalientPoleOnData, LabelsStayInTheDiagramAndOffTheAxisLabels) {
+    // The rectangles each redraw clears, in the large view left of the value panel.
+    const std::vector<RoomRect> area[2] = {{{0, 30, 360, 425}, {349, 155, 448, 425}},
+                                           {{0, 20, 448, 425}}};
+    std::mt19937 random(3);
+    const auto logUniform = [&](double a, double b) {
+        return std::exp(std::uniform_real_distribution<double>(std::log(a), std::log(b))(random));
+    };
+    int accepted = 0;
+    for (int n = 0; n < 40; ++n) {
+        double Xd = logUniform(0.1, 10.0);
+        double Xq = logUniform(0.1, 10.0);
+        if (Xq > Xd) {
+            std::swap(Xd, Xq);
+        }
+        const double Us = std::uniform_real_distribution<double>(0.1, 2.0)(random);
+        std::array<double, 4> up{};
+        for (double& value : up) {
+            value = std::uniform_real_distribution<double>(0.0, 5.0)(random);
+        }
+        std::sort(up.begin(), up.end());
+        const MachineData data = n == 0 ? BuiltInMachineData() : WithPole(Xd, Xq, Us, up);
+        std::string problem;
+        if (!CheckSalientPoleData(data, &problem)) {
+            continue;
+        }
+        ++accepted;
+        SetMachineData(data);
+        const SalientPoleData& d = data.SalientPole;
+        for (const double xq : {d.Xq, d.Xd}) {
+            for (const std::string view : {"", "g"}) {
+                for (const std::string level : {"5", "6", "8", "9"}) {
+                    SCOPED_TRACE(testing::Message() << "Xd " << d.Xd << " Xq " << xq << " Us "
+                                                    << d.Us << " " << view + level);
+                    const std::vector<LabelPicture> pictures = LabelPictures(RunSalientPole(
+                        view + level + std::string(12, '+') + std::string(24, '-'), d.Xd, xq));
+                    ASSERT_GE(pictures.size(), 25u);
+                    EXPECT_EQ(FirstMisplacedLabel(pictures, area[view.empty() ? 0 : 1]), "");
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, 30);
 }
 
 } // namespace
