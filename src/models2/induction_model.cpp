@@ -703,6 +703,7 @@ Real SlipDown(Real s) {
 
 void InitInductionModel() {
     ind.reset();
+    LabelsKeptClear = !IsBuiltInCircuit(ind.data);
     SetInductionAxes();
     FillInductionTable();
     AutoLabels = false;

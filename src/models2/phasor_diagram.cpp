@@ -107,11 +107,14 @@ std::vector<PixelBox> AxisLabelInk(int view) {
 }
 
 // The move that keeps a label's three lines, written at x with their tops at the three y, in
-// the view's panel and off the axis labels: none while they already are, so that a label
-// stands where its rule puts it whenever it can.
+// the view's panel and off the axis labels while LabelsKeptClear: none while they already
+// are, so that a label stands where its rule puts it whenever it can.
 PixelMove KeepLabelClear(int view, std::span<const PixelBox> axisInk, const PhasorEntry& e,
                          std::int64_t x, std::int64_t yAbove, std::int64_t yText,
                          std::int64_t yBelow) {
+    if (!LabelsKeptClear) {
+        return {};
+    }
     const std::optional<PixelBox> ink =
         UnionBox(UnionBox(TextInkBox(x, yAbove, e.LabelAbove), TextInkBox(x, yText, e.LabelText)),
                  TextInkBox(x, yBelow, e.LabelBelow));

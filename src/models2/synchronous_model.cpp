@@ -774,6 +774,7 @@ void InitSynchronousModel() {
     const SynchronousDiagramData& data = CurrentMachineData().SynchronousDiagram;
     sync.machine = MachineOf(data);
     sync.scales = SynchronousScalesFor(data);
+    LabelsKeptClear = !IsBuiltIn(data);
     const OperatingPoint entry = EntryPoint(sync.machine);
     sync.Mi = entry.Mi;
     sync.If = entry.If;
