@@ -1002,7 +1002,7 @@ void Redraw() {
                                    {Texts(Txt::ColumnAngle), "°"}});
     const Txt caseNames[] = {Txt::CaseNoLoad, Txt::CaseShortCircuit, Txt::CaseUnderExcited,
                              Txt::CaseOverExcited};
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "phase_shifter");
     AddTextValue(values, Texts(Txt::ValueCase), Texts(caseNames[c]));
     for (const NamedValue& value : ValuesOf(q)) {
         AddValue(values, value.name, value.value, value.unit);

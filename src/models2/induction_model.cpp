@@ -547,7 +547,7 @@ void ShowSlipValues() {
     OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
     OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
     OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "induction_loading");
     AddValue(values, Texts(Txt::ValueSlip), ShownSlip(ind.s), "", 2);
     AddValue(values, "cos(Phi)", std::cos(ind.phi), "", 2);
     AddValue(values, "Phi", Degrees(ind.phi), "°");

@@ -697,7 +697,7 @@ void SetRotatedAxes() {
 // The settings, the values panel and the model quantities behind the diagram.
 void PublishSynchronousValues() {
     const SynchronousQuantities& q = sync.q;
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "synchronous_diagram");
     AddValue(values, "Mi", sync.Mi / sync.machine.MiMax * 100.0, "%");
     AddValue(values, "I'f", sync.If / sync.machine.IfMax * 100.0, "%");
     AddValue(values, "Phi", Degrees(q.Phi), "°");

@@ -299,7 +299,7 @@ void DrawValues() {
         SetColor(White);
         OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, 6, 2));
     }
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "doubly_fed");
     for (const auto& row : rows) {
         AddValue(values, row.name, row.value, "", 2);
     }

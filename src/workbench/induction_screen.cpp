@@ -119,8 +119,9 @@ constexpr int VoltageArrowTail = 380;
 
 struct InductionScreenState {
     std::array<InductionDisplay, 2> sets; // the model and the real data set of the data in force
-    std::string title;                    // the data's title, empty for the built-in data
-    InductionDisplay data;                // the loaded set
+    // The data's title over each set whose table its file set; empty over the built-in sets.
+    std::array<std::string, 2> titles;
+    InductionDisplay data; // the loaded set
     InductionSolution solution;
     void reset() { *this = InductionScreenState{}; }
 } st;
@@ -131,6 +132,14 @@ WorkbenchSettings& Now() {
 
 bool RealData() {
     return Now().DataSet == RealSet;
+}
+
+// The loaded set's table in a data file, and the title that stands over it.
+std::string_view DataTableName() {
+    return RealData() ? "induction_real" : "induction_model";
+}
+const std::string& Title() {
+    return st.titles[static_cast<std::size_t>(RealData() ? RealSet : ModelSet)];
 }
 
 std::string KeyLine(int line) {
@@ -176,11 +185,11 @@ std::string FirstCells(std::string_view text, int cells) {
     return std::string(text.substr(0, k));
 }
 
-// The subtitle with the data's title: "- reale Daten: TITLE -" on the real set, "- TITLE -" on
-// the model set, centred under the title line as the plain subtitle is and kept in the free
-// band beside it: in the normal view the row y = 30 left of the torque chart (x < 368), in the
-// large view the row y = 15 right of the Re axis's label (x 168..447), above the diagram area.
-// A title too long for the band ends in "...".
+// The subtitle with the data's title over a set its file set: "- reale Daten: TITLE -" on the
+// real set, "- TITLE -" on the model set, centred under the title line as the plain subtitle is and
+// kept in the free band beside it: in the normal view the row y = 30 left of the torque chart (x <
+// 368), in the large view the row y = 15 right of the Re axis's label (x 168..447), above the
+// diagram area. A title too long for the band ends in "...".
 void DrawTitledSubtitle() {
     const int view = Now().ViewMode;
     const std::string prefix(RealData() ? DataTexts(DataTxt::RealTitled) : "- ");
@@ -191,7 +200,7 @@ void DrawTitledSubtitle() {
     const int roomLeft = view == 0 ? 0 : 168;
     const int roomRight = view == 0 ? 368 : 448; // the first pixel column outside the band
     const int roomCells = (roomRight - roomLeft) / 8;
-    std::string title = st.title;
+    std::string title = Title();
     const int fixedCells = TextCells(prefix) + TextCells(suffix);
     if (fixedCells + TextCells(title) > roomCells) {
         title = FirstCells(title, std::max(0, roomCells - fixedCells - 3));
@@ -226,12 +235,12 @@ void DrawFrame() {
     title.LargeLine = Texts(Txt::TitleLarge);
     title.NormalLine1 = Texts(Txt::TitleLine1);
     title.NormalLine2 = Texts(Txt::TitleLine2);
-    if (RealData() && st.title.empty()) {
+    if (RealData() && Title().empty()) {
         title.LargeSubtitle = Texts(Txt::SubtitleLarge);
         title.NormalSubtitle = Texts(Txt::SubtitleNormal);
     }
     DrawTitleBox(title);
-    if (!st.title.empty()) {
+    if (!Title().empty()) {
         DrawTitledSubtitle();
     }
 
@@ -476,7 +485,7 @@ void DrawDiagram() {
 // The settings and the value table (shown in the normal view) as data tables.
 void PublishValues() {
     const InductionSolution& so = st.solution;
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", DataTableName());
     AddTextValue(values, Texts(Txt::CsvDataSet),
                  Texts(RealData() ? Txt::CsvRealData : Txt::CsvModelData));
     AddValue(values, Texts(Txt::CsvSlip), Now().OperatingValue, "", 2);
@@ -673,7 +682,11 @@ void InductionPhasorScreen() {
     const MachineData& data = CurrentMachineData();
     st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
     st.sets[RealSet] = InductionDisplayFor(InductionCircuitOf(data.InductionReal), true);
-    st.title = data.Title;
+    for (const int set : {ModelSet, RealSet}) {
+        if (MachineDataSetsTable(data, set == RealSet ? "induction_real" : "induction_model")) {
+            st.titles[static_cast<std::size_t>(set)] = data.Title;
+        }
+    }
     RunWorkbench(InductionScreen, {.dataSet = ModelSet,
                                    .operatingValue = st.sets[ModelSet].StartSlip,
                                    .previousOperatingValue = 1.0});

@@ -340,7 +340,7 @@ void DrawValues() {
         SetColor(White);
         OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, row.width, 2));
     }
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "salient_pole");
     for (const auto& row : rows) {
         AddValue(values, row.name, row.value, row.unit, 2);
     }

@@ -20,6 +20,7 @@
 #include "session/machine_data.h"
 #include "support/label_check.h"
 #include "support/screen_run.h"
+#include "support/text_layout.h"
 #include "workbench/induction_circuit.h"
 #include "workbench/induction_screen.h"
 #include "workbench/workbench.h"
@@ -360,6 +361,7 @@ TEST_F(InductionData, TitleInTheSubtitleCoversNothing) {
         const ScreenRun plain = RunInduction(c.script, c.language);
         MachineData data = BuiltInMachineData();
         data.Title = c.title;
+        data.TablesSet.names = {"induction_model", "induction_real"};
         SetMachineData(data);
         const ScreenRun titled = RunInduction(c.script, c.language);
         ResetMachineData();
@@ -372,6 +374,55 @@ TEST_F(InductionData, TitleInTheSubtitleCoversNothing) {
         EXPECT_GE(box.x1, large ? 168 : 0);
         EXPECT_LE(box.x2, large ? 447 : 367);
         EXPECT_LT(box.y2, large ? 25 : 90);
+    }
+}
+
+// The title of a file that set one of the two data sets stands over that set alone: over the
+// other, built-in one the screen and its value table are as without a file.
+TEST_F(InductionData, TitleStandsOnlyOverTheDataSetTheFileSet) {
+    const struct {
+        const char* file;
+        bool modelTitled;
+        bool realTitled;
+    } files[] = {
+        {"title = \"Labormaschine\"\n[induction_model]\nRr = 2\n", true, false},
+        {"title = \"Labormaschine\"\n[induction_real]\nRr = 1\n", false, true},
+        {"title = \"Labormaschine\"\n[induction_model]\n[induction_real]\n", true, true},
+        {"title = \"Labormaschine\"\n[salient_pole]\nXq = 0.9\n", false, false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        MachineData data;
+        std::string error;
+        ASSERT_TRUE(ParseMachineData(f.file, "lab.toml", &data, &error)) << error;
+        MachineData untitledData = data;
+        untitledData.Title.clear();
+        for (const bool real : {false, true}) {
+            for (const std::string view : {"", "g"}) {
+                const std::string script = (real ? "r" : "") + view;
+                SCOPED_TRACE(script);
+                SetMachineData(untitledData);
+                const ScreenRun untitled = RunInduction(script);
+                const std::string untitledValues = DataTableCsv(*FindDataTable("werte"));
+                SetMachineData(data);
+                const ScreenRun run = RunInduction(script);
+                const std::string values = DataTableCsv(*FindDataTable("werte"));
+                const bool titled = real ? f.realTitled : f.modelTitled;
+                const std::string subtitle =
+                    real ? "- reale Daten: Labormaschine -" : "- Labormaschine -";
+                EXPECT_EQ(!run.TextsStartingWith(subtitle).empty(), titled);
+                EXPECT_EQ(values.find("Maschinendaten,Labormaschine,") != std::string::npos,
+                          titled);
+                if (!titled) {
+                    // As without the title, with the plain subtitle over the real set.
+                    EXPECT_TRUE(SamePicture(run, untitled));
+                    EXPECT_EQ(values, untitledValues);
+                    EXPECT_EQ(run.AnyText(view.empty() ? "    - reale Daten -"
+                                                       : "           - reale Daten -"),
+                              real);
+                }
+            }
+        }
     }
 }
 
