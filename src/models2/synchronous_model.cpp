@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/panel_number.h"
 #include "draw/scale_series.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
@@ -721,13 +722,13 @@ void ShowSynchronousValues() {
     SetFillStyle(SolidFill, ColorScheme.PanelColor2);
     Bar(547, 239, 600, 301);
     SetColor(White);
-    OutTextXY(469, 242,
-              " Mi     : " + FormatReal(sync.Mi / sync.machine.MiMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 252,
-              " I'f    : " + FormatReal(sync.If / sync.machine.IfMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 272, " Phi    : " + FormatReal(Degrees(q.Phi), 4, 0) + " °");
-    OutTextXY(469, 282, " Theta  : " + FormatReal(Degrees(q.Theta), 4, 0) + " °");
-    OutTextXY(469, 292, " Beta   : " + FormatReal(Degrees(q.Beta), 4, 0) + " °");
+    // Whole percent and degrees; a value just below zero reads 0, not -0.
+    const auto shown = [](Real value) { return WithoutNegativeZero(FormatReal(value, 4, 0)); };
+    OutTextXY(469, 242, " Mi     : " + shown(sync.Mi / sync.machine.MiMax * 100.0) + " %");
+    OutTextXY(469, 252, " I'f    : " + shown(sync.If / sync.machine.IfMax * 100.0) + " %");
+    OutTextXY(469, 272, " Phi    : " + shown(Degrees(q.Phi)) + " °");
+    OutTextXY(469, 282, " Theta  : " + shown(Degrees(q.Theta)) + " °");
+    OutTextXY(469, 292, " Beta   : " + shown(Degrees(q.Beta)) + " °");
     SetColor(White);
     Line(426, 312, 666, 312);
     PublishSynchronousValues();

@@ -13,6 +13,7 @@
 
 #include "draw/label_room.h"
 #include "draw/lines.h"
+#include "draw/panel_number.h"
 #include "draw/scale_series.h"
 #include "draw/text_cells.h"
 #include "platform/graph.h"
@@ -482,23 +483,50 @@ void DrawDiagram() {
     }
 }
 
+// The value table's numbers: 7:0 on the built-in data; on other data as many decimals as show
+// three significant digits within the six cells right of the "=" (I'r is negated, so that it
+// shows with a minus sign).
+struct PanelRow {
+    int y;
+    Real value;
+};
+std::array<PanelRow, 10> PanelRows() {
+    const InductionSolution& so = st.solution;
+    return {{{240, so.IsAbs},
+             {255, -so.IrAbs},
+             {270, so.ImuAbs},
+             {285, so.IFeAbs},
+             {305, st.data.Circuit.Us},
+             {320, so.UshAbs},
+             {335, so.XsIsAbs},
+             {350, so.RsIsAbs},
+             {365, so.XrIrAbs},
+             {380, so.RrIrAbs}}};
+}
+constexpr int PanelWidth = 7;
+constexpr int PanelRoom = 6;
+
+std::string PanelText(Real value) {
+    return st.data.BuiltIn ? FormatReal(value, PanelWidth, 0)
+                           : PanelNumber(value, PanelWidth, 0, PanelRoom);
+}
+int PanelShownDecimals(Real value) {
+    return st.data.BuiltIn ? 0 : PanelDecimals(value, 0, PanelRoom);
+}
+
 // The settings and the value table (shown in the normal view) as data tables.
 void PublishValues() {
-    const InductionSolution& so = st.solution;
     DataTable& values = StartMachineValueTable("werte", DataTableName());
     AddTextValue(values, Texts(Txt::CsvDataSet),
                  Texts(RealData() ? Txt::CsvRealData : Txt::CsvModelData));
     AddValue(values, Texts(Txt::CsvSlip), Now().OperatingValue, "", 2);
-    AddValue(values, "Is", so.IsAbs, "A");
-    AddValue(values, "I'r", -so.IrAbs, "A");
-    AddValue(values, "Iµ", so.ImuAbs, "A");
-    AddValue(values, "IFe", so.IFeAbs, "A");
-    AddValue(values, "Us", st.data.Circuit.Us, "V");
-    AddValue(values, "Ush", so.UshAbs, "V");
-    AddValue(values, "jXsσ*Is", so.XsIsAbs, "V");
-    AddValue(values, "Rs*Is", so.RsIsAbs, "V");
-    AddValue(values, "jX'rσ*I'r", so.XrIrAbs, "V");
-    AddValue(values, "R'r/s*I'r", so.RrIrAbs, "V");
+    const char* names[] = {"Is",  "I'r",     "Iµ",    "IFe",       "Us",
+                           "Ush", "jXsσ*Is", "Rs*Is", "jX'rσ*I'r", "R'r/s*I'r"};
+    const std::array<PanelRow, 10> rows = PanelRows();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        AddValue(values, names[k], rows[k].value, k < 4 ? "A" : "V",
+                 PanelShownDecimals(rows[k].value));
+    }
     PublishWorkbenchTables(
         {{Texts(Txt::CsvSlip), ""}, 1.0, {"M", ""}, {"Re(Is)", "A"}, {"Im(Is)", "A"}});
 }
@@ -520,21 +548,13 @@ void DrawValues() {
 }
 
 void DrawNormalPanel() {
-    const InductionSolution& so = st.solution;
+    // The bar reaches the first of the six cells, which only numbers of other data fill.
     SetFillStyle(SolidFill, Black);
-    Bar(550, 230, 600, 390);
-    SetColor(ModeColor(LightGray, Red));
-    OutTextXY(540, 240, FormatReal(so.IsAbs, 7, 0));
-    OutTextXY(540, 255, FormatReal(-so.IrAbs, 7, 0));
-    OutTextXY(540, 270, FormatReal(so.ImuAbs, 7, 0));
-    OutTextXY(540, 285, FormatReal(so.IFeAbs, 7, 0));
-    SetColor(ModeColor(LightGray, Blue));
-    OutTextXY(540, 305, FormatReal(st.data.Circuit.Us, 7, 0));
-    OutTextXY(540, 320, FormatReal(so.UshAbs, 7, 0));
-    OutTextXY(540, 335, FormatReal(so.XsIsAbs, 7, 0));
-    OutTextXY(540, 350, FormatReal(so.RsIsAbs, 7, 0));
-    OutTextXY(540, 365, FormatReal(so.XrIrAbs, 7, 0));
-    OutTextXY(540, 380, FormatReal(so.RrIrAbs, 7, 0));
+    Bar(548, 230, 600, 390);
+    for (const PanelRow& row : PanelRows()) {
+        SetColor(row.y < 300 ? ModeColor(LightGray, Red) : ModeColor(LightGray, Blue));
+        OutTextXY(540, row.y, PanelText(row.value));
+    }
 }
 
 // The speed axis runs from standstill (s = 1) at the left to synchronous speed at x = 0.93.
@@ -948,6 +968,7 @@ InductionDisplay BuiltInDisplay(const InductionDataSet& set) {
         std::string(set.CurrentScaleLabel), 260, {50, 63}, {{{241, 110}, {241, 100}}}};
     d.VoltageArrow = {std::string(set.VoltageScaleLabel), 35, {75, 100}, {{{8, 347}, {8, 332}}}};
     d.RealData = set.RealData;
+    d.BuiltIn = true;
     return d;
 }
 
@@ -960,6 +981,7 @@ InductionDisplay InductionDisplayFor(const InductionCircuitData& circuit, bool r
         return builtIn;
     }
     InductionDisplay d = builtIn;
+    d.BuiltIn = false;
     d.Circuit = circuit;
     const std::vector<SlipSolution> slips = SolveReachable(d);
     d.CurrentScale = PickScale(d, slips, TipKind::Current, set.CurrentScale);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "draw/lines.h"
+#include "draw/panel_number.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
@@ -110,6 +111,7 @@ struct SalientPoleState {
     Real unitsPerCurrent = BuiltInUnitsPerCurrent;
     SalientPoleResult result;
     Real largestTorque = 0.0; // of the table in force
+    bool builtIn = true;      // the built-in data: the value panel in its own formats
     void reset() { *this = SalientPoleState{}; }
 } st;
 
@@ -323,26 +325,35 @@ void DrawValues() {
         int barBottom;
         std::string_view name; // in the data table
         std::string_view unit;
+        bool fromData; // follows the machine data (the load angle follows the keys alone)
     } rows[] = {
-        {160, " Up =", Up(), 6, 585, 155, 170, "Up", ""},
-        {180, " Us =", Us(), 6, 585, 175, 190, "Us", ""},
-        {200, " Xd =", st.Xd, 6, 585, 195, 210, "Xd", ""},
-        {220, " Xq =", st.Xq, 6, 585, 215, 230, "Xq", ""},
+        {160, " Up =", Up(), 6, 585, 155, 170, "Up", "", true},
+        {180, " Us =", Us(), 6, 585, 175, 190, "Us", "", true},
+        {200, " Xd =", st.Xd, 6, 585, 195, 210, "Xd", "", true},
+        {220, " Xq =", st.Xq, 6, 585, 215, 230, "Xq", "", true},
         {240, Texts(Txt::PanelMaxTorque), st.largestTorque, 7, 585, 235, 250,
-         Texts(Txt::CsvMaxTorque), ""},
+         Texts(Txt::CsvMaxTorque), "", true},
         {255, Texts(Txt::PanelLoadAngle), Now().OperatingValue * 100.0, 7, 573, 250, 270,
-         Texts(Txt::CsvLoadAngle), "°"},
+         Texts(Txt::CsvLoadAngle), "°", false},
+    };
+    // Two decimals each on the built-in data; on other data a number from the data shows three
+    // significant digits within its field (a small torque reads 0.00432, not 0.00).
+    const auto decimals = [](const auto& row) {
+        return st.builtIn || !row.fromData ? 2 : PanelDecimals(row.value, 2, row.width);
     };
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
         Bar(row.barX, row.barTop + dy, 638, row.barBottom + dy);
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetColor(White);
-        OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, row.width, 2));
+        const std::string number = st.builtIn || !row.fromData
+                                       ? FormatReal(row.value, row.width, 2)
+                                       : PanelNumber(row.value, row.width, 2, row.width);
+        OutTextXY(460, row.y + dy, std::string(row.label) + number);
     }
     DataTable& values = StartMachineValueTable("werte", "salient_pole");
     for (const auto& row : rows) {
-        AddValue(values, row.name, row.value, row.unit, 2);
+        AddValue(values, row.name, row.value, row.unit, decimals(row));
     }
     AddValue(values, "Ia", st.result.Ia, "");
     PublishWorkbenchTables(
@@ -674,6 +685,7 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     const SalientPoleData& data = CurrentMachineData().SalientPole;
     st.Us = data.Us;
     st.levels = data.Up;
+    st.builtIn = data == BuiltInMachineData().SalientPole;
     st.unitsPerCurrent = SalientPoleCurrentScale(data, Xd, Xq);
     if (!(st.unitsPerCurrent > 0.0)) {
         // Data the check would refuse: the built-in scale, the graphics clipping what is off.

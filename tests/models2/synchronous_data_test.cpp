@@ -544,6 +544,23 @@ TEST_F(SynchronousData, LabelsStayInTheirPanelAndOffTheAxisLabels) {
     EXPECT_GT(accepted, 54);
 }
 
+// MiMax 56.3 starts the torque at Round(45.04) = 45 and steps by 5.63: eight steps down end
+// at -0.04, -0.07 percent of MiMax, with the load angle just below zero. The panel reads 0.
+TEST_F(SynchronousData, ValuesJustBelowZeroReadZero) {
+    SynchronousDiagramData d = BuiltInMachineData().SynchronousDiagram;
+    d.MiMax = 56.3;
+    std::string problem;
+    ASSERT_TRUE(CheckSynchronousDiagramData(WithSynchronous(d), &problem)) << problem;
+    SetMachineData(WithSynchronous(d));
+    const ScreenRun run = RunDiagram("--------");
+    EXPECT_EQ(run.TextsAt(469, 242).back(), " Mi     :    0 %");
+    EXPECT_EQ(run.TextsAt(469, 282).back(), " Theta  :    0 °");
+    EXPECT_EQ(run.TextsAt(469, 292).back(), " Beta   :    0 °");
+    const DataTable* values = FindDataTable("werte");
+    ASSERT_NE(values, nullptr);
+    EXPECT_LT(values->rows.at(0).at(1).number, 0.0);
+}
+
 TEST_F(SynchronousData, CheckRefusesWithTheOperatingPoint) {
     struct Row {
         SynchronousDiagramData d;

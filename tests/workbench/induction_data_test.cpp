@@ -118,6 +118,27 @@ Box TextBox(int x, int y, const std::string& text) {
     return {x, y, x + 8 * TextCells(text) - 1, y + 7};
 }
 
+// A value-table number of data other than the built-in: three significant digits (the whole
+// number from 100 on) without trailing zeros, right-aligned in the 7 cells at x = 540; these
+// values need at most six.
+std::string ThreeSignificantDigits(double value) {
+    const double magnitude = std::fabs(value);
+    const int decimals = magnitude >= 100   ? 0
+                         : magnitude >= 10  ? 1
+                         : magnitude >= 1   ? 2
+                         : magnitude >= 0.1 ? 3
+                                            : 4;
+    std::string text = FormatReal(value, 0, decimals);
+    while (decimals > 0 && (text.ends_with('0') || text.ends_with('.'))) {
+        const bool point = text.ends_with('.');
+        text.pop_back();
+        if (point) {
+            break;
+        }
+    }
+    return std::string(7 - text.size(), ' ') + text;
+}
+
 TEST_F(InductionData, ChangedValuesGiveTheCircuitsNumbers) {
     const MachineData data = ChangedData();
     SetMachineData(data);
@@ -150,7 +171,7 @@ TEST_F(InductionData, ChangedValuesGiveTheCircuitsNumbers) {
             SCOPED_TRACE(row.name);
             EXPECT_NEAR(TableValue(row.name), row.value, 1e-9 * std::fabs(row.value) + 1e-12);
             EXPECT_EQ(run.LastTextAt(540, row.y, row.y < 300 ? 4 : 1),
-                      FormatReal(TableValue(row.name), 7, 0));
+                      ThreeSignificantDigits(TableValue(row.name)));
         }
         // The torque curve: the air-gap torques of the table slips over one divisor, the
         // highest point under the reference line.
@@ -454,6 +475,52 @@ TEST_F(InductionData, CheckRefusesANumberTheValueTableCannotShow) {
     EXPECT_EQ(problem, "induction machine (real data), slip " + FormatReal(s, 0, 2) + ": " + shown +
                            " A does not fit the value table");
     ResetLanguage();
+}
+
+// A 100 W machine: its currents read with three significant digits where the built-in format
+// wrote "0" and "-0"; the built-in real data set beside it keeps its format.
+TEST_F(InductionData, SmallMachinesShowTheDigitsTheirValuesNeed) {
+    MachineData data = BuiltInMachineData();
+    data.InductionModel = {230.0, 60.0, 50.0, 80.0, 50.0, 1500.0, 20000.0, 50.0};
+    std::string problem;
+    ASSERT_TRUE(CheckInductionScreenData(data, &problem)) << problem;
+    SetMachineData(data);
+    const ScreenRun run = RunInduction("");
+    const Physics p = Solve(data.InductionModel, 0.100001);
+    EXPECT_NEAR(p.Is, 0.308, 5e-4);
+    EXPECT_EQ(run.LastTextAt(540, 240, Red), "  0.308");
+    EXPECT_EQ(run.LastTextAt(540, 255, Red), " -0.257");
+    EXPECT_EQ(run.LastTextAt(540, 270, Red), "  0.138");
+    EXPECT_EQ(run.LastTextAt(540, 285, Red), " 0.0103");
+    EXPECT_EQ(run.LastTextAt(540, 305, Blue), "    230");
+    EXPECT_EQ(run.LastTextAt(540, 335, Blue), "   15.4");
+    // The data table carries at least the decimals shown.
+    const DataTable* values = FindDataTable("werte");
+    ASSERT_NE(values, nullptr);
+    EXPECT_NE(DataTableCsv(*values).find("\nIs,0.3081227842,A\n"), std::string::npos);
+
+    // Over every slip of the model set in both views no number reads as a zero with a minus
+    // sign; then the built-in real set writes its integers as it always did.
+    const std::string slips = "+++++" + std::string(20, '-');
+    const ScreenRun sweep = RunInduction(slips + "g" + slips + "nr" + slips);
+    int real = 0;
+    bool realSet = false;
+    for (const DrawnText& t : sweep.texts) {
+        realSet = realSet || t.text.find("[M] Modelldaten ausgeben") != std::string::npos;
+        if (t.x != 540 || (t.color != Red && t.color != Blue)) {
+            continue;
+        }
+        const std::string number = t.text.substr(t.text.find_first_not_of(' '));
+        if (realSet) {
+            ++real;
+            EXPECT_EQ(number.find('.'), std::string::npos) << t.text;
+        } else {
+            EXPECT_FALSE(number.starts_with('-') &&
+                         number.find_first_not_of("0.", 1) == std::string::npos)
+                << t.text;
+        }
+    }
+    EXPECT_GT(real, 0);
 }
 
 // The labels of every picture of a run in white, with the axis labels "Re" and "Im" that come

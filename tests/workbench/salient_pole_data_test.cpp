@@ -220,7 +220,10 @@ TEST_F(SalientPoleOnData, PanelTableAndPhasorsFollowTheData) {
         for (const double degrees : TableAngles) {
             largest = std::max(largest, Torque(degrees, up, data.SalientPole, c.Xd, c.Xq));
         }
-        EXPECT_TRUE(run.Drawn(460, 240 + dy, 15, "max. Moment  =" + FormatReal(largest, 7, 2)));
+        // A number of the data shows three significant digits (at least two decimals).
+        EXPECT_TRUE(run.Drawn(460, 240 + dy, 15,
+                              "max. Moment  =" + FormatReal(largest, 7, largest < 1.0 ? 3 : 2)))
+            << largest;
         EXPECT_TRUE(run.Drawn(460, 255 + dy, 15, "Polradwinkel =" + FormatReal(c.degrees, 7, 2)));
 
         const Currents want = CurrentsAt(c.degrees, up, data.SalientPole, c.Xd, c.Xq);
@@ -244,6 +247,23 @@ TEST_F(SalientPoleOnData, PanelTableAndPhasorsFollowTheData) {
             EXPECT_FALSE(run.TextsStartingWith("Ic").empty());
         }
     }
+}
+
+// A weak machine on a weak network: its largest torque, about 0.001 (0.001·sin 85° plus the
+// reluctance torque 0.0000556·sin 170°), read "0.00" in the built-in format.
+TEST_F(SalientPoleOnData, SmallValuesShowTheDigitsTheyNeed) {
+    const MachineData data = WithPole(10.0, 9.0, 0.1, {0.0, 0.05, 0.1, 0.2});
+    std::string problem;
+    ASSERT_TRUE(CheckSalientPoleData(data, &problem)) << problem;
+    SetMachineData(data);
+    const ScreenRun run = RunSalientPole("", 10.0, 9.0);
+    EXPECT_TRUE(run.Drawn(460, 240, 15, "max. Moment  =0.00101"));
+    EXPECT_TRUE(run.Drawn(460, 160, 15, " Up =  0.10"));
+    EXPECT_TRUE(run.Drawn(460, 180, 15, " Us =  0.10"));
+    EXPECT_TRUE(run.Drawn(460, 200, 15, " Xd = 10.00"));
+    // The load angle follows the keys alone and keeps its format.
+    EXPECT_TRUE(run.Drawn(460, 255, 15, "Polradwinkel =   0.00"));
+    EXPECT_EQ(FindDataTable("werte")->rows.at(4).at(1).shownDecimals, 5);
 }
 
 TEST_F(SalientPoleOnData, ScaleIsTheLargestThatFitsTheWholeRange) {
