@@ -65,7 +65,7 @@ enum class Txt {
 // short-circuit key line is extended by the undo word after one blank.
 constexpr TextTable<Txt> Texts = {
     {Txt::Title, "Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb",
-     "Phasor diagram of a synchronous machine as synchronous condenser"},
+     "Phasor diagram: synchronous machine as a synchronous condenser"},
     {Txt::KeyExcitation, "[+]/[-] Erregerstrom ändern", "[+]/[-] change excitation"},
     {Txt::KeyNoLoad, "[L]     Leerlauf", "[L]     no load"},
     {Txt::KeyShortCircuit, "[K]     Kurzschluß", "[K]     short circuit"},
@@ -88,11 +88,11 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CaseUnderExcited, "untererregt", "under-excited"},
     {Txt::CaseOverExcited, "übererregt", "over-excited"},
     {Txt::ScreenName, "Synchronmaschine als Phasenschieber",
-     "synchronous machine as phase shifter"},
+     "synchronous machine as a synchronous condenser"},
     {Txt::NotFinite, " ist nicht endlich", " is not finite"},
     {Txt::NoScale, "die Zeiger passen bei keinem Maßstab ins Diagramm",
-     "the phasors fit the diagram at no scale"},
-    {Txt::OutsideDiagram, " ragt aus dem Diagramm", " reaches out of the diagram"},
+     "no scale fits the phasors into the diagram"},
+    {Txt::OutsideDiagram, " ragt aus dem Diagramm", " extends beyond the diagram"},
 };
 
 // The undo word that extends the short-circuit key: placed one blank after the key's text.

@@ -12,6 +12,12 @@ namespace {
 
 constexpr int SignificantDigits = 3;
 
+// Whether the value has no digit beyond the decimals (up to the rounding of its binary form).
+bool ExactAt(Real value, int decimals) {
+    const Real scaled = value * std::pow(10.0, decimals);
+    return std::fabs(scaled - std::round(scaled)) <= 1e-9 * std::max(1.0, std::fabs(scaled));
+}
+
 } // namespace
 
 int PanelDecimals(Real value, int builtInDecimals, int room) {
@@ -26,10 +32,14 @@ int PanelDecimals(Real value, int builtInDecimals, int room) {
     while (decimals > builtInDecimals && text.size() > static_cast<std::size_t>(room)) {
         text = FormatReal(value, 0, --decimals);
     }
-    // Trailing zeros beyond the built-in decimals say nothing: 0.3 reads 0.30, not 0.300.
-    while (decimals > builtInDecimals && text.ends_with('0')) {
-        text.pop_back();
-        --decimals;
+    // A value that needs fewer decimals shows fewer: 0.3 reads 0.30, not 0.300 (while 0.0103
+    // at three decimals reads 0.010, whose last zero is a digit of the value).
+    while (decimals > builtInDecimals && ExactAt(value, decimals - 1)) {
+        text = FormatReal(value, 0, --decimals);
+    }
+    // Fewer than the built-in decimals only where even they leave the room.
+    while (decimals > 0 && text.size() > static_cast<std::size_t>(room)) {
+        text = FormatReal(value, 0, --decimals);
     }
     return decimals;
 }

@@ -10,8 +10,9 @@
 
 #include "platform/types.h"
 
-// The decimals of the value: at least builtInDecimals, up to three significant digits, as many
-// as keep the number within room characters, without trailing zeros beyond builtInDecimals.
+// The decimals of the value: up to three significant digits, at least builtInDecimals (fewer
+// only where those would leave the room), as many as keep the number within room characters,
+// without trailing zeros beyond builtInDecimals.
 int PanelDecimals(Real value, int builtInDecimals, int room);
 
 // The value with those decimals, right-aligned in width characters; never "-0".

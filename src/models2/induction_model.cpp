@@ -98,10 +98,10 @@ enum class Txt {
 };
 constexpr TextTable<Txt> Texts = {
     {Txt::Title, "KELVANOR 2.0       Asynchronmaschine - Zeigerdiagramm der Strombeläge",
-     "KELVANOR 2.0       Induction machine - current-loading phasor diagram"},
+     "KELVANOR 2.0       Induction machine - phasor diagram of the current loadings"},
     // [B] starts at the same cell in both languages.
     {Txt::KeyUp, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ",
-     "   [+] - increase slip     [B] - draw the operating line of As "},
+     "   [+] - increase slip     [B] - operating line of As on/off "},
     {Txt::KeyDown, "   [-] - Schlupf senken   ", "   [-] - decrease slip    "},
     // The German line has always been padded to 81 cells; blanks draw nothing.
     {Txt::KeyExit,

@@ -114,7 +114,7 @@ constexpr TextTable<Txt> Texts = {
      "KELVANOR 2.0            Synchronous machine - phasor diagram"},
     // The second column of the key lines starts at the same cell in both languages.
     {Txt::KeyTorque, " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen",
-     " [+]/[-] - internal torque up / down          [A] - show current loadings"},
+     " [+]/[-] - internal torque up / down          [A] - current loadings on/off"},
     {Txt::KeyExcitation, " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln",
      " [*]/[÷] - field current   up / down          [S] - change reference quantity"},
     {Txt::KeyExit, " [SPACE] - Ende                               [D] - System um 90° drehen",

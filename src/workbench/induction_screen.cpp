@@ -53,24 +53,24 @@ constexpr TextTable<Txt> Texts = {
     {Txt::SubtitleNormal, "    - reale Daten -", "    - real data -"},
     {Txt::KeyLine1Normal,
      "[+]/[-] Drehzahl ändern    [G] große Darstellung         [I] Strom    darstellen",
-     "[+]/[-] change speed       [G] large view                [I] show current"},
+     "[+]/[-] change speed       [G] large view                [I] currents on/off"},
     {Txt::KeyLine1Large,
      "[+]/[-] Drehzahl ändern    [N] normale Darstellung       [I] Strom    darstellen",
-     "[+]/[-] change speed       [N] normal view               [I] show current"},
+     "[+]/[-] change speed       [N] normal view               [I] currents on/off"},
     {Txt::KeyLine2Model,
      "[1]-[3] Pfeildicke ändern  [R] reale Daten ausgeben      [U] Spannung darstellen",
-     "[1]-[3] change arrow width [R] use real data             [U] show voltage"},
+     "[1]-[3] change arrow width [R] use real data             [U] voltages on/off"},
     {Txt::KeyLine2Real,
      "[1]-[3] Pfeildicke ändern  [M] Modelldaten ausgeben      [U] Spannung darstellen",
-     "[1]-[3] change arrow width [M] use model data            [U] show voltage"},
+     "[1]-[3] change arrow width [M] use model data            [U] voltages on/off"},
     {Txt::KeyLine3,
      "[SPACE] Ende               [K] Kreuze zeichnen an/aus    [S] Beschriftung an/aus",
      "[SPACE] exit               [K] locus points on/off       [S] labels on/off"},
     {Txt::SlipPanel, "Schlupf : ", "Slip    : "},
-    {Txt::CsvDataSet, "Datensatz", "data set"},
+    {Txt::CsvDataSet, "Datensatz", "Data set"},
     {Txt::CsvRealData, "reale Daten", "real data"},
     {Txt::CsvModelData, "Modelldaten", "model data"},
-    {Txt::CsvSlip, "Schlupf", "slip"},
+    {Txt::CsvSlip, "Schlupf", "Slip"},
 };
 
 // The texts that come with the data in force: the subtitle with the data's title and the data
@@ -484,8 +484,8 @@ void DrawDiagram() {
 }
 
 // The value table's numbers: 7:0 on the built-in data; on other data as many decimals as show
-// three significant digits within the six cells right of the "=" (I'r is negated, so that it
-// shows with a minus sign).
+// three significant digits within the five cells after the blank that follows the "=" (a whole
+// number takes the cells it needs; I'r is negated, so that it shows with a minus sign).
 struct PanelRow {
     int y;
     Real value;
@@ -504,7 +504,7 @@ std::array<PanelRow, 10> PanelRows() {
              {380, so.RrIrAbs}}};
 }
 constexpr int PanelWidth = 7;
-constexpr int PanelRoom = 6;
+constexpr int PanelRoom = 5;
 
 std::string PanelText(Real value) {
     return st.data.BuiltIn ? FormatReal(value, PanelWidth, 0)
@@ -548,7 +548,7 @@ void DrawValues() {
 }
 
 void DrawNormalPanel() {
-    // The bar reaches the first of the six cells, which only numbers of other data fill.
+    // The bar reaches the cell after the "=", which only a six-digit number fills.
     SetFillStyle(SolidFill, Black);
     Bar(548, 230, 600, 390);
     for (const PanelRow& row : PanelRows()) {

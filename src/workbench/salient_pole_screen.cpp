@@ -18,6 +18,7 @@
 
 #include "draw/lines.h"
 #include "draw/panel_number.h"
+#include "draw/text_cells.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
@@ -40,11 +41,13 @@ enum class Txt {
     PanelLoadAngle,
     CsvMaxTorque,
     CsvLoadAngle,
+    AxisRe,
+    AxisIm,
     Count
 };
 constexpr TextTable<Txt> Texts = {
     {Txt::TitleLarge, "Zeigerdiagramm einer Schenkelpolsynchronmaschine",
-     "Phasor diagram of a salient-pole synchr. machine"},
+     "Phasor diagram of a salient-pole synchronous machine"},
     {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
     {Txt::TitleLine2, "Schenkelpolsynchronmaschine", "salient-pole synchronous machine"},
     {Txt::KeyLine1Normal,
@@ -55,15 +58,18 @@ constexpr TextTable<Txt> Texts = {
      "[+]/[-] change angle   [1]-[3] change arrow width     [N] normal view"},
     // %1: the excitation levels of the keys, in a field of ExcitationField characters.
     {Txt::KeyLine2Salient, "[S] Kreuze Speichern   [5]/[6] %1[B] Beschriften an/aus ",
-     "[S] save locus points  [5]/[6] %1[B] labels on/off"},
+     "[S] keep locus points  [5]/[6] %1[B] labels on/off"},
     {Txt::KeyLine2Round, "[S] Kreuze Speichern   [6]     %1[B] Beschriften an/aus ",
-     "[S] save locus points  [6]     %1[B] labels on/off"},
+     "[S] keep locus points  [6]     %1[B] labels on/off"},
     {Txt::KeyLine3, "[SPACE] Ende           [8]/[9] %1[K] Kreuze an/aus",
      "[SPACE] exit           [8]/[9] %1[K] locus points on/off"},
-    {Txt::PanelMaxTorque, "max. Moment  =", "max. torque  ="},
+    {Txt::PanelMaxTorque, "max. Moment  =", "Pull-out torque ="},
     {Txt::PanelLoadAngle, "Polradwinkel =", "Load angle   ="},
-    {Txt::CsvMaxTorque, "max. Moment", "max. torque"},
-    {Txt::CsvLoadAngle, "Polradwinkel", "load angle"},
+    {Txt::CsvMaxTorque, "max. Moment", "Pull-out torque"},
+    {Txt::CsvLoadAngle, "Polradwinkel", "Load angle"},
+    // The axes' names, written as on the other screens in English.
+    {Txt::AxisRe, "RE", "Re"},
+    {Txt::AxisIm, "IM", "Im"},
 };
 
 enum class CheckTxt {
@@ -89,11 +95,11 @@ constexpr TextTable<CheckTxt> CheckTexts = {
     {CheckTxt::TorqueNotFinite, "das Moment ist nicht endlich", "the torque is not finite"},
     {CheckTxt::TorqueNotPositive,
      "das größte Moment der Kennlinie ist nicht positiv (die Kennlinie wird durch es geteilt)",
-     "the largest torque of the characteristic is not positive (the chart is divided by it)"},
+     "the largest torque of the characteristic is not positive (the chart is scaled by it)"},
     {CheckTxt::CurveOffChart, "die Kennlinie verlässt ihr Diagramm",
      "the characteristic leaves its chart"},
     {CheckTxt::NoScale, "die Zeiger passen bei keinem Maßstab in das Diagramm",
-     "the phasors fit the diagram at no scale"},
+     "no scale fits the phasors into the diagram"},
 };
 
 constexpr Real InsetX = 4.0 / 265.0;
@@ -258,8 +264,8 @@ void DrawDiagram() {
     ThinArrow(p[1].x, p[1].y + 200, p[1].x, 70 - 60 * view, LightGray);
     ThinArrow(40 * view + 370, p[1].y, view + 10, p[1].y, LightGray);
     SetColor(White);
-    OutTextXY(p[1].x + 5, 70 - 60 * view, "RE");
-    OutTextXY(40 * view + 10, p[1].y - 11, "IM");
+    OutTextXY(p[1].x + 5, 70 - 60 * view, Texts(Txt::AxisRe));
+    OutTextXY(40 * view + 10, p[1].y - 11, Texts(Txt::AxisIm));
 
     const int c = ModeColor(DarkGray, Red);
     const int bright = ModeColor(White, LightRed);
@@ -337,9 +343,16 @@ void DrawValues() {
          Texts(Txt::CsvLoadAngle), "°", false},
     };
     // Two decimals each on the built-in data; on other data a number from the data shows three
-    // significant digits within its field (a small torque reads 0.00432, not 0.00).
-    const auto decimals = [](const auto& row) {
-        return st.builtIn || !row.fromData ? 2 : PanelDecimals(row.value, 2, row.width);
+    // significant digits within its field after one blank (a small torque reads 0.0043, not
+    // 0.00). A label longer than the German one (the English "Pull-out torque =") takes cells
+    // of the number's leading blanks: a row ends in column 21 at the latest, inside the screen.
+    constexpr int RowCells = 22;
+    const auto width = [](const auto& row) {
+        return std::min(row.width, RowCells - TextCells(row.label));
+    };
+    const auto room = [&](const auto& row) { return width(row) - 1; };
+    const auto decimals = [&](const auto& row) {
+        return st.builtIn || !row.fromData ? 2 : PanelDecimals(row.value, 2, room(row));
     };
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
@@ -347,8 +360,8 @@ void DrawValues() {
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetColor(White);
         const std::string number = st.builtIn || !row.fromData
-                                       ? FormatReal(row.value, row.width, 2)
-                                       : PanelNumber(row.value, row.width, 2, row.width);
+                                       ? FormatReal(row.value, width(row), 2)
+                                       : PanelNumber(row.value, width(row), 2, room(row));
         OutTextXY(460, row.y + dy, std::string(row.label) + number);
     }
     DataTable& values = StartMachineValueTable("werte", "salient_pole");

@@ -288,19 +288,21 @@ TEST_F(PhaseShifterData_, CheckRefusesWhatCannotBeShown) {
     } rows[] = {
         {{0.0, 0.0, 2155.0, 639.0},
          "Synchronmaschine als Phasenschieber, Kurzschluß, ΔI = 0 A: Iµ ist nicht endlich",
-         "synchronous machine as phase shifter, short circuit, ΔI = 0 A: Iµ is not finite"},
+         "synchronous machine as a synchronous condenser, short circuit, ΔI = 0 A: Iµ is not "
+         "finite"},
         {{INFINITY, 0.6, 2155.0, 639.0},
          "Synchronmaschine als Phasenschieber, Leerlauf, ΔI = 0 A: Us ist nicht endlich",
-         "synchronous machine as phase shifter, no load, ΔI = 0 A: Us is not finite"},
+         "synchronous machine as a synchronous condenser, no load, ΔI = 0 A: Us is not finite"},
         {{3.3, 0.6, 0.0, 639.0},
          "Synchronmaschine als Phasenschieber, Leerlauf, ΔI = 0 A: Af ist nicht endlich",
-         "synchronous machine as phase shifter, no load, ΔI = 0 A: Af is not finite"},
+         "synchronous machine as a synchronous condenser, no load, ΔI = 0 A: Af is not finite"},
         {{3.3, 0.6, 1000.0, NAN},
          "Synchronmaschine als Phasenschieber, Leerlauf, ΔI = 0 A: Af ist nicht endlich",
-         "synchronous machine as phase shifter, no load, ΔI = 0 A: Af is not finite"},
+         "synchronous machine as a synchronous condenser, no load, ΔI = 0 A: Af is not finite"},
         {{3.3, 0.6, 1000.0, 1.5e305},
          "Synchronmaschine als Phasenschieber, übererregt, ΔI = -278.4 A: Af ist nicht endlich",
-         "synchronous machine as phase shifter, over-excited, ΔI = -278.4 A: Af is not finite"},
+         "synchronous machine as a synchronous condenser, over-excited, ΔI = -278.4 A: Af is not "
+         "finite"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.german);

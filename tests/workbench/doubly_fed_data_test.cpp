@@ -260,8 +260,8 @@ TEST_F(DoublyFedOnData, CheckRefusesWhatTheScreenCannotShow) {
          "doppeltgespeiste Asynchronmaschine, Schlupf 0.00, B1 -0.40, W1 -0.40: die Zeiger passen "
          "bei keinem Maßstab in das Diagramm"},
         {1e12, Language::English,
-         "doubly-fed induction machine, slip 0.00, B1 -0.40, W1 -0.40: the phasors fit the "
-         "diagram at no scale"},
+         "doubly-fed induction machine, slip 0.00, B1 -0.40, W1 -0.40: no scale fits the "
+         "phasors into the diagram"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -119,22 +119,18 @@ Box TextBox(int x, int y, const std::string& text) {
 }
 
 // A value-table number of data other than the built-in: three significant digits (the whole
-// number from 100 on) without trailing zeros, right-aligned in the 7 cells at x = 540; these
-// values need at most six.
+// number from 100 on), in at most five cells after the blank that follows the "=", right-aligned
+// in the 7 cells at x = 540.
 std::string ThreeSignificantDigits(double value) {
     const double magnitude = std::fabs(value);
-    const int decimals = magnitude >= 100   ? 0
-                         : magnitude >= 10  ? 1
-                         : magnitude >= 1   ? 2
-                         : magnitude >= 0.1 ? 3
-                                            : 4;
+    int decimals = magnitude >= 100   ? 0
+                   : magnitude >= 10  ? 1
+                   : magnitude >= 1   ? 2
+                   : magnitude >= 0.1 ? 3
+                                      : 4;
     std::string text = FormatReal(value, 0, decimals);
-    while (decimals > 0 && (text.ends_with('0') || text.ends_with('.'))) {
-        const bool point = text.ends_with('.');
-        text.pop_back();
-        if (point) {
-            break;
-        }
+    while (decimals > 0 && text.size() > 5) {
+        text = FormatReal(value, 0, --decimals);
     }
     return std::string(7 - text.size(), ' ') + text;
 }
@@ -489,9 +485,9 @@ TEST_F(InductionData, SmallMachinesShowTheDigitsTheirValuesNeed) {
     const Physics p = Solve(data.InductionModel, 0.100001);
     EXPECT_NEAR(p.Is, 0.308, 5e-4);
     EXPECT_EQ(run.LastTextAt(540, 240, Red), "  0.308");
-    EXPECT_EQ(run.LastTextAt(540, 255, Red), " -0.257");
+    EXPECT_EQ(run.LastTextAt(540, 255, Red), "  -0.26"); // the sign takes a digit's cell
     EXPECT_EQ(run.LastTextAt(540, 270, Red), "  0.138");
-    EXPECT_EQ(run.LastTextAt(540, 285, Red), " 0.0103");
+    EXPECT_EQ(run.LastTextAt(540, 285, Red), "  0.010");
     EXPECT_EQ(run.LastTextAt(540, 305, Blue), "    230");
     EXPECT_EQ(run.LastTextAt(540, 335, Blue), "   15.4");
     // The data table carries at least the decimals shown.

@@ -257,13 +257,13 @@ TEST_F(SalientPoleOnData, SmallValuesShowTheDigitsTheyNeed) {
     ASSERT_TRUE(CheckSalientPoleData(data, &problem)) << problem;
     SetMachineData(data);
     const ScreenRun run = RunSalientPole("", 10.0, 9.0);
-    EXPECT_TRUE(run.Drawn(460, 240, 15, "max. Moment  =0.00101"));
+    EXPECT_TRUE(run.Drawn(460, 240, 15, "max. Moment  = 0.0010"));
     EXPECT_TRUE(run.Drawn(460, 160, 15, " Up =  0.10"));
     EXPECT_TRUE(run.Drawn(460, 180, 15, " Us =  0.10"));
     EXPECT_TRUE(run.Drawn(460, 200, 15, " Xd = 10.00"));
     // The load angle follows the keys alone and keeps its format.
     EXPECT_TRUE(run.Drawn(460, 255, 15, "Polradwinkel =   0.00"));
-    EXPECT_EQ(FindDataTable("werte")->rows.at(4).at(1).shownDecimals, 5);
+    EXPECT_EQ(FindDataTable("werte")->rows.at(4).at(1).shownDecimals, 4);
 }
 
 TEST_F(SalientPoleOnData, ScaleIsTheLargestThatFitsTheWholeRange) {
@@ -394,7 +394,7 @@ TEST_F(SalientPoleOnData, CheckRefusesWhatTheScreenCannotShow) {
          "nicht positiv (die Kennlinie wird durch es geteilt)"},
         {WithPole(1.54, 0.82, 0.0, {0.0, 0.5, 1.0, 1.5}), Language::English,
          "salient-pole synchronous machine, key 5 (Up = 0.00): the largest torque of the "
-         "characteristic is not positive (the chart is divided by it)"},
+         "characteristic is not positive (the chart is scaled by it)"},
         // The salient-pole machine shows a first level of 0 by its reluctance torque; the case
         // Xd = Xq starts from the second level, which here has no torque either.
         {WithPole(1.54, 0.82, 1.0, {0.0, 0.0, 1.0, 1.5}), Language::German,
@@ -406,8 +406,8 @@ TEST_F(SalientPoleOnData, CheckRefusesWhatTheScreenCannotShow) {
          "Schenkelpolsynchronmaschine, Polradwinkel 0°, Taste 9 (Up = 1000000000000.00): die "
          "Zeiger passen bei keinem Maßstab in das Diagramm"},
         {WithPole(1.54, 0.82, 1.0, {0.0, 0.5, 1.0, 1e12}), Language::English,
-         "salient-pole synchronous machine, load angle 0°, key 9 (Up = 1000000000000.00): the "
-         "phasors fit the diagram at no scale"},
+         "salient-pole synchronous machine, load angle 0°, key 9 (Up = 1000000000000.00): no "
+         "scale fits the phasors into the diagram"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
