@@ -187,10 +187,10 @@ std::string FirstCells(std::string_view text, int cells) {
 }
 
 // The subtitle with the data's title over a set its file set: "- reale Daten: TITLE -" on the
-// real set, "- TITLE -" on the model set, centred under the title line as the plain subtitle is and
-// kept in the free band beside it: in the normal view the row y = 30 left of the torque chart (x <
-// 368), in the large view the row y = 15 right of the Re axis's label (x 168..447), above the
-// diagram area. A title too long for the band ends in "...".
+// real set, "- TITLE -" on the model set, centred under the title line as the plain subtitle
+// is and kept in the free band beside it: in the normal view the row y = 30 left of the torque
+// chart (x < 368), in the large view the row y = 15 right of the Re axis's label (x 168..447),
+// above the diagram area. A title too long for the band ends in "...".
 void DrawTitledSubtitle() {
     const int view = Now().ViewMode;
     const std::string prefix(RealData() ? DataTexts(DataTxt::RealTitled) : "- ");
