@@ -256,7 +256,10 @@ TEST(InductionLoadingData, ScalesFollowTheData) {
     }
     // On the screen, at the far ends of the ladder with the operating line drawn.
     const DataInForce force(rows[0].data);
-    for (const std::string& keys : {"b" + std::string(21, '+'), "b" + std::string(31, '-')}) {
+    // (The scripts are appended to, not built by operator+: GCC 12 at -O3 misreads a short literal
+    // put before a string as an overlapping copy.)
+    for (const std::string& keys :
+         {std::string("b").append(21, '+'), std::string("b").append(31, '-')}) {
         const ScreenRun run = RunLoading(keys);
         for (int n = 0; n < InductionLoadingPointCount; ++n) {
             EXPECT_TRUE(Inside(DiagramPoints[static_cast<std::size_t>(n)])) << n;
@@ -327,7 +330,7 @@ bool Readable(const std::string& text) {
 
 TEST(InductionLoadingData, RandomDataSetsOnTheScreen) {
     std::mt19937 random(7);
-    const std::string keys = "b" + std::string(21, '+') + std::string(52, '-');
+    const std::string keys = std::string("b").append(21, '+').append(52, '-');
     for (int k = 0; k < 3; ++k) {
         const InductionMachineData data = RandomData(random);
         SCOPED_TRACE(Describe(data));
