@@ -34,14 +34,15 @@ enum class Txt {
     ColumnGroup,
     Count
 };
-// The speed line keeps its wait label ending in the cell before the wait number at x 560.
+// The speed line keeps its wait label ending in the cell before the wait number at x 560. Its
+// keys set the animation's pace, not the machine's speed.
 constexpr TextTable<Txt> Texts = {
     {Txt::Title, "Stromfluß durch die Spulen einer Gleichstrommaschine",
      "Current flow through the coils of a DC machine"},
     {Txt::KeyLine, "[SPACE] Ende  [+]/[-] Stellung wechseln  ",
-     "[SPACE] exit  [+]/[-] step position  "},
+     "[SPACE] exit  [+]/[-] change position  "},
     {Txt::SpeedLine, "Tempo:  [÷] langsamer  [*] schneller  [0] auf Null    Warteschleife:  ",
-     "Speed:  [÷] slower  [*] faster  [0] no delay                  Delay:  "},
+     "Animation:  [÷] slower  [*] faster  [0] no delay              Delay:  "},
     {Txt::PositionLabel, "Stellung ", "Position "},
     {Txt::ValuePosition, "Stellung", "Position"},
     {Txt::ValueWait, "Warteschleife", "Delay"},

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/label_room.h"
 #include "draw/lines.h"
 #include "draw/scale_series.h"
 #include "draw/text_cells.h"
@@ -64,7 +65,7 @@ enum class Txt {
 // short-circuit key line is extended by the undo word after one blank.
 constexpr TextTable<Txt> Texts = {
     {Txt::Title, "Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb",
-     "Phasor diagram of a synchronous machine as synchronous condenser"},
+     "Phasor diagram: synchronous machine as a synchronous condenser"},
     {Txt::KeyExcitation, "[+]/[-] Erregerstrom ändern", "[+]/[-] change excitation"},
     {Txt::KeyNoLoad, "[L]     Leerlauf", "[L]     no load"},
     {Txt::KeyShortCircuit, "[K]     Kurzschluß", "[K]     short circuit"},
@@ -87,11 +88,11 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CaseUnderExcited, "untererregt", "under-excited"},
     {Txt::CaseOverExcited, "übererregt", "over-excited"},
     {Txt::ScreenName, "Synchronmaschine als Phasenschieber",
-     "synchronous machine as phase shifter"},
+     "synchronous machine as a synchronous condenser"},
     {Txt::NotFinite, " ist nicht endlich", " is not finite"},
     {Txt::NoScale, "die Zeiger passen bei keinem Maßstab ins Diagramm",
-     "the phasors fit the diagram at no scale"},
-    {Txt::OutsideDiagram, " ragt aus dem Diagramm", " reaches out of the diagram"},
+     "no scale fits the phasors into the diagram"},
+    {Txt::OutsideDiagram, " ragt aus dem Diagramm", " extends beyond the diagram"},
 };
 
 // The undo word that extends the short-circuit key: placed one blank after the key's text.
@@ -640,6 +641,51 @@ struct Label {
     bool shown = false;
 };
 
+// A round scale quantity as the scale arrow's label writes it: whole numbers without a point,
+// fractions (below 1) with as many decimals as their first digit needs.
+std::string ScaleNumber(Real quantity) {
+    int decimals = 0;
+    while (decimals < 9 && quantity * std::pow(10.0, decimals) < 0.999) {
+        ++decimals;
+    }
+    return FormatReal(quantity, 0, decimals);
+}
+
+struct FixedText {
+    Pt at;
+    std::string text;
+};
+
+// The names of the axes.
+const FixedText QAxisName{{Ox + 5, Oy - 280}, "q,Im"};
+const FixedText DAxisName{{Ox + 210, Oy - 15}, "d,Re"};
+
+// The scale arrows' labels: the current's starts beside its arrow; the loading's and the
+// voltage's numbers end one blank before their arrow, which runs through that blank, and the
+// unit follows on its other side.
+std::array<FixedText, 3> ScaleLabels(const Layout& layout) {
+    const std::string current = ScaleNumber(layout.current.arrowQuantity);
+    const std::string loading = ScaleNumber(layout.loading.arrowQuantity);
+    const std::string voltage = ScaleNumber(layout.voltage.arrowQuantity);
+    const int numbersEnd = Ox - 83;
+    return {{{{Ox + 45, Oy + 65}, current + " A"},
+             {{numbersEnd - 8 * TextCells(loading), Oy + 60}, loading + " A/cm"},
+             {{numbersEnd - 8 * TextCells(voltage), Oy - 65}, voltage + " V"}}};
+}
+
+// The cells of the texts beside the diagram that the labels keep off: the axes' names and
+// the scale arrows' labels.
+std::vector<PixelBox> FixedTextInk(const Layout& layout) {
+    std::vector<PixelBox> ink;
+    const std::array<FixedText, 3> scales = ScaleLabels(layout);
+    for (const FixedText* t : {&QAxisName, &DAxisName, &scales[0], &scales[1], &scales[2]}) {
+        if (const auto box = TextInkBox(t->at.x, t->at.y, t->text)) {
+            ink.push_back(*box);
+        }
+    }
+    return ink;
+}
+
 // Label k sits at (x, y) with its top-left corner; 8 x 8 pixels a character.
 Box LabelBox(const Label& label) {
     return {label.at.x, label.at.y, label.at.x + 8 * TextCells(label.text) - 1, label.at.y + 7};
@@ -716,8 +762,28 @@ std::vector<Label> PlanLabels(const Plan& plan, const Quantities& q, const Layou
     if (plan.c == CaseOverExcited) {
         labels.push_back({{Ox - (t[3].x - t[1].x) / 2 - 10, Oy - 10}, "Is", true});
     }
+    const std::vector<PixelBox> fixed = FixedTextInk(layout);
+    std::vector<PixelBox> room;
+    for (const Box& area : ClearedAreas) {
+        room.push_back(
+            {std::max(area.x1, 0), area.y1, area.x2, std::min(area.y2, ScreenHeight - 1)});
+    }
     for (Label& label : labels) {
         label.shown = label.shown && InsideClearedAreas(LabelBox(label));
+        // A label over an axis's or a scale arrow's text moves off it by the shortest way
+        // within the cleared areas, or stays unwritten where there is no such place.
+        const Box box = LabelBox(label);
+        const PixelBox ink{box.x1, box.y1, box.x2, box.y2};
+        const auto covers = [&](const PixelBox& b) {
+            return std::any_of(fixed.begin(), fixed.end(),
+                               [&](const PixelBox& f) { return Overlaps(b, f); });
+        };
+        if (label.shown && covers(ink)) {
+            const PixelMove move = MoveIntoRoom(ink, room, fixed);
+            label.at = {label.at.x + static_cast<int>(move.dx),
+                        label.at.y + static_cast<int>(move.dy)};
+            label.shown = !covers(Moved(ink, move)) && InsideClearedAreas(LabelBox(label));
+        }
     }
     return labels;
 }
@@ -913,7 +979,7 @@ void DrawLabels(const std::vector<Label>& labels) {
 void DrawQAxis() {
     ThinArrow(Ox, Oy - 260, Ox, Oy - 300, White);
     SetColor(White);
-    OutTextXY(Ox + 5, Oy - 280, "q,Im");
+    OutTextXY(QAxisName.at.x, QAxisName.at.y, QAxisName.text);
 }
 
 void Redraw() {
@@ -936,7 +1002,7 @@ void Redraw() {
                                    {Texts(Txt::ColumnAngle), "°"}});
     const Txt caseNames[] = {Txt::CaseNoLoad, Txt::CaseShortCircuit, Txt::CaseUnderExcited,
                              Txt::CaseOverExcited};
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "phase_shifter");
     AddTextValue(values, Texts(Txt::ValueCase), Texts(caseNames[c]));
     for (const NamedValue& value : ValuesOf(q)) {
         AddValue(values, value.name, value.value, value.unit);
@@ -945,16 +1011,6 @@ void Redraw() {
     if (shifter.LabelsShown) {
         DrawLabels(PlanLabels(plan, q, layout));
     }
-}
-
-// A round scale quantity as the scale arrow's label writes it: whole numbers without a point,
-// fractions (below 1) with as many decimals as their first digit needs.
-std::string ScaleNumber(Real quantity) {
-    int decimals = 0;
-    while (decimals < 9 && quantity * std::pow(10.0, decimals) < 0.999) {
-        ++decimals;
-    }
-    return FormatReal(quantity, 0, decimals);
 }
 
 void DrawStaticScreen() {
@@ -971,21 +1027,14 @@ void DrawStaticScreen() {
     OutTextXY(420, 400, Texts(Txt::KeyLabelsOff));
     OutTextXY(420, 415, Texts(Txt::KeyArrowWidth));
     OutTextXY(420, 445, Texts(Txt::KeyEnd));
-    // The scale labels: the current's starts beside its arrow; the loading's and the
-    // voltage's numbers end one blank before their arrow, which runs through that blank, and
-    // the unit follows on its other side.
-    const std::string current = ScaleNumber(layout.current.arrowQuantity);
-    const std::string loading = ScaleNumber(layout.loading.arrowQuantity);
-    const std::string voltage = ScaleNumber(layout.voltage.arrowQuantity);
-    const int numbersEnd = Ox - 83;
-    OutTextXY(Ox + 45, Oy + 65, current + " A");
-    OutTextXY(numbersEnd - 8 * TextCells(loading), Oy + 60, loading + " A/cm");
-    OutTextXY(numbersEnd - 8 * TextCells(voltage), Oy - 65, voltage + " V");
+    for (const FixedText& label : ScaleLabels(layout)) {
+        OutTextXY(label.at.x, label.at.y, label.text);
+    }
 
     DrawQAxis();
     ThinArrow(Ox + 210, Oy, Ox + 250, Oy, White);
     SetColor(White);
-    OutTextXY(Ox + 210, Oy - 15, "d,Re");
+    OutTextXY(DAxisName.at.x, DAxisName.at.y, DAxisName.text);
 
     BoldArrow(Ox + 50, Oy + 60, Ox + 50 + layout.current.Length(layout.current.arrowQuantity),
               Oy + 60, mono ? DarkGray : Red);

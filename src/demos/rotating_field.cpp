@@ -57,7 +57,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::TitleLine1, "Strombelagsverteilung", "Current loading in a"},
     {Txt::TitleLine2, "einer Drehfeldmaschine", "rotating-field machine"},
     {Txt::KeyLead, "[SPACE] Ende  [+]/[-] ", "[SPACE] exit  [+]/[-] "},
-    {Txt::KeyStep, "Stellung wechseln", "step position"},
+    {Txt::KeyStep, "Stellung wechseln", "change position"},
     {Txt::KeySpeed, "schneller/langsamer", "faster/slower"},
     {Txt::KeyRun, "              [L]     Laufen an/aus", "              [L]     run on/off"},
     {Txt::WaitLabel, "Warteschleife :", "        Delay :"},

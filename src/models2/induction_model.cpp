@@ -98,10 +98,10 @@ enum class Txt {
 };
 constexpr TextTable<Txt> Texts = {
     {Txt::Title, "KELVANOR 2.0       Asynchronmaschine - Zeigerdiagramm der Strombeläge",
-     "KELVANOR 2.0       Induction machine - current-loading phasor diagram"},
+     "KELVANOR 2.0       Induction machine - phasor diagram of the current loadings"},
     // [B] starts at the same cell in both languages.
     {Txt::KeyUp, "   [+] - Schlupf erhöhen   [B] - Betriebslinie für As zeichen ",
-     "   [+] - increase slip     [B] - draw the operating line of As "},
+     "   [+] - increase slip     [B] - operating line of As on/off "},
     {Txt::KeyDown, "   [-] - Schlupf senken   ", "   [-] - decrease slip    "},
     // The German line has always been padded to 81 cells; blanks draw nothing.
     {Txt::KeyExit,
@@ -547,7 +547,7 @@ void ShowSlipValues() {
     OutTextXY(429, 262, std::string(12, ' ') + FormatReal(std::cos(ind.phi), 3, 2));
     OutTextXY(429, 282, std::string(11, ' ') + FormatReal(Degrees(ind.phi), 3, 0) + "°");
     OutTextXY(429, 292, std::string(10, ' ') + FormatReal(ind.alpha, 4, 0) + "°");
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "induction_loading");
     AddValue(values, Texts(Txt::ValueSlip), ShownSlip(ind.s), "", 2);
     AddValue(values, "cos(Phi)", std::cos(ind.phi), "", 2);
     AddValue(values, "Phi", Degrees(ind.phi), "°");
@@ -703,6 +703,7 @@ Real SlipDown(Real s) {
 
 void InitInductionModel() {
     ind.reset();
+    LabelsKeptClear = !IsBuiltInCircuit(ind.data);
     SetInductionAxes();
     FillInductionTable();
     AutoLabels = false;

@@ -67,25 +67,28 @@ void DrawModelFrame(int x, int y, std::string_view title) {
     OutTextXY(x, y, title);
 }
 
-void FillModelPanel(int panel, int colour) {
+PixelBox ModelPanelBox(int panel) {
     const ModelLayoutData& m = ModelLayout;
-    SetFillStyle(SolidFill, colour);
     switch (panel) {
     case 1:
-        Bar(m.ScreenLeft, m.TitleBarBottom + 1, m.DividerX - 1, m.StatusStripTop - 1);
-        break;
+        return {m.ScreenLeft, m.TitleBarBottom + 1, m.DividerX - 1, m.StatusStripTop - 1};
     case 2:
-        Bar(m.DividerX + 1, m.TitleBarBottom + 1, m.ScreenRight, m.DividerY - 1);
-        break;
+        return {m.DividerX + 1, m.TitleBarBottom + 1, m.ScreenRight, m.DividerY - 1};
     case 3:
-        Bar(m.DividerX + 1, m.DividerY + 1, m.ScreenRight, m.StatusStripTop - 1);
-        break;
-    case 4:
-        Bar(m.ScreenLeft, m.StatusStripTop + 1, m.ScreenRight, m.ScreenBottom);
-        break;
+        return {m.DividerX + 1, m.DividerY + 1, m.ScreenRight, m.StatusStripTop - 1};
     default:
-        break;
+        return {m.ScreenLeft, m.StatusStripTop + 1, m.ScreenRight, m.ScreenBottom};
     }
+}
+
+void FillModelPanel(int panel, int colour) {
+    if (panel < 1 || panel > 4) {
+        return;
+    }
+    const PixelBox box = ModelPanelBox(panel);
+    SetFillStyle(SolidFill, colour);
+    Bar(ClipToPixel(box.left), ClipToPixel(box.top), ClipToPixel(box.right),
+        ClipToPixel(box.bottom));
 }
 
 void DrawModelScreen(std::string_view title) {

@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "draw/label_room.h"
 #include "platform/graph.h"
 #include "platform/types.h"
 
@@ -15,6 +16,8 @@ inline constexpr Real AngleError = -999.0;
 
 // Frame lines, title bar and the title text at (x, y).
 void DrawModelFrame(int x, int y, std::string_view title);
+// The pixels of panel 1..4 (inclusive); views 1, 2 and 3 lie in panels 1, 2 and 3.
+PixelBox ModelPanelBox(int panel);
 // Fills panel 1..4 with a solid bar in the colour.
 void FillModelPanel(int panel, int colour);
 

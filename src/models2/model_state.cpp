@@ -15,6 +15,7 @@ Real AxisEnd = 0.99;
 Real HeadSize = 0.06;
 bool HorizontalAxisRight = true;
 bool AutoLabels = false;
+bool LabelsKeptClear = false;
 std::array<AxisEntry, AxisTableSize + 1> AxisTable = {};
 std::array<PhasorEntry, PhasorTableSize + 1> PhasorTable = {};
 std::array<DiagramPoint, DiagramPointCount> DiagramPoints = {};
@@ -45,6 +46,7 @@ void ResetModelState() {
     HeadSize = 0.06;
     HorizontalAxisRight = true;
     AutoLabels = false;
+    LabelsKeptClear = false;
 
     for (int k = 1; k <= AxisTableSize; ++k) {
         AxisEntry& axis = AxisTable[k];

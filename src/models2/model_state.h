@@ -77,6 +77,11 @@ extern Real AxisEnd;
 extern Real HeadSize;            // head length of the axes, fraction of the view's scale x
 extern bool HorizontalAxisRight; // true: the horizontal axis arrow points right
 extern bool AutoLabels;          // true: labels are placed automatically
+// True: a label that would leave its view's panel or cover an axis label moves to the nearest
+// free place. The models set it for data other than the built-in, whose pictures stay as they
+// always were (the built-in synchronous machine writes a label across the divider at a few
+// operating points).
+extern bool LabelsKeptClear;
 // Indexed 1..AxisTableSize; entry 0 is unused.
 extern std::array<AxisEntry, AxisTableSize + 1> AxisTable;
 // Indexed 1..PhasorTableSize; entry 0 is unused.

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "draw/label_room.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
@@ -90,6 +94,37 @@ std::int64_t AxisTextShift(int k) {
     return k == 1 ? 8 * std::int64_t{CharCount(AxisTable[k].AxisText)} - 8 : 0;
 }
 
+// The cells that the axis labels of the view ink: the boxes a phasor's label keeps off.
+std::vector<PixelBox> AxisLabelInk(int view) {
+    std::vector<PixelBox> boxes;
+    for (int k = 1; k <= AxisTableSize; ++k) {
+        const Pixel p = AxisLabelPosition(view, k);
+        if (const auto ink = TextInkBox(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText)) {
+            boxes.push_back(*ink);
+        }
+    }
+    return boxes;
+}
+
+// The move that keeps a label's three lines, written at x with their tops at the three y, in
+// the view's panel and off the axis labels while LabelsKeptClear: none while they already
+// are, so that a label stands where its rule puts it whenever it can.
+PixelMove KeepLabelClear(int view, std::span<const PixelBox> axisInk, const PhasorEntry& e,
+                         std::int64_t x, std::int64_t yAbove, std::int64_t yText,
+                         std::int64_t yBelow) {
+    if (!LabelsKeptClear) {
+        return {};
+    }
+    const std::optional<PixelBox> ink =
+        UnionBox(UnionBox(TextInkBox(x, yAbove, e.LabelAbove), TextInkBox(x, yText, e.LabelText)),
+                 TextInkBox(x, yBelow, e.LabelBelow));
+    if (!ink) {
+        return {};
+    }
+    const PixelBox room[] = {ModelPanelBox(view)};
+    return MoveIntoRoom(*ink, room, axisInk);
+}
+
 // Anchor of a phasor's label at fixed placement: From + (To - From) * (1 - LabelPos), moved
 // by the label offset and the phasor's shift (both counted with y upwards).
 Pixel FixedLabelPosition(int view, int i) {
@@ -167,7 +202,7 @@ const LabelBoxData& BoxInOrder(int j) {
     return j <= AxisTableSize ? AxisLabelBox[j] : PhasorLabelBox[j - AxisTableSize];
 }
 
-void PlacePhasorLabel(int view, int i) {
+void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk) {
     PhasorEntry& e = PhasorTable[i];
     LabelBoxData& box = PhasorLabelBox[i];
     box = LabelBoxData{};
@@ -179,13 +214,21 @@ void PlacePhasorLabel(int view, int i) {
     box.tx = -Round(8 * longest / 3.0);
     box.ty = -4 + (e.LabelAbove.empty() ? 0 : 2) - (e.LabelBelow.empty() ? 0 : 2);
 
+    // The box stands where the label would be drawn, kept in its panel and off the axis
+    // labels; the collision test sees it there. It moves only when LabelPos does.
+    const auto standAtLabelPos = [&] {
+        const Pixel anchor = FixedLabelPosition(view, i);
+        const std::int64_t x = anchor.x + box.tx + 1;
+        const std::int64_t y = anchor.y + box.ty;
+        const PixelMove move = KeepLabelClear(view, axisInk, e, x, y - 4, y + 1, y + 6);
+        box.X = ClipToPixel(anchor.x + move.dx);
+        box.Y = ClipToPixel(anchor.y + move.dy);
+    };
+    standAtLabelPos();
     bool drop = !e.Visible;
     const int self = AxisTableSize + i;
     int j = 1;
     while (j < self) {
-        const Pixel anchor = FixedLabelPosition(view, i);
-        box.X = ClipToPixel(anchor.x);
-        box.Y = ClipToPixel(anchor.y);
         const LabelBoxData& other = BoxInOrder(j);
         // An all-zero box (an empty axis text, a dropped label) takes no room.
         const bool collision = !IsEmptyBox(other) && Collides(box, other);
@@ -211,7 +254,12 @@ void PlacePhasorLabel(int view, int i) {
             box = LabelBoxData{};
             return;
         }
-        j = collision ? 1 : j + 1;
+        if (collision) {
+            standAtLabelPos();
+            j = 1;
+        } else {
+            ++j;
+        }
     }
 }
 
@@ -221,7 +269,7 @@ void DrawAxisLabel(int view, int k, int colour) {
     TextAt(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText);
 }
 
-void DrawPhasorLabel(int view, int i, int colour) {
+void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axisInk) {
     const PhasorEntry& e = PhasorTable[i];
     if (!e.Visible) {
         return;
@@ -229,9 +277,12 @@ void DrawPhasorLabel(int view, int i, int colour) {
     SetColor(colour);
     if (!AutoLabels) {
         const Pixel p = FixedLabelPosition(view, i);
-        TextAt(p.x, p.y - 5, e.LabelAbove);
-        TextAt(p.x, p.y, e.LabelText);
-        TextAt(p.x, p.y + 5, e.LabelBelow);
+        const PixelMove move = KeepLabelClear(view, axisInk, e, p.x, p.y - 5, p.y, p.y + 5);
+        const std::int64_t x = p.x + move.dx;
+        const std::int64_t y = p.y + move.dy;
+        TextAt(x, y - 5, e.LabelAbove);
+        TextAt(x, y, e.LabelText);
+        TextAt(x, y + 5, e.LabelBelow);
         return;
     }
     const LabelBoxData& box = PhasorLabelBox[i];
@@ -288,8 +339,9 @@ NamedTextTable PhasorDiagramTexts() {
 
 void PlaceLabels(int view) {
     PlaceAxisBoxes(view);
+    const std::vector<PixelBox> axisInk = AxisLabelInk(view);
     for (int i = 1; i <= UsedEntries(); ++i) {
-        PlacePhasorLabel(view, i);
+        PlacePhasorLabel(view, i, axisInk);
     }
 }
 
@@ -347,7 +399,8 @@ void DrawDiagramView(int view) {
     for (int k = 1; k <= AxisTableSize; ++k) {
         DrawAxisLabel(view, k, axisColour);
     }
+    const std::vector<PixelBox> axisInk = AxisLabelInk(view);
     for (int i = 1; i <= count; ++i) {
-        DrawPhasorLabel(view, i, axisColour);
+        DrawPhasorLabel(view, i, axisColour, axisInk);
     }
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draw/panel_number.h"
 #include "draw/scale_series.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
@@ -113,7 +114,7 @@ constexpr TextTable<Txt> Texts = {
      "KELVANOR 2.0            Synchronous machine - phasor diagram"},
     // The second column of the key lines starts at the same cell in both languages.
     {Txt::KeyTorque, " [+]/[-] - Inneres Moment erhöhen / senken    [A] - Strombeläge darstellen",
-     " [+]/[-] - internal torque up / down          [A] - show current loadings"},
+     " [+]/[-] - internal torque up / down          [A] - current loadings on/off"},
     {Txt::KeyExcitation, " [*]/[÷] - Erregerstrom   erhöhen / senken    [S] - Bezugsgröße wechseln",
      " [*]/[÷] - field current   up / down          [S] - change reference quantity"},
     {Txt::KeyExit, " [SPACE] - Ende                               [D] - System um 90° drehen",
@@ -697,7 +698,7 @@ void SetRotatedAxes() {
 // The settings, the values panel and the model quantities behind the diagram.
 void PublishSynchronousValues() {
     const SynchronousQuantities& q = sync.q;
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "synchronous_diagram");
     AddValue(values, "Mi", sync.Mi / sync.machine.MiMax * 100.0, "%");
     AddValue(values, "I'f", sync.If / sync.machine.IfMax * 100.0, "%");
     AddValue(values, "Phi", Degrees(q.Phi), "°");
@@ -721,13 +722,13 @@ void ShowSynchronousValues() {
     SetFillStyle(SolidFill, ColorScheme.PanelColor2);
     Bar(547, 239, 600, 301);
     SetColor(White);
-    OutTextXY(469, 242,
-              " Mi     : " + FormatReal(sync.Mi / sync.machine.MiMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 252,
-              " I'f    : " + FormatReal(sync.If / sync.machine.IfMax * 100.0, 4, 0) + " %");
-    OutTextXY(469, 272, " Phi    : " + FormatReal(Degrees(q.Phi), 4, 0) + " °");
-    OutTextXY(469, 282, " Theta  : " + FormatReal(Degrees(q.Theta), 4, 0) + " °");
-    OutTextXY(469, 292, " Beta   : " + FormatReal(Degrees(q.Beta), 4, 0) + " °");
+    // Whole percent and degrees; a value just below zero reads 0, not -0.
+    const auto shown = [](Real value) { return WithoutNegativeZero(FormatReal(value, 4, 0)); };
+    OutTextXY(469, 242, " Mi     : " + shown(sync.Mi / sync.machine.MiMax * 100.0) + " %");
+    OutTextXY(469, 252, " I'f    : " + shown(sync.If / sync.machine.IfMax * 100.0) + " %");
+    OutTextXY(469, 272, " Phi    : " + shown(Degrees(q.Phi)) + " °");
+    OutTextXY(469, 282, " Theta  : " + shown(Degrees(q.Theta)) + " °");
+    OutTextXY(469, 292, " Beta   : " + shown(Degrees(q.Beta)) + " °");
     SetColor(White);
     Line(426, 312, 666, 312);
     PublishSynchronousValues();
@@ -774,6 +775,7 @@ void InitSynchronousModel() {
     const SynchronousDiagramData& data = CurrentMachineData().SynchronousDiagram;
     sync.machine = MachineOf(data);
     sync.scales = SynchronousScalesFor(data);
+    LabelsKeptClear = !IsBuiltIn(data);
     const OperatingPoint entry = EntryPoint(sync.machine);
     sync.Mi = entry.Mi;
     sync.If = entry.If;

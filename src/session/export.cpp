@@ -34,6 +34,15 @@ DataTable& StartValueTable(std::string_view table) {
                                     std::string(Texts(Txt::Unit))});
 }
 
+DataTable& StartMachineValueTable(std::string_view table, std::string_view dataTable) {
+    DataTable& values = StartValueTable(table);
+    const MachineData& data = CurrentMachineData();
+    if (!data.Title.empty() && MachineDataSetsTable(data, dataTable)) {
+        AddTextValue(values, MachineDataTitleName(), data.Title);
+    }
+    return values;
+}
+
 DataTable& StartMachineValueTable(std::string_view table) {
     DataTable& values = StartValueTable(table);
     const std::string& title = CurrentMachineData().Title;

@@ -17,8 +17,12 @@ void BeginScreenTables();
 
 // The value table of that name, emptied (header name,value,unit).
 DataTable& StartValueTable(std::string_view table);
-// The value table of a screen that runs on the machine data: as StartValueTable, and while the
-// data in force has a title, a first row naming it ("Maschinendaten" / "Machine data").
+// The value table of a screen that shows the machine data's table dataTable (named as in a data
+// file, "phase_shifter"): as StartValueTable, and while the data in force has a title and its
+// file set that table, a first row naming it ("Maschinendaten" / "Machine data"), so that the
+// title stands only over the values the file gave.
+DataTable& StartMachineValueTable(std::string_view table, std::string_view dataTable);
+// The same for a screen that names no table: the title row whenever the data has a title.
 DataTable& StartMachineValueTable(std::string_view table);
 // One quantity; shownDecimals are the decimals the screen draws it with.
 void AddValue(DataTable& table, std::string_view name, Real value, std::string_view unit,

@@ -962,6 +962,7 @@ bool ParseMachineData(std::string_view text, std::string_view fileName, MachineD
         if (table == nullptr) {
             return reader.Fail(line, Fill(Texts(Txt::NotATable), {EscapedText(key.str())}));
         }
+        result.TablesSet.names.emplace_back(key.str());
         for (const auto& [name, value] : *table) {
             const MachineValueInfo* info = FindValue(key.str(), name.str());
             if (info == nullptr) {

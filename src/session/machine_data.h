@@ -7,11 +7,13 @@
 // each screen over its keys live beside the screens (shell/machine_checks.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/language.h"
 #include "platform/types.h"
@@ -85,8 +87,17 @@ struct LoadStepData {
     bool operator==(const LoadStepData&) const = default;
 };
 
+// The tables a data file set, by their names in it ("induction_real"), so that the data's
+// title stands only over what the file gave. Where data came from takes no part in comparing
+// data: two sets with the same values are equal whichever tables a file named.
+struct TablesSetByFile {
+    std::vector<std::string> names;
+    bool operator==(const TablesSetByFile&) const { return true; }
+};
+
 struct MachineData {
     std::string Title; // the data's own name; empty for the built-in data
+    TablesSetByFile TablesSet;
     PhaseShifterData PhaseShifter;
     InductionMachineData InductionModel{1000.0, 1.0, 3.0, 1.0, 3.0, 10.0, 40.0, 60.0};
     InductionMachineData InductionReal{380.0, 0.1, 1.0, 0.73, 3.7, 78.87, 1000.0, 50.0};
@@ -97,6 +108,12 @@ struct MachineData {
     LoadStepData LoadStep;
     bool operator==(const MachineData&) const = default;
 };
+
+// Whether the data's file set the table (named as in the file); never for the built-in data.
+inline bool MachineDataSetsTable(const MachineData& data, std::string_view table) {
+    return std::find(data.TablesSet.names.begin(), data.TablesSet.names.end(), table) !=
+           data.TablesSet.names.end();
+}
 
 // The values built into the program.
 const MachineData& BuiltInMachineData();

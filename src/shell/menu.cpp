@@ -123,9 +123,9 @@ constexpr TextTable<Txt> Texts = {
     {Txt::InductionTitle, "                  Menue - Asynchronmaschinen                  ",
      "                  Menu - Induction machines                   "},
     {Txt::InductionSingleFed, "       [1]    einfachgespeiste Asynchronmaschine ",
-     "       [1]    singly-fed induction machine       "},
+     "       [1]    Singly-fed induction machine       "},
     {Txt::InductionDoublyFed, "       [2]    doppeltgespeiste Asynchronmaschine ",
-     "       [2]    doubly-fed induction machine       "},
+     "       [2]    Doubly-fed induction machine       "},
     {Txt::SingleFedTitle, "                  Menue: einfachgespeiste Asynchronmaschinen",
      "                  Menu: singly-fed induction machines       "},
     {Txt::SingleFedPhasors, "       [1]    Zeigerdiagramm der Ströme und Spannungen ",
@@ -145,7 +145,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CylindricalTitle, "                  Menue - Vollpolsynchronmaschine           ",
      "                  Menu - Cylindrical-rotor synchronous machine"},
     {Txt::CylindricalCondenser, "       [1]    Zeigerdiagramm im Phasenschieberbetrieb ",
-     "       [1]    Phasor diagram as synchronous condenser "},
+     "       [1]    Phasor diagram for operation as a synchronous condenser "},
     {Txt::CylindricalPhasors, "       [2]    Zeigerdiagramm der Ströme und Spannungen ",
      "       [2]    Phasor diagram of the currents and voltages "},
     {Txt::CylindricalLoadStep, "       [3]    Einschwingverhalten beim Lastsprung      ",
@@ -159,7 +159,7 @@ constexpr TextTable<Txt> Texts = {
     {Txt::SalientPhasors, "       [1]    Zeigerdiagramm der Ströme               ",
      "       [1]    Phasor diagram of the currents          "},
     {Txt::SalientXdEqualsXq, "       [2]    Zeigerdiagramm der Ströme ( Sonderfall Xd = Xq )",
-     "       [2]    Phasor diagram of the currents ( special case Xd = Xq )"},
+     "       [2]    Phasor diagram of the currents (special case Xd = Xq)"},
     {Txt::WindingTitle, "                  Drehstromwicklung (Zweischichtwicklung)   ",
      "                  Three-phase winding (double-layer winding)"},
     {Txt::WindingQuestion, "       Welchen Datensatz möchten Sie verwenden?  ",
@@ -170,9 +170,9 @@ constexpr TextTable<Txt> Texts = {
     {Txt::WindingFile4, "       [4]    DAHL4.DAT ", "       [4]    DAHL4.DAT "},
     {Txt::WindingFile5, "       [5]    SPSZW2.DAT ", "       [5]    SPSZW2.DAT "},
     {Txt::WindingFile6, "       [6]    SPSZW3.DAT ", "       [6]    SPSZW3.DAT "},
-    // The winding menu's space-bar line names an end, yet the space bar there returns to the
-    // main menu like that of every submenu.
-    {Txt::WindingExit, "     [SPACE]  ENDE", "     [SPACE]  EXIT"},
+    // The winding menu's German space-bar line names an end, yet the space bar there returns to
+    // the main menu like that of every submenu, as the English line says.
+    {Txt::WindingExit, "     [SPACE]  ENDE", "     [SPACE]  Main menu"},
 };
 
 enum class MenuId {

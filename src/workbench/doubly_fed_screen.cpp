@@ -16,6 +16,7 @@
 
 #include "draw/complex.h"
 #include "draw/lines.h"
+#include "draw/text_cells.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
@@ -58,7 +59,7 @@ constexpr TextTable<Txt> Texts = {
      "[+]/[-] change slip     [1]-[3] change arrow width     [N] normal view"},
     {Txt::KeyLine2,
      "[S] Kreuze Speichern    [5]/[6] Blindkompo. B1 ändern  [B] Beschriften an/aus ",
-     "[S] save locus points   [5]/[6] change B1 (reactive)   [B] labels on/off"},
+     "[S] keep locus points   [5]/[6] change B1 (reactive)   [B] labels on/off"},
     {Txt::KeyLine3, "[SPACE] Ende            [8]/[9] Wirkkompon. W1 ändern  [K] Kreuze an/aus",
      "[SPACE] exit            [8]/[9] change W1 (active)     [K] locus points on/off"},
     {Txt::AxisActive, "Wirkstromkomponente", "active component"},
@@ -66,11 +67,11 @@ constexpr TextTable<Txt> Texts = {
     {Txt::AxisReactive2, "komponente", "component"},
     {Txt::PanelB1, "Blindkompo. B1 :", "React. comp. B1:"},
     {Txt::PanelW1, "Wirkkompon. W1 :", "Active comp. W1:"},
-    {Txt::PanelMaxTorque, "max. Moment :   ", "max. torque :   "},
+    {Txt::PanelMaxTorque, "max. Moment :   ", "Breakdown torque:"},
     {Txt::PanelSlip, "Schlupf Gamma : ", "Slip Gamma :    "},
-    {Txt::CsvMaxTorque, "max. Moment", "max. torque"},
-    {Txt::CsvSlipGamma, "Schlupf Gamma", "slip Gamma"},
-    {Txt::CsvSlip, "Schlupf", "slip"},
+    {Txt::CsvMaxTorque, "max. Moment", "Breakdown torque"},
+    {Txt::CsvSlipGamma, "Schlupf Gamma", "Slip Gamma"},
+    {Txt::CsvSlip, "Schlupf", "Slip"},
 };
 
 enum class CheckTxt {
@@ -95,7 +96,7 @@ constexpr TextTable<CheckTxt> CheckTexts = {
     {CheckTxt::CurveOffChart, "die Kennlinie verlässt ihr Diagramm",
      "the characteristic leaves its chart"},
     {CheckTxt::NoScale, "die Zeiger passen bei keinem Maßstab in das Diagramm",
-     "the phasors fit the diagram at no scale"},
+     "no scale fits the phasors into the diagram"},
 };
 
 constexpr Real InsetX = 4.0 / 265.0;
@@ -292,14 +293,17 @@ void DrawValues() {
         {220, Texts(Txt::PanelMaxTorque), st.largestTorque, 565, Texts(Txt::CsvMaxTorque)},
         {240, Texts(Txt::PanelSlip), Now().OperatingValue, 530, Texts(Txt::CsvSlipGamma)},
     };
+    // A label longer than the German one (the English "Breakdown torque:") takes a cell of the
+    // number's leading blank, so that the row stays inside the screen.
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
         Bar(row.barX, row.y - 5 + dy, 638, row.y + 10 + dy);
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetColor(White);
-        OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, 6, 2));
+        const int width = std::min(6, 22 - TextCells(row.label));
+        OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, width, 2));
     }
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "doubly_fed");
     for (const auto& row : rows) {
         AddValue(values, row.name, row.value, "", 2);
     }

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "draw/label_room.h"
 #include "draw/lines.h"
+#include "draw/panel_number.h"
 #include "draw/scale_series.h"
 #include "draw/text_cells.h"
 #include "platform/graph.h"
@@ -50,24 +53,24 @@ constexpr TextTable<Txt> Texts = {
     {Txt::SubtitleNormal, "    - reale Daten -", "    - real data -"},
     {Txt::KeyLine1Normal,
      "[+]/[-] Drehzahl ändern    [G] große Darstellung         [I] Strom    darstellen",
-     "[+]/[-] change speed       [G] large view                [I] show current"},
+     "[+]/[-] change speed       [G] large view                [I] currents on/off"},
     {Txt::KeyLine1Large,
      "[+]/[-] Drehzahl ändern    [N] normale Darstellung       [I] Strom    darstellen",
-     "[+]/[-] change speed       [N] normal view               [I] show current"},
+     "[+]/[-] change speed       [N] normal view               [I] currents on/off"},
     {Txt::KeyLine2Model,
      "[1]-[3] Pfeildicke ändern  [R] reale Daten ausgeben      [U] Spannung darstellen",
-     "[1]-[3] change arrow width [R] use real data             [U] show voltage"},
+     "[1]-[3] change arrow width [R] use real data             [U] voltages on/off"},
     {Txt::KeyLine2Real,
      "[1]-[3] Pfeildicke ändern  [M] Modelldaten ausgeben      [U] Spannung darstellen",
-     "[1]-[3] change arrow width [M] use model data            [U] show voltage"},
+     "[1]-[3] change arrow width [M] use model data            [U] voltages on/off"},
     {Txt::KeyLine3,
      "[SPACE] Ende               [K] Kreuze zeichnen an/aus    [S] Beschriftung an/aus",
      "[SPACE] exit               [K] locus points on/off       [S] labels on/off"},
     {Txt::SlipPanel, "Schlupf : ", "Slip    : "},
-    {Txt::CsvDataSet, "Datensatz", "data set"},
+    {Txt::CsvDataSet, "Datensatz", "Data set"},
     {Txt::CsvRealData, "reale Daten", "real data"},
     {Txt::CsvModelData, "Modelldaten", "model data"},
-    {Txt::CsvSlip, "Schlupf", "slip"},
+    {Txt::CsvSlip, "Schlupf", "Slip"},
 };
 
 // The texts that come with the data in force: the subtitle with the data's title and the data
@@ -117,8 +120,9 @@ constexpr int VoltageArrowTail = 380;
 
 struct InductionScreenState {
     std::array<InductionDisplay, 2> sets; // the model and the real data set of the data in force
-    std::string title;                    // the data's title, empty for the built-in data
-    InductionDisplay data;                // the loaded set
+    // The data's title over each set whose table its file set; empty over the built-in sets.
+    std::array<std::string, 2> titles;
+    InductionDisplay data; // the loaded set
     InductionSolution solution;
     void reset() { *this = InductionScreenState{}; }
 } st;
@@ -129,6 +133,14 @@ WorkbenchSettings& Now() {
 
 bool RealData() {
     return Now().DataSet == RealSet;
+}
+
+// The loaded set's table in a data file, and the title that stands over it.
+std::string_view DataTableName() {
+    return RealData() ? "induction_real" : "induction_model";
+}
+const std::string& Title() {
+    return st.titles[static_cast<std::size_t>(RealData() ? RealSet : ModelSet)];
 }
 
 std::string KeyLine(int line) {
@@ -174,11 +186,11 @@ std::string FirstCells(std::string_view text, int cells) {
     return std::string(text.substr(0, k));
 }
 
-// The subtitle with the data's title: "- reale Daten: TITLE -" on the real set, "- TITLE -" on
-// the model set, centred under the title line as the plain subtitle is and kept in the free
-// band beside it: in the normal view the row y = 30 left of the torque chart (x < 368), in the
-// large view the row y = 15 right of the Re axis's label (x 168..447), above the diagram area.
-// A title too long for the band ends in "...".
+// The subtitle with the data's title over a set its file set: "- reale Daten: TITLE -" on the
+// real set, "- TITLE -" on the model set, centred under the title line as the plain subtitle
+// is and kept in the free band beside it: in the normal view the row y = 30 left of the torque
+// chart (x < 368), in the large view the row y = 15 right of the Re axis's label (x 168..447),
+// above the diagram area. A title too long for the band ends in "...".
 void DrawTitledSubtitle() {
     const int view = Now().ViewMode;
     const std::string prefix(RealData() ? DataTexts(DataTxt::RealTitled) : "- ");
@@ -189,7 +201,7 @@ void DrawTitledSubtitle() {
     const int roomLeft = view == 0 ? 0 : 168;
     const int roomRight = view == 0 ? 368 : 448; // the first pixel column outside the band
     const int roomCells = (roomRight - roomLeft) / 8;
-    std::string title = st.title;
+    std::string title = Title();
     const int fixedCells = TextCells(prefix) + TextCells(suffix);
     if (fixedCells + TextCells(title) > roomCells) {
         title = FirstCells(title, std::max(0, roomCells - fixedCells - 3));
@@ -224,12 +236,12 @@ void DrawFrame() {
     title.LargeLine = Texts(Txt::TitleLarge);
     title.NormalLine1 = Texts(Txt::TitleLine1);
     title.NormalLine2 = Texts(Txt::TitleLine2);
-    if (RealData() && st.title.empty()) {
+    if (RealData() && Title().empty()) {
         title.LargeSubtitle = Texts(Txt::SubtitleLarge);
         title.NormalSubtitle = Texts(Txt::SubtitleNormal);
     }
     DrawTitleBox(title);
-    if (!st.title.empty()) {
+    if (!Title().empty()) {
         DrawTitledSubtitle();
     }
 
@@ -293,19 +305,37 @@ bool AnyDisplay() {
            wb.previous.VoltageDisplayOn;
 }
 
+// The rectangles that every redraw clears in the view: the diagram's area. Phasor tips and labels
+// stay inside them, so that the next redraw leaves nothing of them behind.
+std::vector<PixelBox> DiagramArea(int view) {
+    std::vector<PixelBox> area = {{10, 90 - 65 * view, 69, 280},
+                                  {70, 90 - 65 * view, 235, 408},
+                                  {236, 140, 353, 408},
+                                  {354, 155 - 20 * view, 448, 360}};
+    if (view == 1) {
+        // The chart's place.
+        area.push_back({449, 20, ScreenWidth - 1, 390});
+    }
+    return area;
+}
+
 void ClearDiagram() {
     if (!AnyDisplay()) {
         return;
     }
-    const int view = Now().ViewMode;
     SetFillStyle(SolidFill, Black);
-    Bar(10, 90 - 65 * view, 69, 280);
-    Bar(70, 90 - 65 * view, 235, 408);
-    Bar(236, 140, 353, 408);
-    Bar(354, 155 - 20 * view, 448, 360);
-    if (view == 1) {
-        Bar(449, 20, 640, 390);
+    for (const PixelBox& box : DiagramArea(Now().ViewMode)) {
+        Bar(ClipToPixel(box.left), ClipToPixel(box.top), ClipToPixel(box.right),
+            ClipToPixel(box.bottom));
     }
+}
+
+// Where the axes' labels "Re" and "Im" stand.
+PixelPoint ReLabelAt() {
+    return {Workbench().PhasorPoints[1].x + 5, 70 - 60 * Now().ViewMode};
+}
+PixelPoint ImLabelAt() {
+    return {30 + 40 * Now().ViewMode, Workbench().PhasorPoints[1].y - 3};
 }
 
 void DrawAxes() {
@@ -314,8 +344,8 @@ void DrawAxes() {
     ThinArrow(p1.x, p1.y, p1.x, 70 - 60 * view, LightGray);
     ThinArrow(290 + 80 * view, p1.y, 50 + 40 * view, p1.y, LightGray);
     SetColor(White);
-    OutTextXY(p1.x + 5, 70 - 60 * view, "Re");
-    OutTextXY(30 + 40 * view, p1.y - 3, "Im");
+    OutTextXY(ReLabelAt().x, ReLabelAt().y, "Re");
+    OutTextXY(ImLabelAt().x, ImLabelAt().y, "Im");
 }
 
 void DrawArrows() {
@@ -360,6 +390,21 @@ void DrawArrows() {
     }
 }
 
+// The label text k written at (x, y), moved where it would leave the diagram's area or cover an
+// axis label: a redraw clears only that area, and the axis labels stay readable. With the
+// built-in data every label fits where its rule puts it.
+PixelPoint KeptClear(int k, PixelPoint at) {
+    const std::optional<PixelBox> ink =
+        TextInkBox(at.x, at.y, Workbench().LabelTexts[static_cast<std::size_t>(k)]);
+    if (!ink) {
+        return at;
+    }
+    const PixelBox axes[] = {*TextInkBox(ReLabelAt().x, ReLabelAt().y, "Re"),
+                             *TextInkBox(ImLabelAt().x, ImLabelAt().y, "Im")};
+    const PixelMove move = MoveIntoRoom(*ink, DiagramArea(Now().ViewMode), axes);
+    return {ClipToPixel(at.x + move.dx), ClipToPixel(at.y + move.dy)};
+}
+
 void Label(int k, PixelPoint at) {
     OutTextXY(at.x, at.y, Workbench().LabelTexts[static_cast<std::size_t>(k)]);
 }
@@ -381,40 +426,49 @@ void DrawLabels() {
     l[10] = {(p[6].x + p[7].x) / 2, (p[6].y + p[7].y) / 2};
 
     const bool model = !RealData();
+    // Where each label is written; the real data set writes labels 4 and 5 beside theirs.
+    std::array<PixelPoint, 11> at = l;
+    if (!model) {
+        at[4].x += 4;
+        at[5].x -= 15;
+    }
+    for (std::size_t k = 1; k < at.size(); ++k) {
+        at[k] = KeptClear(static_cast<int>(k), at[k]);
+    }
     if (wb.now.CurrentDisplayOn) {
         if (MonoMode && model) {
             SetColor(Black);
-            OutTextXY(l[4].x, l[4].y, "██");
+            OutTextXY(at[4].x, at[4].y, "██");
         }
         SetColor(White);
         if (model) {
             for (int k : {1, 2, 3, 4}) {
                 if (k != 3 || s >= 0.01) {
-                    Label(k, l[static_cast<std::size_t>(k)]);
+                    Label(k, at[static_cast<std::size_t>(k)]);
                 }
             }
         } else {
-            Label(4, {l[4].x + 4, l[4].y});
+            Label(4, at[4]);
         }
     }
     if (wb.now.VoltageDisplayOn) {
         if (MonoMode && model) {
             SetColor(Black);
-            OutTextXY(l[5].x, l[5].y, "███");
+            OutTextXY(at[5].x, at[5].y, "███");
             if (s >= 0.01) {
-                OutTextXY(l[7].x - 1, l[7].y, "████████▌");
+                OutTextXY(at[7].x - 1, at[7].y, "████████▌");
             }
         }
         SetColor(White);
         if (model) {
             for (int k : {5, 6, 7, 8, 9, 10}) {
                 if ((k != 7 && k != 8) || s >= 0.01) {
-                    Label(k, l[static_cast<std::size_t>(k)]);
+                    Label(k, at[static_cast<std::size_t>(k)]);
                 }
             }
         } else {
-            Label(5, {l[5].x - 15, l[5].y});
-            Label(6, l[6]);
+            Label(5, at[5]);
+            Label(6, at[6]);
         }
     }
 }
@@ -429,23 +483,50 @@ void DrawDiagram() {
     }
 }
 
+// The value table's numbers: 7:0 on the built-in data; on other data as many decimals as show
+// three significant digits within the five cells after the blank that follows the "=" (a whole
+// number takes the cells it needs; I'r is negated, so that it shows with a minus sign).
+struct PanelRow {
+    int y;
+    Real value;
+};
+std::array<PanelRow, 10> PanelRows() {
+    const InductionSolution& so = st.solution;
+    return {{{240, so.IsAbs},
+             {255, -so.IrAbs},
+             {270, so.ImuAbs},
+             {285, so.IFeAbs},
+             {305, st.data.Circuit.Us},
+             {320, so.UshAbs},
+             {335, so.XsIsAbs},
+             {350, so.RsIsAbs},
+             {365, so.XrIrAbs},
+             {380, so.RrIrAbs}}};
+}
+constexpr int PanelWidth = 7;
+constexpr int PanelRoom = 5;
+
+std::string PanelText(Real value) {
+    return st.data.BuiltIn ? FormatReal(value, PanelWidth, 0)
+                           : PanelNumber(value, PanelWidth, 0, PanelRoom);
+}
+int PanelShownDecimals(Real value) {
+    return st.data.BuiltIn ? 0 : PanelDecimals(value, 0, PanelRoom);
+}
+
 // The settings and the value table (shown in the normal view) as data tables.
 void PublishValues() {
-    const InductionSolution& so = st.solution;
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", DataTableName());
     AddTextValue(values, Texts(Txt::CsvDataSet),
                  Texts(RealData() ? Txt::CsvRealData : Txt::CsvModelData));
     AddValue(values, Texts(Txt::CsvSlip), Now().OperatingValue, "", 2);
-    AddValue(values, "Is", so.IsAbs, "A");
-    AddValue(values, "I'r", -so.IrAbs, "A");
-    AddValue(values, "Iµ", so.ImuAbs, "A");
-    AddValue(values, "IFe", so.IFeAbs, "A");
-    AddValue(values, "Us", st.data.Circuit.Us, "V");
-    AddValue(values, "Ush", so.UshAbs, "V");
-    AddValue(values, "jXsσ*Is", so.XsIsAbs, "V");
-    AddValue(values, "Rs*Is", so.RsIsAbs, "V");
-    AddValue(values, "jX'rσ*I'r", so.XrIrAbs, "V");
-    AddValue(values, "R'r/s*I'r", so.RrIrAbs, "V");
+    const char* names[] = {"Is",  "I'r",     "Iµ",    "IFe",       "Us",
+                           "Ush", "jXsσ*Is", "Rs*Is", "jX'rσ*I'r", "R'r/s*I'r"};
+    const std::array<PanelRow, 10> rows = PanelRows();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        AddValue(values, names[k], rows[k].value, k < 4 ? "A" : "V",
+                 PanelShownDecimals(rows[k].value));
+    }
     PublishWorkbenchTables(
         {{Texts(Txt::CsvSlip), ""}, 1.0, {"M", ""}, {"Re(Is)", "A"}, {"Im(Is)", "A"}});
 }
@@ -467,21 +548,13 @@ void DrawValues() {
 }
 
 void DrawNormalPanel() {
-    const InductionSolution& so = st.solution;
+    // The bar reaches the cell after the "=", which only a six-digit number fills.
     SetFillStyle(SolidFill, Black);
-    Bar(550, 230, 600, 390);
-    SetColor(ModeColor(LightGray, Red));
-    OutTextXY(540, 240, FormatReal(so.IsAbs, 7, 0));
-    OutTextXY(540, 255, FormatReal(-so.IrAbs, 7, 0));
-    OutTextXY(540, 270, FormatReal(so.ImuAbs, 7, 0));
-    OutTextXY(540, 285, FormatReal(so.IFeAbs, 7, 0));
-    SetColor(ModeColor(LightGray, Blue));
-    OutTextXY(540, 305, FormatReal(st.data.Circuit.Us, 7, 0));
-    OutTextXY(540, 320, FormatReal(so.UshAbs, 7, 0));
-    OutTextXY(540, 335, FormatReal(so.XsIsAbs, 7, 0));
-    OutTextXY(540, 350, FormatReal(so.RsIsAbs, 7, 0));
-    OutTextXY(540, 365, FormatReal(so.XrIrAbs, 7, 0));
-    OutTextXY(540, 380, FormatReal(so.RrIrAbs, 7, 0));
+    Bar(548, 230, 600, 390);
+    for (const PanelRow& row : PanelRows()) {
+        SetColor(row.y < 300 ? ModeColor(LightGray, Red) : ModeColor(LightGray, Blue));
+        OutTextXY(540, row.y, PanelText(row.value));
+    }
 }
 
 // The speed axis runs from standstill (s = 1) at the left to synchronous speed at x = 0.93.
@@ -629,7 +702,11 @@ void InductionPhasorScreen() {
     const MachineData& data = CurrentMachineData();
     st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
     st.sets[RealSet] = InductionDisplayFor(InductionCircuitOf(data.InductionReal), true);
-    st.title = data.Title;
+    for (const int set : {ModelSet, RealSet}) {
+        if (MachineDataSetsTable(data, set == RealSet ? "induction_real" : "induction_model")) {
+            st.titles[static_cast<std::size_t>(set)] = data.Title;
+        }
+    }
     RunWorkbench(InductionScreen, {.dataSet = ModelSet,
                                    .operatingValue = st.sets[ModelSet].StartSlip,
                                    .previousOperatingValue = 1.0});
@@ -891,6 +968,7 @@ InductionDisplay BuiltInDisplay(const InductionDataSet& set) {
         std::string(set.CurrentScaleLabel), 260, {50, 63}, {{{241, 110}, {241, 100}}}};
     d.VoltageArrow = {std::string(set.VoltageScaleLabel), 35, {75, 100}, {{{8, 347}, {8, 332}}}};
     d.RealData = set.RealData;
+    d.BuiltIn = true;
     return d;
 }
 
@@ -903,6 +981,7 @@ InductionDisplay InductionDisplayFor(const InductionCircuitData& circuit, bool r
         return builtIn;
     }
     InductionDisplay d = builtIn;
+    d.BuiltIn = false;
     d.Circuit = circuit;
     const std::vector<SlipSolution> slips = SolveReachable(d);
     d.CurrentScale = PickScale(d, slips, TipKind::Current, set.CurrentScale);
@@ -922,19 +1001,8 @@ std::vector<InductionTip> InductionTips(const InductionDisplay& display, Real s,
 }
 
 bool InductionTipInArea(PixelPoint p, int view) {
-    struct Box {
-        int x1, y1, x2, y2;
-    };
-    const Box boxes[] = {
-        {10, 90 - 65 * view, 69, 280},
-        {70, 90 - 65 * view, 235, 408},
-        {236, 140, 353, 408},
-        {354, 155 - 20 * view, 448, 360},
-        {449, 20, view == 1 ? ScreenWidth - 1 : 448, 390}, // the chart's place, large view only
-    };
-    return std::any_of(std::begin(boxes), std::end(boxes), [&](const Box& b) {
-        return p.x >= b.x1 && p.x <= b.x2 && p.y >= b.y1 && p.y <= b.y2;
-    });
+    const PixelBox tip{p.x, p.y, p.x, p.y};
+    return InsideRoom(tip, DiagramArea(view));
 }
 
 namespace {

@@ -54,6 +54,7 @@ struct InductionDisplay {
     InductionScaleArrow CurrentArrow;
     InductionScaleArrow VoltageArrow;
     bool RealData = false;
+    bool BuiltIn = false; // the built-in set's own values, drawn as they always were
 };
 
 // The display of the model (realData false) or real data set with the circuit values: the

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "draw/lines.h"
+#include "draw/panel_number.h"
+#include "draw/text_cells.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
@@ -39,11 +41,13 @@ enum class Txt {
     PanelLoadAngle,
     CsvMaxTorque,
     CsvLoadAngle,
+    AxisRe,
+    AxisIm,
     Count
 };
 constexpr TextTable<Txt> Texts = {
     {Txt::TitleLarge, "Zeigerdiagramm einer Schenkelpolsynchronmaschine",
-     "Phasor diagram of a salient-pole synchr. machine"},
+     "Phasor diagram of a salient-pole synchronous machine"},
     {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
     {Txt::TitleLine2, "Schenkelpolsynchronmaschine", "salient-pole synchronous machine"},
     {Txt::KeyLine1Normal,
@@ -54,15 +58,18 @@ constexpr TextTable<Txt> Texts = {
      "[+]/[-] change angle   [1]-[3] change arrow width     [N] normal view"},
     // %1: the excitation levels of the keys, in a field of ExcitationField characters.
     {Txt::KeyLine2Salient, "[S] Kreuze Speichern   [5]/[6] %1[B] Beschriften an/aus ",
-     "[S] save locus points  [5]/[6] %1[B] labels on/off"},
+     "[S] keep locus points  [5]/[6] %1[B] labels on/off"},
     {Txt::KeyLine2Round, "[S] Kreuze Speichern   [6]     %1[B] Beschriften an/aus ",
-     "[S] save locus points  [6]     %1[B] labels on/off"},
+     "[S] keep locus points  [6]     %1[B] labels on/off"},
     {Txt::KeyLine3, "[SPACE] Ende           [8]/[9] %1[K] Kreuze an/aus",
      "[SPACE] exit           [8]/[9] %1[K] locus points on/off"},
-    {Txt::PanelMaxTorque, "max. Moment  =", "max. torque  ="},
+    {Txt::PanelMaxTorque, "max. Moment  =", "Pull-out torque ="},
     {Txt::PanelLoadAngle, "Polradwinkel =", "Load angle   ="},
-    {Txt::CsvMaxTorque, "max. Moment", "max. torque"},
-    {Txt::CsvLoadAngle, "Polradwinkel", "load angle"},
+    {Txt::CsvMaxTorque, "max. Moment", "Pull-out torque"},
+    {Txt::CsvLoadAngle, "Polradwinkel", "Load angle"},
+    // The axes' names, written as on the other screens in English.
+    {Txt::AxisRe, "RE", "Re"},
+    {Txt::AxisIm, "IM", "Im"},
 };
 
 enum class CheckTxt {
@@ -88,11 +95,11 @@ constexpr TextTable<CheckTxt> CheckTexts = {
     {CheckTxt::TorqueNotFinite, "das Moment ist nicht endlich", "the torque is not finite"},
     {CheckTxt::TorqueNotPositive,
      "das größte Moment der Kennlinie ist nicht positiv (die Kennlinie wird durch es geteilt)",
-     "the largest torque of the characteristic is not positive (the chart is divided by it)"},
+     "the largest torque of the characteristic is not positive (the chart is scaled by it)"},
     {CheckTxt::CurveOffChart, "die Kennlinie verlässt ihr Diagramm",
      "the characteristic leaves its chart"},
     {CheckTxt::NoScale, "die Zeiger passen bei keinem Maßstab in das Diagramm",
-     "the phasors fit the diagram at no scale"},
+     "no scale fits the phasors into the diagram"},
 };
 
 constexpr Real InsetX = 4.0 / 265.0;
@@ -110,6 +117,7 @@ struct SalientPoleState {
     Real unitsPerCurrent = BuiltInUnitsPerCurrent;
     SalientPoleResult result;
     Real largestTorque = 0.0; // of the table in force
+    bool builtIn = true;      // the built-in data: the value panel in its own formats
     void reset() { *this = SalientPoleState{}; }
 } st;
 
@@ -256,8 +264,8 @@ void DrawDiagram() {
     ThinArrow(p[1].x, p[1].y + 200, p[1].x, 70 - 60 * view, LightGray);
     ThinArrow(40 * view + 370, p[1].y, view + 10, p[1].y, LightGray);
     SetColor(White);
-    OutTextXY(p[1].x + 5, 70 - 60 * view, "RE");
-    OutTextXY(40 * view + 10, p[1].y - 11, "IM");
+    OutTextXY(p[1].x + 5, 70 - 60 * view, Texts(Txt::AxisRe));
+    OutTextXY(40 * view + 10, p[1].y - 11, Texts(Txt::AxisIm));
 
     const int c = ModeColor(DarkGray, Red);
     const int bright = ModeColor(White, LightRed);
@@ -323,26 +331,42 @@ void DrawValues() {
         int barBottom;
         std::string_view name; // in the data table
         std::string_view unit;
+        bool fromData; // follows the machine data (the load angle follows the keys alone)
     } rows[] = {
-        {160, " Up =", Up(), 6, 585, 155, 170, "Up", ""},
-        {180, " Us =", Us(), 6, 585, 175, 190, "Us", ""},
-        {200, " Xd =", st.Xd, 6, 585, 195, 210, "Xd", ""},
-        {220, " Xq =", st.Xq, 6, 585, 215, 230, "Xq", ""},
+        {160, " Up =", Up(), 6, 585, 155, 170, "Up", "", true},
+        {180, " Us =", Us(), 6, 585, 175, 190, "Us", "", true},
+        {200, " Xd =", st.Xd, 6, 585, 195, 210, "Xd", "", true},
+        {220, " Xq =", st.Xq, 6, 585, 215, 230, "Xq", "", true},
         {240, Texts(Txt::PanelMaxTorque), st.largestTorque, 7, 585, 235, 250,
-         Texts(Txt::CsvMaxTorque), ""},
+         Texts(Txt::CsvMaxTorque), "", true},
         {255, Texts(Txt::PanelLoadAngle), Now().OperatingValue * 100.0, 7, 573, 250, 270,
-         Texts(Txt::CsvLoadAngle), "°"},
+         Texts(Txt::CsvLoadAngle), "°", false},
+    };
+    // Two decimals each on the built-in data; on other data a number from the data shows three
+    // significant digits within its field after one blank (a small torque reads 0.0043, not
+    // 0.00). A label longer than the German one (the English "Pull-out torque =") takes cells
+    // of the number's leading blanks: a row ends in column 21 at the latest, inside the screen.
+    constexpr int RowCells = 22;
+    const auto width = [](const auto& row) {
+        return std::min(row.width, RowCells - TextCells(row.label));
+    };
+    const auto room = [&](const auto& row) { return width(row) - 1; };
+    const auto decimals = [&](const auto& row) {
+        return st.builtIn || !row.fromData ? 2 : PanelDecimals(row.value, 2, room(row));
     };
     for (const auto& row : rows) {
         SetFillStyle(SolidFill, Black);
         Bar(row.barX, row.barTop + dy, 638, row.barBottom + dy);
         SetTextStyle(DefaultFont, HorizDir, 1);
         SetColor(White);
-        OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, row.width, 2));
+        const std::string number = st.builtIn || !row.fromData
+                                       ? FormatReal(row.value, width(row), 2)
+                                       : PanelNumber(row.value, width(row), 2, room(row));
+        OutTextXY(460, row.y + dy, std::string(row.label) + number);
     }
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "salient_pole");
     for (const auto& row : rows) {
-        AddValue(values, row.name, row.value, row.unit, 2);
+        AddValue(values, row.name, row.value, row.unit, decimals(row));
     }
     AddValue(values, "Ia", st.result.Ia, "");
     PublishWorkbenchTables(
@@ -674,6 +698,7 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     const SalientPoleData& data = CurrentMachineData().SalientPole;
     st.Us = data.Us;
     st.levels = data.Up;
+    st.builtIn = data == BuiltInMachineData().SalientPole;
     st.unitsPerCurrent = SalientPoleCurrentScale(data, Xd, Xq);
     if (!(st.unitsPerCurrent > 0.0)) {
         // Data the check would refuse: the built-in scale, the graphics clipping what is off.

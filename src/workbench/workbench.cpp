@@ -20,8 +20,8 @@ namespace {
 
 enum class Txt { LocusSet, LocusPoint, Count };
 constexpr TextTable<Txt> Texts = {
-    {Txt::LocusSet, "Satz", "set"},
-    {Txt::LocusPoint, "Punkt", "point"},
+    {Txt::LocusSet, "Satz", "Set"},
+    {Txt::LocusPoint, "Punkt", "Point"},
 };
 
 struct FrameworkState {

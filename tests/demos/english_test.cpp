@@ -92,9 +92,10 @@ TEST(DemosEnglish, KeyWalksStayInsideTheScreenAndTheGermanRoom) {
 TEST(DemosEnglish, DcMachineTitleAndKeyLines) {
     const ScreenRun run = RunIn(RunDcCoilCurrents, "", Language::English, false, true);
     EXPECT_TRUE(run.Drawn(113, 25, Yellow, "Current flow through the coils of a DC machine"));
-    EXPECT_TRUE(run.Drawn(10, 445, White, "[SPACE] exit  [+]/[-] step position  "));
+    EXPECT_TRUE(run.Drawn(10, 445, White, "[SPACE] exit  [+]/[-] change position  "));
     const std::string speed = run.LastTextAt(10, 460, LightGray);
-    EXPECT_TRUE(speed.starts_with("Speed:  [÷] slower  [*] faster  [0] no delay ")) << speed;
+    // The keys set the animation's pace, not the machine's speed.
+    EXPECT_TRUE(speed.starts_with("Animation:  [÷] slower  [*] faster  [0] no delay ")) << speed;
     EXPECT_TRUE(run.Drawn(500, 350, LightGray, "Position 1"));
     EXPECT_TRUE(run.Drawn(560, 460, LightGray, "0"));
 }
@@ -123,7 +124,7 @@ TEST(DemosEnglish, RotatingFieldTitleAndKeyLines) {
     ScreenRun run = RunIn(RunCurrentLoading, "", Language::English);
     EXPECT_TRUE(run.Drawn(20, 50, Yellow, "Current loading in a"));
     EXPECT_TRUE(run.Drawn(20, 65, Yellow, "rotating-field machine"));
-    EXPECT_TRUE(run.Drawn(10, 450, White, "[SPACE] exit  [+]/[-] step position"));
+    EXPECT_TRUE(run.Drawn(10, 450, White, "[SPACE] exit  [+]/[-] change position"));
     EXPECT_TRUE(run.Drawn(10, 460, White, "              [L]     run on/off"));
     EXPECT_TRUE(run.Drawn(501, 450, LightGray, "   Angle   0.0°"));
     // The beta axis is named by the code page's byte 0xE1, the German ß and the English β: the
@@ -134,7 +135,7 @@ TEST(DemosEnglish, RotatingFieldTitleAndKeyLines) {
     EXPECT_TRUE(german.Drawn(212, 46, White, "ß,Im"));
     EXPECT_TRUE(SamePicture(run, german, 212, 46, 243, 53));
     run = RunIn(RunCurrentLoading, "L", Language::English);
-    EXPECT_TRUE(run.Drawn(10, 450, Black, "                      step position"));
+    EXPECT_TRUE(run.Drawn(10, 450, Black, "                      change position"));
     EXPECT_TRUE(run.Drawn(10, 450, White, "                      faster/slower"));
     EXPECT_TRUE(run.Drawn(360, 450, DarkGray, "        Delay :"));
 }
@@ -142,7 +143,7 @@ TEST(DemosEnglish, RotatingFieldTitleAndKeyLines) {
 TEST(DemosEnglish, PhaseShifterTitleAndKeyLines) {
     ScreenRun run = RunIn(RunPhaseShifter, "", Language::English);
     EXPECT_TRUE(run.Drawn(120, 10, Yellow,
-                          "Phasor diagram of a synchronous machine as synchronous condenser"));
+                          "Phasor diagram: synchronous machine as a synchronous condenser"));
     const struct {
         int y;
         const char* text;

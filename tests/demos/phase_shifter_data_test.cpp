@@ -14,6 +14,7 @@
 #include "demos/phase_shifter.h"
 #include "platform/data_tables.h"
 #include "support/screen_run.h"
+#include "support/text_layout.h"
 
 namespace {
 
@@ -287,19 +288,21 @@ TEST_F(PhaseShifterData_, CheckRefusesWhatCannotBeShown) {
     } rows[] = {
         {{0.0, 0.0, 2155.0, 639.0},
          "Synchronmaschine als Phasenschieber, Kurzschluß, ΔI = 0 A: Iµ ist nicht endlich",
-         "synchronous machine as phase shifter, short circuit, ΔI = 0 A: Iµ is not finite"},
+         "synchronous machine as a synchronous condenser, short circuit, ΔI = 0 A: Iµ is not "
+         "finite"},
         {{INFINITY, 0.6, 2155.0, 639.0},
          "Synchronmaschine als Phasenschieber, Leerlauf, ΔI = 0 A: Us ist nicht endlich",
-         "synchronous machine as phase shifter, no load, ΔI = 0 A: Us is not finite"},
+         "synchronous machine as a synchronous condenser, no load, ΔI = 0 A: Us is not finite"},
         {{3.3, 0.6, 0.0, 639.0},
          "Synchronmaschine als Phasenschieber, Leerlauf, ΔI = 0 A: Af ist nicht endlich",
-         "synchronous machine as phase shifter, no load, ΔI = 0 A: Af is not finite"},
+         "synchronous machine as a synchronous condenser, no load, ΔI = 0 A: Af is not finite"},
         {{3.3, 0.6, 1000.0, NAN},
          "Synchronmaschine als Phasenschieber, Leerlauf, ΔI = 0 A: Af ist nicht endlich",
-         "synchronous machine as phase shifter, no load, ΔI = 0 A: Af is not finite"},
+         "synchronous machine as a synchronous condenser, no load, ΔI = 0 A: Af is not finite"},
         {{3.3, 0.6, 1000.0, 1.5e305},
          "Synchronmaschine als Phasenschieber, übererregt, ΔI = -278.4 A: Af ist nicht endlich",
-         "synchronous machine as phase shifter, over-excited, ΔI = -278.4 A: Af is not finite"},
+         "synchronous machine as a synchronous condenser, over-excited, ΔI = -278.4 A: Af is not "
+         "finite"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.german);
@@ -424,6 +427,52 @@ TEST_F(PhaseShifterData_, RandomMachinesWithinTheRanges) {
         }
     }
     EXPECT_GT(accepted, 250);
+}
+
+// Random machines over every operating point: the labels stay off the axes' labels (that they
+// stay in the cleared areas the test above checks).
+TEST_F(PhaseShifterData_, LabelsStayOffTheAxisLabels) {
+    std::mt19937 random(4712);
+    std::vector<std::pair<double, double>> ranges;
+    for (const MachineValueInfo& info : MachineValues()) {
+        if (info.table == "phase_shifter") {
+            ranges.emplace_back(info.lowest, info.highest);
+        }
+    }
+    const auto draw = [&](std::pair<double, double> r) {
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        const double lowest = r.first > 0 ? r.first : r.second * 1e-5;
+        return lowest * std::pow(r.second / lowest, unit(random));
+    };
+    int accepted = 0;
+    for (int n = 0; n < 100; ++n) {
+        const PhaseShifterData d = n == 0 ? PhaseShifterData{}
+                                          : PhaseShifterData{draw(ranges[0]), draw(ranges[1]),
+                                                             draw(ranges[2]), draw(ranges[3])};
+        SCOPED_TRACE(testing::Message()
+                     << d.Xsh << " " << d.XsSigma << " " << d.If0 << " " << d.Amu);
+        MachineData data = BuiltInMachineData();
+        data.PhaseShifter = d;
+        std::string problem;
+        if (!CheckPhaseShifterData(data, &problem)) {
+            continue;
+        }
+        ++accepted;
+        const ScreenRun run = RunWith(d, WalkAll);
+        std::vector<DrawnText> axes;
+        for (const DrawnText& t : run.texts) {
+            if (t.text == "q,Im" || t.text == "d,Re") {
+                axes.push_back(t);
+            } else if (t.color == White && LabelTexts.count(t.text) > 0) {
+                for (const DrawnText& axis : axes) {
+                    EXPECT_FALSE(Overlap(InkOf(t), InkOf(axis))) << Where(t) << " " << Where(axis);
+                }
+            }
+        }
+        // "d,Re" once; "q,Im" on the start screen and at every one of the 37 redraws.
+        EXPECT_EQ(axes.size(), 39u);
+    }
+    EXPECT_GT(accepted, 80);
 }
 
 } // namespace

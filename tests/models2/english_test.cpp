@@ -61,7 +61,7 @@ TEST(SynchronousEnglish, TitleAndKeyLines) {
     const ScreenRun run = RunEnglish(RunSynchronousDiagram, "");
     EXPECT_TRUE(run.Drawn(2, 1, "KELVANOR 2.0            Synchronous machine - phasor diagram"));
     EXPECT_TRUE(run.Drawn(
-        0, 449, " [+]/[-] - internal torque up / down          [A] - show current loadings"));
+        0, 449, " [+]/[-] - internal torque up / down          [A] - current loadings on/off"));
     EXPECT_TRUE(run.Drawn(
         0, 459, " [*]/[÷] - field current   up / down          [S] - change reference quantity"));
     EXPECT_TRUE(run.Drawn(
@@ -118,10 +118,9 @@ TEST(SynchronousEnglish, EveryTogglePressedTwiceGivesBackThePicture) {
 
 TEST(InductionEnglish, TitleKeyLinesAndLabels) {
     const ScreenRun run = RunEnglish(RunInductionLoadingDiagram, "");
-    EXPECT_TRUE(
-        run.Drawn(2, 1, "KELVANOR 2.0       Induction machine - current-loading phasor diagram"));
-    EXPECT_TRUE(
-        run.Drawn(0, 449, "   [+] - increase slip     [B] - draw the operating line of As "));
+    EXPECT_TRUE(run.Drawn(
+        2, 1, "KELVANOR 2.0       Induction machine - phasor diagram of the current loadings"));
+    EXPECT_TRUE(run.Drawn(0, 449, "   [+] - increase slip     [B] - operating line of As on/off "));
     EXPECT_TRUE(run.Drawn(0, 459, "   [-] - decrease slip    "));
     EXPECT_TRUE(run.Drawn(0, 469, " [SPACE] exit"));
     EXPECT_TRUE(run.Drawn(429, 242, " Slip    : "));

@@ -18,6 +18,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/machine_data.h"
+#include "support/label_check.h"
 #include "support/screen_run.h"
 
 namespace {
@@ -255,7 +256,10 @@ TEST(InductionLoadingData, ScalesFollowTheData) {
     }
     // On the screen, at the far ends of the ladder with the operating line drawn.
     const DataInForce force(rows[0].data);
-    for (const std::string& keys : {"b" + std::string(21, '+'), "b" + std::string(31, '-')}) {
+    // (The scripts are appended to, not built by operator+: GCC 12 at -O3 misreads a short literal
+    // put before a string as an overlapping copy.)
+    for (const std::string& keys :
+         {std::string("b").append(21, '+'), std::string("b").append(31, '-')}) {
         const ScreenRun run = RunLoading(keys);
         for (int n = 0; n < InductionLoadingPointCount; ++n) {
             EXPECT_TRUE(Inside(DiagramPoints[static_cast<std::size_t>(n)])) << n;
@@ -326,7 +330,7 @@ bool Readable(const std::string& text) {
 
 TEST(InductionLoadingData, RandomDataSetsOnTheScreen) {
     std::mt19937 random(7);
-    const std::string keys = "b" + std::string(21, '+') + std::string(52, '-');
+    const std::string keys = std::string("b").append(21, '+').append(52, '-');
     for (int k = 0; k < 3; ++k) {
         const InductionMachineData data = RandomData(random);
         SCOPED_TRACE(Describe(data));
@@ -350,6 +354,69 @@ TEST(InductionLoadingData, RandomDataSetsOnTheScreen) {
         }
         EXPECT_EQ(run.TextsAt(429, 242).back(), std::string(12, ' ') + "-90.00");
     }
+}
+
+// The labels of every picture of a run: those that DrawDiagramView writes after the axis
+// label "x,Re", up to the values panel.
+std::vector<LabelPicture> LabelPictures(const ScreenRun& run) {
+    std::vector<LabelPicture> pictures;
+    bool inLabels = false;
+    for (const DrawnText& t : run.texts) {
+        if (t.text == "x,Re") {
+            pictures.emplace_back();
+            inLabels = true;
+        } else if (t.x == 429 && t.y == 242) {
+            inLabels = false;
+        }
+        if (inLabels) {
+            (t.text == "x,Re" || t.text == "y,Im" ? pictures.back().axes : pictures.back().labels)
+                .push_back(t);
+        }
+    }
+    return pictures;
+}
+
+// Every slip of the ladders, one picture each.
+const std::string EverySlip = std::string(21, '+') + std::string(52, '-');
+// Panel 1, where view 1 and its labels are drawn.
+const std::vector<RoomRect> Panel1 = {{0, 11, 425, 445}};
+
+TEST(InductionLoadingData, LabelsStayInTheirPanelAndOffTheAxisLabels) {
+    // A 1 V machine with a large stator resistance: Âr's label stood at x = -1.
+    InductionMachineData tiny = BuiltInMachineData().InductionLoading;
+    tiny.Us = 1.0;
+    tiny.Rs = 1000.0;
+    tiny.Xh = 100000.0;
+    tiny.RFe = 6.78;
+    MachineData machine = BuiltInMachineData();
+    machine.InductionLoading = tiny;
+    std::string problem;
+    ASSERT_TRUE(CheckInductionLoadingData(machine, &problem)) << problem;
+    {
+        const DataInForce force(tiny);
+        const ScreenRun run = RunLoading("");
+        EXPECT_TRUE(run.Drawn(0, 187, "^") && run.Drawn(0, 192, "A") && run.Drawn(0, 197, "-r"));
+    }
+    // The built-in data (whose labels all stand where their offsets put them) and random data
+    // sets that the check accepts, over every slip.
+    std::mt19937 random(99);
+    int accepted = 0;
+    for (int n = 0; n < 300; ++n) {
+        const InductionMachineData data = n == 0   ? BuiltInMachineData().InductionLoading
+                                          : n == 1 ? tiny
+                                                   : RandomData(random);
+        machine.InductionLoading = data;
+        if (!CheckInductionLoadingData(machine, &problem)) {
+            continue;
+        }
+        ++accepted;
+        SCOPED_TRACE(Describe(data));
+        const DataInForce force(data);
+        const std::vector<LabelPicture> pictures = LabelPictures(RunLoading(EverySlip));
+        ASSERT_GE(pictures.size(), InductionLoadingSlips().size());
+        EXPECT_EQ(FirstMisplacedLabel(pictures, Panel1), "");
+    }
+    EXPECT_GT(accepted, 250);
 }
 
 TEST(InductionLoadingData, CheckRefusesACircuitItCannotSolve) {

@@ -19,6 +19,7 @@ TEST(ModelState, ResetWritesEveryStartValue) {
     AxisStart = AxisEnd = HeadSize = 0.5;
     HorizontalAxisRight = false;
     AutoLabels = true;
+    LabelsKeptClear = true;
     for (AxisEntry& axis : AxisTable) {
         axis = AxisEntry{"a", "b", "c", 2.0, 3.0};
     }
@@ -56,6 +57,7 @@ TEST(ModelState, ResetWritesEveryStartValue) {
     EXPECT_EQ(HeadSize, 0.06);
     EXPECT_TRUE(HorizontalAxisRight);
     EXPECT_FALSE(AutoLabels);
+    EXPECT_FALSE(LabelsKeptClear);
     for (int k = 1; k <= 4; ++k) {
         SCOPED_TRACE("axis " + std::to_string(k));
         EXPECT_EQ(AxisTable[k].AxisText, "");

@@ -15,11 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/synchronous_model.h"
 #include "platform/data_tables.h"
 #include "platform/text.h"
 #include "session/machine_data.h"
+#include "support/label_check.h"
 #include "support/screen_run.h"
 
 namespace {
@@ -268,11 +270,9 @@ bool Inside(const DiagramPoint& p) {
            p.y >= -1e-9 && p.y <= 1.0 + 1e-9;
 }
 
-// Every (Mi, If) the keys reach from the entry (breadth first through the key function), each
-// drawn in both views with every setting of the three flags.
-Walk WalkEveryKey(const SynchronousDiagramData& d) {
-    InitSynchronousModel();
-    Walk walk;
+// Every (Mi, If) the keys reach from the entry of the model in its start state, breadth
+// first through the key function.
+std::vector<SynchronousSettings> ReachableSettings() {
     const SynchronousSettings entry = CurrentSynchronousSettings();
     std::set<std::pair<double, double>> seen{{entry.Mi, entry.If}};
     std::vector<SynchronousSettings> queue{entry};
@@ -287,6 +287,15 @@ Walk WalkEveryKey(const SynchronousDiagramData& d) {
             }
         }
     }
+    SetSynchronousSettings(entry);
+    return queue;
+}
+
+// Every (Mi, If) the keys reach, each drawn in both views with every setting of the three flags.
+Walk WalkEveryKey(const SynchronousDiagramData& d) {
+    InitSynchronousModel();
+    Walk walk;
+    const std::vector<SynchronousSettings> queue = ReachableSettings();
     for (SynchronousSettings s : queue) {
         ++walk.states;
         const auto note = [&](int& count, const char* what, int view) {
@@ -477,6 +486,79 @@ TEST_F(SynchronousData, RandomMachinesOnTheScreen) {
                 << line;
         }
     }
+}
+
+// The labels of every picture of view 1 over the operating points the keys reach (every
+// fifth, in the order of the walk) with every setting of the three flags: the texts that one
+// redraw writes before its values panel, the axis labels among them.
+std::vector<LabelPicture> LabelPicturesOverTheKeys() {
+    std::vector<LabelPicture> pictures;
+    RunScreen(
+        [&] {
+            DrawModelScreen("");
+            InitSynchronousModel();
+            const std::vector<SynchronousSettings> states = ReachableSettings();
+            for (std::size_t n = 0; n < states.size(); n += 5) {
+                for (int flags = 0; flags < 8; ++flags) {
+                    SynchronousSettings s = states[n];
+                    s.ShowLoadings = (flags & 1) != 0;
+                    s.UshReference = (flags & 2) != 0;
+                    s.RotateDiagram = (flags & 4) != 0;
+                    SetSynchronousSettings(s);
+                    ClearDrawnTexts();
+                    DrawSynchronousDiagram();
+                    LabelPicture& picture = pictures.emplace_back();
+                    for (const DrawnText& t : DrawnTexts()) {
+                        if (t.x == 469 && t.y == 242) {
+                            break;
+                        }
+                        const bool axis = t.text == "d,Re" || t.text == "q,Im" ||
+                                          t.text == "w,Re" || t.text == "b,Im";
+                        (axis ? picture.axes : picture.labels).push_back(t);
+                    }
+                }
+            }
+        },
+        "", {.prepare = ResetModelState});
+    return pictures;
+}
+
+TEST_F(SynchronousData, LabelsStayInTheirPanelAndOffTheAxisLabels) {
+    const std::vector<RoomRect> panel1 = {{0, 11, 425, 445}};
+    // Random machines; the built-in one keeps its pictures as they always were.
+    std::mt19937_64 random(5);
+    int accepted = 0;
+    for (int n = 0; n < 60; ++n) {
+        const SynchronousDiagramData d = RandomMachine(random);
+        SCOPED_TRACE(testing::Message()
+                     << "Us " << d.Us << " Rs " << d.Rs << " Xh " << d.Xh << " Xs " << d.XsSigma
+                     << " MiMax " << d.MiMax << " IfMax " << d.IfMax);
+        std::string problem;
+        if (!CheckSynchronousDiagramData(WithSynchronous(d), &problem)) {
+            continue;
+        }
+        ++accepted;
+        SetMachineData(WithSynchronous(d));
+        EXPECT_EQ(FirstMisplacedLabel(LabelPicturesOverTheKeys(), panel1), "");
+    }
+    EXPECT_GT(accepted, 54);
+}
+
+// MiMax 56.3 starts the torque at Round(45.04) = 45 and steps by 5.63: eight steps down end
+// at -0.04, -0.07 percent of MiMax, with the load angle just below zero. The panel reads 0.
+TEST_F(SynchronousData, ValuesJustBelowZeroReadZero) {
+    SynchronousDiagramData d = BuiltInMachineData().SynchronousDiagram;
+    d.MiMax = 56.3;
+    std::string problem;
+    ASSERT_TRUE(CheckSynchronousDiagramData(WithSynchronous(d), &problem)) << problem;
+    SetMachineData(WithSynchronous(d));
+    const ScreenRun run = RunDiagram("--------");
+    EXPECT_EQ(run.TextsAt(469, 242).back(), " Mi     :    0 %");
+    EXPECT_EQ(run.TextsAt(469, 282).back(), " Theta  :    0 °");
+    EXPECT_EQ(run.TextsAt(469, 292).back(), " Beta   :    0 °");
+    const DataTable* values = FindDataTable("werte");
+    ASSERT_NE(values, nullptr);
+    EXPECT_LT(values->rows.at(0).at(1).number, 0.0);
 }
 
 TEST_F(SynchronousData, CheckRefusesWithTheOperatingPoint) {

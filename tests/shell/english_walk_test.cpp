@@ -257,4 +257,21 @@ TEST_F(EnglishWalk, EveryScreenSpeaksEnglishWithinTheGermanLayout) {
     }
 }
 
+// Terms the glossary settles, in every English text of every table: the machine that the
+// German calls Phasenschieber is a synchronous condenser (a phase shifter is a transformer in
+// English), the largest torque is named for its machine (pull-out or breakdown torque), and
+// brackets hold their words without blanks.
+TEST(EnglishTexts, KeepToTheGlossary) {
+    for (const NamedTextTable& table : AllTextTables()) {
+        for (const Phrase& phrase : table.rows) {
+            const std::string english = Lower(phrase.text[1]);
+            SCOPED_TRACE(std::string(table.name) + ": \"" + std::string(phrase.text[1]) + "\"");
+            EXPECT_EQ(english.find("phase shifter"), std::string::npos);
+            EXPECT_EQ(english.find("max. torque"), std::string::npos);
+            EXPECT_EQ(english.find("( "), std::string::npos);
+            EXPECT_EQ(english.find(" )"), std::string::npos);
+        }
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // --data FILE on both programs: a refused file ends the run before anything starts (exit 2,
 // the message on stderr, no file written); the template file gives byte for byte what the
-// built-in data gives; a title shows in every machine screen's value table.
+// built-in data gives; a title shows in the value tables of the screens whose tables the file
+// set.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -127,20 +128,47 @@ TEST_F(DataRun, TheTemplateGivesWhatTheBuiltInDataGives) {
     }
 }
 
-TEST_F(DataRun, TheTitleLeadsEveryMachineScreensValueTable) {
-    Write("titled.toml", "title = \"Übung 3, Gruppe B\"\n");
-    for (const char* keys : {"411", "311", "312", "321", "412", "421", "422", "4131"}) {
-        SCOPED_TRACE(keys);
-        for (const auto& [language, row] :
-             {std::pair{"de", "Maschinendaten,\"Übung 3, Gruppe B\",\n"},
-              std::pair{"en", "Machine data,\"Übung 3, Gruppe B\",\n"}}) {
-            const ProgramOutcome outcome =
-                Run(KV_HEADLESS_EXE, std::string("--lang ") + language + " --data titled.toml '" +
-                                         keys + "{csv:t}'");
-            ASSERT_EQ(outcome.code, 0) << outcome.err;
-            const std::string values = ReadWholeFile(folder_ / "t-werte.csv");
-            EXPECT_TRUE(values.starts_with(std::string("name,value,unit\n") + row)) << values;
-            RemoveOutputs();
+// The title leads a screen's value table where the file set the screen's table (empty or
+// not), and only there: a file that names another screen's table leaves the value table as
+// the built-in data writes it.
+TEST_F(DataRun, TheTitleLeadsTheValueTablesOfTheTablesTheFileSet) {
+    const struct {
+        const char* keys;
+        const char* table;
+    } screens[] = {
+        {"411", "phase_shifter"},     {"311", "induction_model"}, {"311r", "induction_real"},
+        {"312", "induction_loading"}, {"321", "doubly_fed"},      {"412", "synchronous_diagram"},
+        {"421", "salient_pole"},      {"422", "salient_pole"},    {"4131", "load_step"}};
+    const auto count = std::size(screens);
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& screen = screens[k];
+        // The screen's own table, another screen's (the next in the list whose table differs),
+        // and none but the title.
+        const char* other = screens[(k + 1) % count].table;
+        if (std::string(other) == screen.table) {
+            other = screens[(k + 2) % count].table;
+        }
+        for (const char* table : {screen.table, other, ""}) {
+            const bool titled = std::string(screen.table) == table;
+            if (!titled && std::string(screen.keys) == "4131") {
+                continue; // the load step's value table writes the title whatever the file set
+            }
+            SCOPED_TRACE(std::string(screen.keys) + " with [" + table + "]");
+            Write("titled.toml", std::string("title = \"Übung 3, Gruppe B\"\n") +
+                                     (*table != 0 ? std::string("[") + table + "]\n" : ""));
+            for (const auto& [language, row] :
+                 {std::pair{"de", "Maschinendaten,\"Übung 3, Gruppe B\",\n"},
+                  std::pair{"en", "Machine data,\"Übung 3, Gruppe B\",\n"}}) {
+                const ProgramOutcome outcome =
+                    Run(KV_HEADLESS_EXE, std::string("--lang ") + language +
+                                             " --data titled.toml '" + screen.keys + "{csv:t}'");
+                ASSERT_EQ(outcome.code, 0) << outcome.err;
+                const std::string values = ReadWholeFile(folder_ / "t-werte.csv");
+                EXPECT_EQ(values.starts_with(std::string("name,value,unit\n") + row), titled)
+                    << values;
+                EXPECT_EQ(values.find("Übung 3") != std::string::npos, titled) << values;
+                RemoveOutputs();
+            }
         }
     }
 }

@@ -262,8 +262,18 @@ TEST(EnglishMenus, MainMenuAndWindingMenuWords) {
     EXPECT_EQ(MenuRows("0", Language::English)[13].substr(0, 28), "       [0]    Colour display");
     const std::vector<std::string> winding = MenuRows("5", Language::English);
     EXPECT_EQ(winding[9].substr(0, 41), "       Which data set do you want to use?");
-    EXPECT_EQ(winding[18].substr(0, 18), "     [SPACE]  EXIT");
+    // The space bar returns to the main menu there too, as the line says in English.
+    EXPECT_EQ(winding[18], "     [SPACE]  Main menu" + std::string(57, ' '));
     EXPECT_EQ(MenuRows("1", Language::English)[13].substr(0, 23), "     [SPACE]  Main menu");
+    // Entries begin with a capital, the condenser is named for its operation, and brackets
+    // hold their words without blanks.
+    const std::vector<std::string> induction = MenuRows("3", Language::English);
+    EXPECT_EQ(induction[8].substr(0, 42), "       [1]    Singly-fed induction machine");
+    EXPECT_EQ(induction[9].substr(0, 42), "       [2]    Doubly-fed induction machine");
+    EXPECT_EQ(MenuRows("41", Language::English)[8].substr(0, 70),
+              "       [1]    Phasor diagram for operation as a synchronous condenser ");
+    EXPECT_EQ(MenuRows("42", Language::English)[9].substr(0, 67),
+              "       [2]    Phasor diagram of the currents (special case Xd = Xq)");
 }
 
 // The keys do the same in English: the space bar in a submenu brings back the main menu, the

@@ -162,8 +162,10 @@ async function checkLinks(opts, page) {
   for (const script of SCRIPTS) {
     await openIdle(page, address(opts, 'data=' + encoded + '&keys=' + encodeURIComponent(script)));
     const tables = await expectRunner(opts, page, script, ['--data', good], '#data=');
-    check(Object.values(tables).some((csv) => csv.includes('Übung 3 <i>')),
-      'the runner\'s tables lack the data title: ' + JSON.stringify(tables).slice(0, 200));
+    // The title leads the tables of a screen whose table the data names ([salient_pole]).
+    const titled = script.startsWith('421');
+    check(Object.values(tables).some((csv) => csv.includes('Übung 3 <i>')) === titled,
+      'the runner\'s tables and the data title: ' + JSON.stringify(tables).slice(0, 200));
     expectTitled(await shown(page), '#data= ' + script, 'de');
   }
   // Keys first, then the language and the data; and the language, the data, the keys.

@@ -8,11 +8,13 @@
 #include <complex>
 #include <limits>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/data_tables.h"
 #include "session/machine_data.h"
+#include "support/label_check.h"
 #include "support/screen_run.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/workbench.h"
@@ -258,8 +260,8 @@ TEST_F(DoublyFedOnData, CheckRefusesWhatTheScreenCannotShow) {
          "doppeltgespeiste Asynchronmaschine, Schlupf 0.00, B1 -0.40, W1 -0.40: die Zeiger passen "
          "bei keinem Maßstab in das Diagramm"},
         {1e12, Language::English,
-         "doubly-fed induction machine, slip 0.00, B1 -0.40, W1 -0.40: the phasors fit the "
-         "diagram at no scale"},
+         "doubly-fed induction machine, slip 0.00, B1 -0.40, W1 -0.40: no scale fits the "
+         "phasors into the diagram"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -267,6 +269,52 @@ TEST_F(DoublyFedOnData, CheckRefusesWhatTheScreenCannotShow) {
         std::string problem;
         EXPECT_FALSE(CheckDoublyFedData(WithImu(c.imu), &problem));
         EXPECT_EQ(problem, c.message);
+    }
+}
+
+// The labels of every picture of a run in white, with the axis labels drawn before them.
+std::vector<LabelPicture> LabelPictures(const ScreenRun& run) {
+    const std::set<std::string> labels = {"Iµ", "Ibr", "Iwr", "Is", "Ir"};
+    const std::set<std::string> axes = {"Re", "Wirkstromkomponente", "Im", "Blindstrom-",
+                                        "komponente"};
+    std::vector<LabelPicture> pictures;
+    for (const DrawnText& t : run.texts) {
+        if (t.text == "Re") {
+            pictures.emplace_back();
+        }
+        if (pictures.empty() || t.color != White) {
+            continue;
+        }
+        if (axes.count(t.text) > 0) {
+            pictures.back().axes.push_back(t);
+        } else if (labels.count(t.text) > 0) {
+            pictures.back().labels.push_back(t);
+        }
+    }
+    return pictures;
+}
+
+TEST_F(DoublyFedOnData, LabelsStayInTheDiagramAndOffTheAxisLabels) {
+    // The rectangles each redraw clears, in the large view left of the value panel.
+    const std::vector<RoomRect> area[2] = {{{0, 30, 360, 425}, {349, 155, 448, 425}},
+                                           {{0, 20, 448, 425}}};
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> exponent(std::log(0.05), std::log(1.0));
+    for (int n = 0; n < 12; ++n) {
+        const double imu = n == 0 ? 0.3 : n == 1 ? 1.0 : std::exp(exponent(random));
+        SetMachineData(WithImu(imu));
+        // Every slip at the corners and the middle of the rotor voltages, in both views.
+        for (const std::string view : {"", "g"}) {
+            for (const std::string b1 : {"", "555555", "666666"}) {
+                for (const std::string w1 : {"", "888888", "999999"}) {
+                    SCOPED_TRACE(testing::Message() << "Imu " << imu << " " << view + b1 + w1);
+                    const std::vector<LabelPicture> pictures = LabelPictures(
+                        RunDoublyFed(view + b1 + w1 + std::string(12, '+') + std::string(24, '-')));
+                    ASSERT_GE(pictures.size(), 25u);
+                    EXPECT_EQ(FirstMisplacedLabel(pictures, area[view.empty() ? 0 : 1]), "");
+                }
+            }
+        }
     }
 }
 

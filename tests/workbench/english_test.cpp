@@ -71,11 +71,11 @@ TEST(WorkbenchEnglish, TitlesAndKeyLines) {
         {InductionPhasorScreen, "g", 160, 0, "Phasor diagram of an induction machine"},
         {InductionPhasorScreen, "rg", 160, 15, "           - real data -"},
         {InductionPhasorScreen, "", 0, 436,
-         "[+]/[-] change speed       [G] large view                [I] show current"},
+         "[+]/[-] change speed       [G] large view                [I] currents on/off"},
         {InductionPhasorScreen, "", 0, 448,
-         "[1]-[3] change arrow width [R] use real data             [U] show voltage"},
+         "[1]-[3] change arrow width [R] use real data             [U] voltages on/off"},
         {InductionPhasorScreen, "r", 0, 448,
-         "[1]-[3] change arrow width [M] use model data            [U] show voltage"},
+         "[1]-[3] change arrow width [M] use model data            [U] voltages on/off"},
         {InductionPhasorScreen, "", 0, 460,
          "[SPACE] exit               [K] locus points on/off       [S] labels on/off"},
         {InductionPhasorScreen, "", 460, 200, "Slip    :   0.10"},
@@ -86,25 +86,29 @@ TEST(WorkbenchEnglish, TitlesAndKeyLines) {
         {DoublyFedPhasorScreen, "", 0, 436,
          "[+]/[-] change slip     [1]-[3] change arrow width     [G] large view"},
         {DoublyFedPhasorScreen, "", 0, 448,
-         "[S] save locus points   [5]/[6] change B1 (reactive)   [B] labels on/off"},
+         "[S] keep locus points   [5]/[6] change B1 (reactive)   [B] labels on/off"},
         {DoublyFedPhasorScreen, "", 0, 460,
          "[SPACE] exit            [8]/[9] change W1 (active)     [K] locus points on/off"},
         {DoublyFedPhasorScreen, "", 460, 160, "React. comp. B1:  0.00"},
+        {DoublyFedPhasorScreen, "", 460, 220, "Breakdown torque: 1.00"},
         {DoublyFedPhasorScreen, "", 460, 240, "Slip Gamma :      0.00"},
         {DoublyFedPhasorScreen, "g", 215, 436, "                             N  normal view"},
         {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 110, 15,
          "salient-pole synchronous machine"},
         {[] { SalientPolePhasorScreen(1.54, 0.82); }, "g", 160, 0,
-         "Phasor diagram of a salient-pole synchr. machine"},
+         "Phasor diagram of a salient-pole synchronous machine"},
         {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 0, 436,
          "[+]/[-] change angle   [1]-[3] change arrow width     [G] large view"},
         {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 0, 448,
-         "[S] save locus points  [5]/[6] Up = 0.0 / Up = 0.5    [B] labels on/off"},
+         "[S] keep locus points  [5]/[6] Up = 0.0 / Up = 0.5    [B] labels on/off"},
         {[] { SalientPolePhasorScreen(1.54, 1.54); }, "", 0, 448,
-         "[S] save locus points  [6]     Up = 0.5               [B] labels on/off"},
+         "[S] keep locus points  [6]     Up = 0.5               [B] labels on/off"},
         {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 0, 460,
          "[SPACE] exit           [8]/[9] Up = 1.0 / Up = 1.5    [K] locus points on/off"},
+        {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 460, 240, "Pull-out torque = 0.80"},
         {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 460, 255, "Load angle   =   0.00"},
+        {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 105, 70, "Re"},
+        {[] { SalientPolePhasorScreen(1.54, 0.82); }, "", 10, 209, "Im"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
@@ -175,7 +179,7 @@ TEST(WorkbenchEnglish, TablesKeepTheKeysAndCodePage437) {
         {WorkbenchTexts(), 2},
         {InductionScreenTexts(), 15},
         {DoublyFedTexts(), 17},
-        {SalientPoleTexts(), 12},
+        {SalientPoleTexts(), 14},
     };
     for (const auto& [table, rows] : tables) {
         SCOPED_TRACE(table.name);
@@ -192,22 +196,23 @@ TEST(WorkbenchEnglish, DataTableWordsFollowTheLanguage) {
     ::unsetenv("KELVANOR_LANG");
     ASSERT_EQ(induction.exitCode, 0);
     const CsvRows values = induction.Table("a", "werte");
-    EXPECT_EQ(CsvValue(values, "data set"), "real data");
-    EXPECT_NEAR(CsvNumber(values, "slip"), 0.1, 0.0001);
-    EXPECT_EQ(induction.Table("a", "kurve").at(0), (std::vector<std::string>{"slip", "M"}));
+    EXPECT_EQ(CsvValue(values, "Data set"), "real data");
+    EXPECT_NEAR(CsvNumber(values, "Slip"), 0.1, 0.0001);
+    EXPECT_EQ(induction.Table("a", "kurve").at(0), (std::vector<std::string>{"Slip", "M"}));
 
     ASSERT_EQ(doublyFed.exitCode, 0);
     const CsvRows doublyValues = doublyFed.Table("b", "werte");
-    EXPECT_NEAR(CsvNumber(doublyValues, "max. torque"), 1.0, 0.0005);
-    EXPECT_NEAR(CsvNumber(doublyValues, "slip Gamma"), 0.0, 0.0001);
+    EXPECT_NEAR(CsvNumber(doublyValues, "Breakdown torque"), 1.0, 0.0005);
+    EXPECT_NEAR(CsvNumber(doublyValues, "Slip Gamma"), 0.0, 0.0001);
     EXPECT_EQ(doublyFed.Table("b", "ortskurve").at(0),
-              (std::vector<std::string>{"set", "point", "Re(Is) [%]", "Im(Is) [%]"}));
+              (std::vector<std::string>{"Set", "Point", "Re(Is) [%]", "Im(Is) [%]"}));
 
     ASSERT_EQ(salientPole.exitCode, 0);
     const CsvRows salientValues = salientPole.Table("c", "werte");
-    EXPECT_EQ(CsvUnit(salientValues, "load angle"), "°");
+    EXPECT_NEAR(CsvNumber(salientValues, "Pull-out torque"), 0.8, 0.0005);
+    EXPECT_EQ(CsvUnit(salientValues, "Load angle"), "°");
     EXPECT_EQ(salientPole.Table("c", "kurve").at(0),
-              (std::vector<std::string>{"load angle [°]", "M"}));
+              (std::vector<std::string>{"Load angle [°]", "M"}));
     for (const CsvRun* run : {&induction, &doublyFed, &salientPole}) {
         std::filesystem::remove_all(run->folder);
     }

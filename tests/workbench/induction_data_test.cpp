@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/machine_data.h"
+#include "support/label_check.h"
 #include "support/screen_run.h"
+#include "support/text_layout.h"
 #include "workbench/induction_circuit.h"
 #include "workbench/induction_screen.h"
 #include "workbench/workbench.h"
@@ -115,6 +118,23 @@ Box TextBox(int x, int y, const std::string& text) {
     return {x, y, x + 8 * TextCells(text) - 1, y + 7};
 }
 
+// A value-table number of data other than the built-in: three significant digits (the whole
+// number from 100 on), in at most five cells after the blank that follows the "=", right-aligned
+// in the 7 cells at x = 540.
+std::string ThreeSignificantDigits(double value) {
+    const double magnitude = std::fabs(value);
+    int decimals = magnitude >= 100   ? 0
+                   : magnitude >= 10  ? 1
+                   : magnitude >= 1   ? 2
+                   : magnitude >= 0.1 ? 3
+                                      : 4;
+    std::string text = FormatReal(value, 0, decimals);
+    while (decimals > 0 && text.size() > 5) {
+        text = FormatReal(value, 0, --decimals);
+    }
+    return std::string(7 - text.size(), ' ') + text;
+}
+
 TEST_F(InductionData, ChangedValuesGiveTheCircuitsNumbers) {
     const MachineData data = ChangedData();
     SetMachineData(data);
@@ -147,7 +167,7 @@ TEST_F(InductionData, ChangedValuesGiveTheCircuitsNumbers) {
             SCOPED_TRACE(row.name);
             EXPECT_NEAR(TableValue(row.name), row.value, 1e-9 * std::fabs(row.value) + 1e-12);
             EXPECT_EQ(run.LastTextAt(540, row.y, row.y < 300 ? 4 : 1),
-                      FormatReal(TableValue(row.name), 7, 0));
+                      ThreeSignificantDigits(TableValue(row.name)));
         }
         // The torque curve: the air-gap torques of the table slips over one divisor, the
         // highest point under the reference line.
@@ -358,6 +378,7 @@ TEST_F(InductionData, TitleInTheSubtitleCoversNothing) {
         const ScreenRun plain = RunInduction(c.script, c.language);
         MachineData data = BuiltInMachineData();
         data.Title = c.title;
+        data.TablesSet.names = {"induction_model", "induction_real"};
         SetMachineData(data);
         const ScreenRun titled = RunInduction(c.script, c.language);
         ResetMachineData();
@@ -370,6 +391,55 @@ TEST_F(InductionData, TitleInTheSubtitleCoversNothing) {
         EXPECT_GE(box.x1, large ? 168 : 0);
         EXPECT_LE(box.x2, large ? 447 : 367);
         EXPECT_LT(box.y2, large ? 25 : 90);
+    }
+}
+
+// The title of a file that set one of the two data sets stands over that set alone: over the
+// other, built-in one the screen and its value table are as without a file.
+TEST_F(InductionData, TitleStandsOnlyOverTheDataSetTheFileSet) {
+    const struct {
+        const char* file;
+        bool modelTitled;
+        bool realTitled;
+    } files[] = {
+        {"title = \"Labormaschine\"\n[induction_model]\nRr = 2\n", true, false},
+        {"title = \"Labormaschine\"\n[induction_real]\nRr = 1\n", false, true},
+        {"title = \"Labormaschine\"\n[induction_model]\n[induction_real]\n", true, true},
+        {"title = \"Labormaschine\"\n[salient_pole]\nXq = 0.9\n", false, false},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        MachineData data;
+        std::string error;
+        ASSERT_TRUE(ParseMachineData(f.file, "lab.toml", &data, &error)) << error;
+        MachineData untitledData = data;
+        untitledData.Title.clear();
+        for (const bool real : {false, true}) {
+            for (const std::string view : {"", "g"}) {
+                const std::string script = (real ? "r" : "") + view;
+                SCOPED_TRACE(script);
+                SetMachineData(untitledData);
+                const ScreenRun untitled = RunInduction(script);
+                const std::string untitledValues = DataTableCsv(*FindDataTable("werte"));
+                SetMachineData(data);
+                const ScreenRun run = RunInduction(script);
+                const std::string values = DataTableCsv(*FindDataTable("werte"));
+                const bool titled = real ? f.realTitled : f.modelTitled;
+                const std::string subtitle =
+                    real ? "- reale Daten: Labormaschine -" : "- Labormaschine -";
+                EXPECT_EQ(!run.TextsStartingWith(subtitle).empty(), titled);
+                EXPECT_EQ(values.find("Maschinendaten,Labormaschine,") != std::string::npos,
+                          titled);
+                if (!titled) {
+                    // As without the title, with the plain subtitle over the real set.
+                    EXPECT_TRUE(SamePicture(run, untitled));
+                    EXPECT_EQ(values, untitledValues);
+                    EXPECT_EQ(run.AnyText(view.empty() ? "    - reale Daten -"
+                                                       : "           - reale Daten -"),
+                              real);
+                }
+            }
+        }
     }
 }
 
@@ -401,6 +471,97 @@ TEST_F(InductionData, CheckRefusesANumberTheValueTableCannotShow) {
     EXPECT_EQ(problem, "induction machine (real data), slip " + FormatReal(s, 0, 2) + ": " + shown +
                            " A does not fit the value table");
     ResetLanguage();
+}
+
+// A 100 W machine: its currents read with three significant digits where the built-in format
+// wrote "0" and "-0"; the built-in real data set beside it keeps its format.
+TEST_F(InductionData, SmallMachinesShowTheDigitsTheirValuesNeed) {
+    MachineData data = BuiltInMachineData();
+    data.InductionModel = {230.0, 60.0, 50.0, 80.0, 50.0, 1500.0, 20000.0, 50.0};
+    std::string problem;
+    ASSERT_TRUE(CheckInductionScreenData(data, &problem)) << problem;
+    SetMachineData(data);
+    const ScreenRun run = RunInduction("");
+    const Physics p = Solve(data.InductionModel, 0.100001);
+    EXPECT_NEAR(p.Is, 0.308, 5e-4);
+    EXPECT_EQ(run.LastTextAt(540, 240, Red), "  0.308");
+    EXPECT_EQ(run.LastTextAt(540, 255, Red), "  -0.26"); // the sign takes a digit's cell
+    EXPECT_EQ(run.LastTextAt(540, 270, Red), "  0.138");
+    EXPECT_EQ(run.LastTextAt(540, 285, Red), "  0.010");
+    EXPECT_EQ(run.LastTextAt(540, 305, Blue), "    230");
+    EXPECT_EQ(run.LastTextAt(540, 335, Blue), "   15.4");
+    // The data table carries at least the decimals shown.
+    const DataTable* values = FindDataTable("werte");
+    ASSERT_NE(values, nullptr);
+    EXPECT_NE(DataTableCsv(*values).find("\nIs,0.3081227842,A\n"), std::string::npos);
+
+    // Over every slip of the model set in both views no number reads as a zero with a minus
+    // sign; then the built-in real set writes its integers as it always did.
+    const std::string slips = "+++++" + std::string(20, '-');
+    const ScreenRun sweep = RunInduction(slips + "g" + slips + "nr" + slips);
+    int real = 0;
+    bool realSet = false;
+    for (const DrawnText& t : sweep.texts) {
+        realSet = realSet || t.text.find("[M] Modelldaten ausgeben") != std::string::npos;
+        if (t.x != 540 || (t.color != Red && t.color != Blue)) {
+            continue;
+        }
+        const std::string number = t.text.substr(t.text.find_first_not_of(' '));
+        if (realSet) {
+            ++real;
+            EXPECT_EQ(number.find('.'), std::string::npos) << t.text;
+        } else {
+            EXPECT_FALSE(number.starts_with('-') &&
+                         number.find_first_not_of("0.", 1) == std::string::npos)
+                << t.text;
+        }
+    }
+    EXPECT_GT(real, 0);
+}
+
+// The labels of every picture of a run in white, with the axis labels "Re" and "Im" that come
+// first in each.
+std::vector<LabelPicture> LabelPictures(const ScreenRun& run) {
+    const std::set<std::string> labels = {"Iµ", "IFe",       "I'r",      "Is",   "Ush",
+                                          "Us", "R'r/s*I'r", "jX'rσI'r", "RsIs", "jXsσIs"};
+    std::vector<LabelPicture> pictures;
+    for (const DrawnText& t : run.texts) {
+        if (t.text == "Re") {
+            pictures.emplace_back();
+        }
+        if (pictures.empty() || t.color != White) {
+            continue;
+        }
+        if (t.text == "Re" || t.text == "Im") {
+            pictures.back().axes.push_back(t);
+        } else if (labels.count(t.text) > 0) {
+            pictures.back().labels.push_back(t);
+        }
+    }
+    return pictures;
+}
+
+// The rectangles each redraw clears in the normal and the large view.
+const std::vector<RoomRect> DiagramArea[2] = {
+    {{10, 90, 69, 280}, {70, 90, 235, 408}, {236, 140, 353, 408}, {354, 155, 448, 360}},
+    {{10, 25, 69, 280},
+     {70, 25, 235, 408},
+     {236, 140, 353, 408},
+     {354, 135, 448, 360},
+     {449, 20, 639, 390}}};
+
+// Every slip of both data sets in both views, with labels on.
+const std::string SweepBothSets[2] = {
+    "+++++" + std::string(20, '-') + "r+++++" + std::string(20, '-'),
+    "g+++++" + std::string(20, '-') + "r+++++" + std::string(20, '-')};
+
+void ExpectLabelsInTheDiagram(const std::string& what) {
+    for (int view = 0; view <= 1; ++view) {
+        SCOPED_TRACE(testing::Message() << what << ", view " << view);
+        const std::vector<LabelPicture> pictures = LabelPictures(RunInduction(SweepBothSets[view]));
+        ASSERT_GE(pictures.size(), 34u);
+        EXPECT_EQ(FirstMisplacedLabel(pictures, DiagramArea[view]), "");
+    }
 }
 
 // Log-uniform within [lowest, highest]; a range from 0 takes 0 one time in ten and else the
@@ -441,6 +602,32 @@ double LabelQuantity(const std::string& label) {
         }
     }
     return std::strtod(label.c_str(), nullptr) * factor;
+}
+
+TEST_F(InductionData, LabelsStayInTheDiagramAndOffTheAxisLabels) {
+    // The built-in data: every label where its rule puts it.
+    ExpectLabelsInTheDiagram("built-in");
+    // A large stator leakage reactance turns Us well to the left of Ush: its label stood partly
+    // left of the cleared area (x < 70 below y = 280).
+    MachineData leaky = BuiltInMachineData();
+    leaky.InductionModel.XsSigma = 8.0;
+    leaky.InductionModel.Xh = 30.0;
+    std::string problem;
+    ASSERT_TRUE(CheckInductionScreenData(leaky, &problem)) << problem;
+    SetMachineData(leaky);
+    ExpectLabelsInTheDiagram("Xs_sigma = 8, Xh = 30");
+    std::mt19937_64 random(3);
+    int accepted = 0;
+    for (int n = 0; n < 120; ++n) {
+        const MachineData data = RandomData(random);
+        if (!CheckInductionScreenData(data, &problem)) {
+            continue;
+        }
+        ++accepted;
+        SetMachineData(data);
+        ExpectLabelsInTheDiagram("set " + std::to_string(n));
+    }
+    EXPECT_GT(accepted, 100);
 }
 
 TEST_F(InductionData, RandomDataSetsAreShownOrRefused) {

@@ -12,12 +12,14 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/data_tables.h"
 #include "platform/text.h"
 #include "session/machine_data.h"
+#include "support/label_check.h"
 #include "support/screen_run.h"
 #include "workbench/salient_pole_screen.h"
 #include "workbench/workbench.h"
@@ -218,7 +220,10 @@ TEST_F(SalientPoleOnData, PanelTableAndPhasorsFollowTheData) {
         for (const double degrees : TableAngles) {
             largest = std::max(largest, Torque(degrees, up, data.SalientPole, c.Xd, c.Xq));
         }
-        EXPECT_TRUE(run.Drawn(460, 240 + dy, 15, "max. Moment  =" + FormatReal(largest, 7, 2)));
+        // A number of the data shows three significant digits (at least two decimals).
+        EXPECT_TRUE(run.Drawn(460, 240 + dy, 15,
+                              "max. Moment  =" + FormatReal(largest, 7, largest < 1.0 ? 3 : 2)))
+            << largest;
         EXPECT_TRUE(run.Drawn(460, 255 + dy, 15, "Polradwinkel =" + FormatReal(c.degrees, 7, 2)));
 
         const Currents want = CurrentsAt(c.degrees, up, data.SalientPole, c.Xd, c.Xq);
@@ -242,6 +247,23 @@ TEST_F(SalientPoleOnData, PanelTableAndPhasorsFollowTheData) {
             EXPECT_FALSE(run.TextsStartingWith("Ic").empty());
         }
     }
+}
+
+// A weak machine on a weak network: its largest torque, about 0.001 (0.001·sin 85° plus the
+// reluctance torque 0.0000556·sin 170°), read "0.00" in the built-in format.
+TEST_F(SalientPoleOnData, SmallValuesShowTheDigitsTheyNeed) {
+    const MachineData data = WithPole(10.0, 9.0, 0.1, {0.0, 0.05, 0.1, 0.2});
+    std::string problem;
+    ASSERT_TRUE(CheckSalientPoleData(data, &problem)) << problem;
+    SetMachineData(data);
+    const ScreenRun run = RunSalientPole("", 10.0, 9.0);
+    EXPECT_TRUE(run.Drawn(460, 240, 15, "max. Moment  = 0.0010"));
+    EXPECT_TRUE(run.Drawn(460, 160, 15, " Up =  0.10"));
+    EXPECT_TRUE(run.Drawn(460, 180, 15, " Us =  0.10"));
+    EXPECT_TRUE(run.Drawn(460, 200, 15, " Xd = 10.00"));
+    // The load angle follows the keys alone and keeps its format.
+    EXPECT_TRUE(run.Drawn(460, 255, 15, "Polradwinkel =   0.00"));
+    EXPECT_EQ(FindDataTable("werte")->rows.at(4).at(1).shownDecimals, 4);
 }
 
 TEST_F(SalientPoleOnData, ScaleIsTheLargestThatFitsTheWholeRange) {
@@ -372,7 +394,7 @@ TEST_F(SalientPoleOnData, CheckRefusesWhatTheScreenCannotShow) {
          "nicht positiv (die Kennlinie wird durch es geteilt)"},
         {WithPole(1.54, 0.82, 0.0, {0.0, 0.5, 1.0, 1.5}), Language::English,
          "salient-pole synchronous machine, key 5 (Up = 0.00): the largest torque of the "
-         "characteristic is not positive (the chart is divided by it)"},
+         "characteristic is not positive (the chart is scaled by it)"},
         // The salient-pole machine shows a first level of 0 by its reluctance torque; the case
         // Xd = Xq starts from the second level, which here has no torque either.
         {WithPole(1.54, 0.82, 1.0, {0.0, 0.0, 1.0, 1.5}), Language::German,
@@ -384,8 +406,8 @@ TEST_F(SalientPoleOnData, CheckRefusesWhatTheScreenCannotShow) {
          "Schenkelpolsynchronmaschine, Polradwinkel 0°, Taste 9 (Up = 1000000000000.00): die "
          "Zeiger passen bei keinem Maßstab in das Diagramm"},
         {WithPole(1.54, 0.82, 1.0, {0.0, 0.5, 1.0, 1e12}), Language::English,
-         "salient-pole synchronous machine, load angle 0°, key 9 (Up = 1000000000000.00): the "
-         "phasors fit the diagram at no scale"},
+         "salient-pole synchronous machine, load angle 0°, key 9 (Up = 1000000000000.00): no "
+         "scale fits the phasors into the diagram"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -394,6 +416,71 @@ TEST_F(SalientPoleOnData, CheckRefusesWhatTheScreenCannotShow) {
         EXPECT_FALSE(CheckSalientPoleData(c.data, &problem));
         EXPECT_EQ(problem, c.message);
     }
+}
+
+// The labels of every picture of a run in white, with the axis labels drawn before them.
+std::vector<LabelPicture> LabelPictures(const ScreenRun& run) {
+    const std::set<std::string> labels = {"Ia", "Ib", "Ic", "Is"};
+    std::vector<LabelPicture> pictures;
+    for (const DrawnText& t : run.texts) {
+        if (t.text == "RE") {
+            pictures.emplace_back();
+        }
+        if (pictures.empty() || t.color != White) {
+            continue;
+        }
+        if (t.text == "RE" || t.text == "IM") {
+            pictures.back().axes.push_back(t);
+        } else if (labels.count(t.text) > 0) {
+            pictures.back().labels.push_back(t);
+        }
+    }
+    return pictures;
+}
+
+TEST_F(SalientPoleOnData, LabelsStayInTheDiagramAndOffTheAxisLabels) {
+    // The rectangles each redraw clears, in the large view left of the value panel.
+    const std::vector<RoomRect> area[2] = {{{0, 30, 360, 425}, {349, 155, 448, 425}},
+                                           {{0, 20, 448, 425}}};
+    std::mt19937 random(3);
+    const auto logUniform = [&](double a, double b) {
+        return std::exp(std::uniform_real_distribution<double>(std::log(a), std::log(b))(random));
+    };
+    int accepted = 0;
+    for (int n = 0; n < 40; ++n) {
+        double Xd = logUniform(0.1, 10.0);
+        double Xq = logUniform(0.1, 10.0);
+        if (Xq > Xd) {
+            std::swap(Xd, Xq);
+        }
+        const double Us = std::uniform_real_distribution<double>(0.1, 2.0)(random);
+        std::array<double, 4> up{};
+        for (double& value : up) {
+            value = std::uniform_real_distribution<double>(0.0, 5.0)(random);
+        }
+        std::sort(up.begin(), up.end());
+        const MachineData data = n == 0 ? BuiltInMachineData() : WithPole(Xd, Xq, Us, up);
+        std::string problem;
+        if (!CheckSalientPoleData(data, &problem)) {
+            continue;
+        }
+        ++accepted;
+        SetMachineData(data);
+        const SalientPoleData& d = data.SalientPole;
+        for (const double xq : {d.Xq, d.Xd}) {
+            for (const std::string view : {"", "g"}) {
+                for (const std::string level : {"5", "6", "8", "9"}) {
+                    SCOPED_TRACE(testing::Message() << "Xd " << d.Xd << " Xq " << xq << " Us "
+                                                    << d.Us << " " << view + level);
+                    const std::vector<LabelPicture> pictures = LabelPictures(RunSalientPole(
+                        view + level + std::string(12, '+') + std::string(24, '-'), d.Xd, xq));
+                    ASSERT_GE(pictures.size(), 25u);
+                    EXPECT_EQ(FirstMisplacedLabel(pictures, area[view.empty() ? 0 : 1]), "");
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, 30);
 }
 
 } // namespace
