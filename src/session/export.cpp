@@ -43,15 +43,6 @@ DataTable& StartMachineValueTable(std::string_view table, std::string_view dataT
     return values;
 }
 
-DataTable& StartMachineValueTable(std::string_view table) {
-    DataTable& values = StartValueTable(table);
-    const std::string& title = CurrentMachineData().Title;
-    if (!title.empty()) {
-        AddTextValue(values, MachineDataTitleName(), title);
-    }
-    return values;
-}
-
 DataField TextField(std::string_view text) {
     DataField field;
     field.kind = DataField::Kind::Text;

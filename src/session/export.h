@@ -22,8 +22,6 @@ DataTable& StartValueTable(std::string_view table);
 // file set that table, a first row naming it ("Maschinendaten" / "Machine data"), so that the
 // title stands only over the values the file gave.
 DataTable& StartMachineValueTable(std::string_view table, std::string_view dataTable);
-// The same for a screen that names no table: the title row whenever the data has a title.
-DataTable& StartMachineValueTable(std::string_view table);
 // One quantity; shownDecimals are the decimals the screen draws it with.
 void AddValue(DataTable& table, std::string_view name, Real value, std::string_view unit,
               int shownDecimals = 0);

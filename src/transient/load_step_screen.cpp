@@ -789,7 +789,7 @@ void DrawStep() {
 // The model's parameters as the first rows of the value table.
 DataTable& PublishParameters() {
     const TransientModel& m = Transient;
-    DataTable& values = StartMachineValueTable("werte");
+    DataTable& values = StartMachineValueTable("werte", "load_step");
     AddValue(values, Texts(Txt::ValueRuns), screen.runs, "");
     AddValue(values, Texts(Txt::NameTetm), m.tetm, "kgm²");
     AddValue(values, "Mw", m.Mw0, "Nm");

@@ -150,9 +150,6 @@ TEST_F(DataRun, TheTitleLeadsTheValueTablesOfTheTablesTheFileSet) {
         }
         for (const char* table : {screen.table, other, ""}) {
             const bool titled = std::string(screen.table) == table;
-            if (!titled && std::string(screen.keys) == "4131") {
-                continue; // the load step's value table writes the title whatever the file set
-            }
             SCOPED_TRACE(std::string(screen.keys) + " with [" + table + "]");
             Write("titled.toml", std::string("title = \"Übung 3, Gruppe B\"\n") +
                                      (*table != 0 ? std::string("[") + table + "]\n" : ""));
