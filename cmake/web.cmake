@@ -73,7 +73,7 @@ list(TRANSFORM kv_reader_exports PREPEND "\"_kv_reader_")
 list(TRANSFORM kv_reader_exports APPEND "\"")
 list(JOIN kv_reader_exports "," kv_reader_exports)
 add_executable(kelvanor-reader src/shell/main_reader.cpp
-    src/session/machine_data.cpp src/session/machine_data_numbers.cpp
+    src/session/machine_data.cpp src/session/machine_data_numbers.cpp src/session/toml_outline.cpp
     src/platform/error_text.cpp src/platform/file_input.cpp src/platform/language.cpp
     src/platform/text.cpp src/platform/types.cpp)
 set_target_properties(kelvanor-reader PROPERTIES SUFFIX ".wasm")

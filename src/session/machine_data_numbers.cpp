@@ -3,12 +3,27 @@
 #include <string>
 #include <utility>
 
+namespace {
+
+// The tables of MachineValues() once each, in their order.
+std::vector<std::string_view> Tables() {
+    std::vector<std::string_view> tables;
+    for (const MachineValueInfo& info : MachineValues()) {
+        if (tables.empty() || tables.back() != info.table) {
+            tables.push_back(info.table);
+        }
+    }
+    return tables;
+}
+
+} // namespace
+
 std::size_t MachineDataNumberCount() {
     std::size_t count = 0;
     for (const MachineValueInfo& info : MachineValues()) {
         count += info.count;
     }
-    return count;
+    return count + Tables().size();
 }
 
 std::vector<Real> MachineDataNumbers(const MachineData& data) {
@@ -18,6 +33,10 @@ std::vector<Real> MachineDataNumbers(const MachineData& data) {
     for (const MachineValueInfo& info : MachineValues()) {
         const Real* field = info.field(copy);
         numbers.insert(numbers.end(), field, field + info.count);
+    }
+    // Then one number per table: 1 where the file set it (the title stands over it), else 0.
+    for (const std::string_view table : Tables()) {
+        numbers.push_back(MachineDataSetsTable(data, table) ? 1.0 : 0.0);
     }
     return numbers;
 }
@@ -34,6 +53,11 @@ bool MachineDataFromNumbers(std::string_view title, std::span<const Real> number
         Real* field = info.field(result);
         for (std::size_t i = 0; i < info.count; ++i) {
             field[i] = numbers[at++];
+        }
+    }
+    for (const std::string_view table : Tables()) {
+        if (numbers[at++] != 0.0) {
+            result.TablesSet.names.emplace_back(table);
         }
     }
     *data = std::move(result);

@@ -1,5 +1,6 @@
 // Machine data as one row of numbers: every value a data file may set, in the order of
-// MachineValues() (an array value's numbers in turn), beside the data's title. The page's
+// MachineValues() (an array value's numbers in turn), then one number per table (1 where the
+// file set it, else 0), beside the data's title. The page's
 // machine data reader, a WebAssembly module of its own, hands what it read to the program in
 // this form, bit for bit.
 #pragma once

@@ -343,11 +343,21 @@ inline std::string LegacyWindowName(Display* display, ::Window window) {
     return title;
 }
 
-// The window's title when its two names agree, else a note of both.
+// The window's title when its two names agree, else a note of both. The program sets the two
+// one after the other, so a read can fall between them: only names that still disagree after
+// a quarter of a second count as disagreeing.
 inline std::string AgreedWindowName(Display* display, ::Window window) {
-    const std::string title = WindowName(display, window);
-    const std::string legacy = LegacyWindowName(display, window);
-    return legacy == title ? title : "_NET_WM_NAME \"" + title + "\", WM_NAME \"" + legacy + "\"";
+    std::string title;
+    std::string legacy;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        title = WindowName(display, window);
+        legacy = LegacyWindowName(display, window);
+        if (legacy == title) {
+            return title;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return "_NET_WM_NAME \"" + title + "\", WM_NAME \"" + legacy + "\"";
 }
 
 // The titles the window shows (AgreedWindowName) once it no longer shows `back`, until it shows

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "session/machine_data.h"
@@ -53,20 +54,23 @@ MachineData EveryFieldChanged() {
                         &s.MwSmall, &s.MwLarge, &s.T1, &s.T2, &s.A}) {
         set(*field);
     }
+    // The tables a file set decide where the data's title stands.
+    d.TablesSet.names = {"induction_real", "salient_pole", "load_step"};
     return d;
 }
 
 TEST(MachineDataNumbers, EveryFieldComesBackBitForBit) {
     const MachineData sent = EveryFieldChanged();
     // 4 phase shifter, 3 x 8 induction circuits, 1 doubly fed, 3 + 4 salient pole,
-    // 6 synchronous diagram, 15 load step.
-    ASSERT_EQ(MachineDataNumberCount(), 57u);
+    // 6 synchronous diagram, 15 load step; then a flag for each of the 8 tables.
+    ASSERT_EQ(MachineDataNumberCount(), 65u);
     const std::vector<Real> numbers = MachineDataNumbers(sent);
-    ASSERT_EQ(numbers.size(), 57u);
+    ASSERT_EQ(numbers.size(), 65u);
     MachineData received;
     ASSERT_TRUE(MachineDataFromNumbers(sent.Title, numbers, &received));
     EXPECT_TRUE(received == sent);
     EXPECT_EQ(received.Title, sent.Title);
+    EXPECT_EQ(received.TablesSet.names, sent.TablesSet.names);
     EXPECT_TRUE(MachineDataNumbers(received) == numbers);
 }
 
@@ -90,11 +94,22 @@ TEST(MachineDataNumbers, RowFollowsTheTemplateOrder) {
     EXPECT_EQ(d.InductionLoading.f, 41.0);
     EXPECT_EQ(d.LoadStep.Lf, 42.0);
     EXPECT_EQ(d.LoadStep.A, 56.0);
+    // The flags of the tables, in the same order: every number but 0 sets a table.
+    EXPECT_EQ(d.TablesSet.names,
+              (std::vector<std::string>{"phase_shifter", "induction_model", "induction_real",
+                                        "doubly_fed", "salient_pole", "synchronous_diagram",
+                                        "induction_loading", "load_step"}));
+    numbers[57] = 0.0;
+    numbers[64] = 0.0;
+    ASSERT_TRUE(MachineDataFromNumbers("", numbers, &d));
+    EXPECT_EQ(d.TablesSet.names.front(), "induction_model");
+    EXPECT_EQ(d.TablesSet.names.back(), "induction_loading");
 }
 
 TEST(MachineDataNumbers, RowOfAnotherLengthIsRefused) {
     const MachineData before = EveryFieldChanged();
-    for (const std::size_t size : {std::size_t{0}, std::size_t{56}, std::size_t{58}}) {
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{57}, std::size_t{64}, std::size_t{66}}) {
         SCOPED_TRACE(size);
         MachineData d = before;
         const std::vector<Real> numbers(size, 1.0);

@@ -111,14 +111,8 @@ mergeInto(LibraryManager.library, {
     return typeof text === 'string' ? text : null;
   },
 
-  // The program asks for part 0 first: from then on until its verdict the page knows that the
-  // data is being taken (a failure in between drops it from the tab's session).
   kv_web_data_size__deps: ['$kvWebDataPart'],
   kv_web_data_size: function (part) {
-    var page = window.kelvanorPage;
-    if (part === 0 && page.data) {
-      page.dataTaken();
-    }
     var text = kvWebDataPart(part);
     return text === null ? -1 : lengthBytesUTF8(text);
   },
