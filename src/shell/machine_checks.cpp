@@ -49,7 +49,12 @@ bool LoadMachineDataFile(const char* path, std::string* error) {
     return ReadMachineDataFile(path, &data, error) && PutMachineDataInForce(data, path, error);
 }
 
-bool LoadMachineDataText(std::string_view text, std::string_view name, std::string* error) {
+bool LoadMachineDataText(std::string_view text, std::string_view name, MachineDataOrigin origin,
+                         std::string* error) {
     MachineData data;
-    return ParseMachineData(text, name, &data, error) && PutMachineDataInForce(data, name, error);
+    if (!ParseMachineData(text, name, &data, error)) {
+        return false;
+    }
+    data.Source.origin = origin;
+    return PutMachineDataInForce(data, name, error);
 }

@@ -18,7 +18,10 @@ bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileNam
 // it; false and *error as above, and nothing changes, when one cannot.
 bool PutMachineDataInForce(const MachineData& data, std::string_view fileName, std::string* error);
 
-// Reads, checks and puts in force the data of the file at path; on failure nothing changes.
+// Reads, checks and puts in force the data of the file at path (origin File); on failure
+// nothing changes.
 bool LoadMachineDataFile(const char* path, std::string* error);
-// The same for TOML text (a link's data) that calls itself name in messages.
-bool LoadMachineDataText(std::string_view text, std::string_view name, std::string* error);
+// The same for TOML text of that origin (a link's data, the page's fields) that calls itself
+// name in messages.
+bool LoadMachineDataText(std::string_view text, std::string_view name, MachineDataOrigin origin,
+                         std::string* error);

@@ -26,8 +26,12 @@ void TakePageMachineData() {
     if (read.outcome != PageDataRead::Outcome::Read) {
         return;
     }
+    const MachineDataOrigin origin =
+        read.source == PageDataRead::Source::Link     ? MachineDataOrigin::Link
+        : read.source == PageDataRead::Source::Fields ? MachineDataOrigin::Fields
+                                                      : MachineDataOrigin::File;
     MachineData data;
-    if (!MachineDataFromNumbers(read.title, read.numbers, &data)) {
+    if (!MachineDataFromNumbers(read.title, read.numbers, origin, &data)) {
         // The reader is built from the same sources, so its row has the program's length; a
         // page put together from two builds stops here, and the page shows the failure.
         std::abort();

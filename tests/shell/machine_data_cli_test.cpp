@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,60 @@ TEST_F(DataRun, TheTitleLeadsTheValueTablesOfTheTablesTheFileSet) {
             }
         }
     }
+}
+
+// Every machine screen writes the machine data it runs on beside its values: its table's keys,
+// the file's values marked as the file's, in the language of the run; a menu writes none.
+TEST_F(DataRun, EveryMachineScreenWritesTheDataItRunsOn) {
+    Write("lab.toml", "[induction_model]\nRr = 2\nXh = 10\n[induction_real]\npole_pairs = 3\n"
+                      "[load_step]\nMw_small = -25\n");
+    const struct {
+        const char* keys;
+        const char* table;
+        std::size_t rows;
+    } screens[] = {
+        {"411", "phase_shifter", 4},   {"311", "induction_model", 9},
+        {"311R", "induction_real", 9}, {"312", "induction_loading", 9},
+        {"321", "doubly_fed", 1},      {"412", "synchronous_diagram", 6},
+        {"421", "salient_pole", 7},    {"422", "salient_pole", 7},
+        {"4131", "load_step", 15},     {"4132", "load_step", 15},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.keys);
+        const ProgramOutcome outcome =
+            Run(KV_HEADLESS_EXE, std::string("--data lab.toml '") + screen.keys + "{csv:t}'");
+        ASSERT_EQ(outcome.code, 0) << outcome.err;
+        const std::string daten = ReadWholeFile(folder_ / "t-daten.csv");
+        EXPECT_TRUE(daten.starts_with("table,key,value,unit,lowest,highest,source\n")) << daten;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(daten.begin(), daten.end(), '\n')),
+                  screen.rows + 1)
+            << daten;
+        EXPECT_EQ(daten.find(std::string("\n") + screen.table + ","), daten.find('\n')) << daten;
+        RemoveOutputs();
+    }
+    const ProgramOutcome model = Run(KV_HEADLESS_EXE, "--data lab.toml '311{csv:a}R{csv:b}'");
+    ASSERT_EQ(model.code, 0) << model.err;
+    const std::string a = ReadWholeFile(folder_ / "a-daten.csv");
+    EXPECT_NE(a.find("\ninduction_model,Rr,2,Ω,0.001,1000,Datei\n"), std::string::npos) << a;
+    // Restated at its built-in value: built in.
+    EXPECT_NE(a.find("\ninduction_model,Xh,10,Ω,0.01,100000,eingebaut\n"), std::string::npos);
+    EXPECT_NE(a.find("\ninduction_model,pole_pairs,,,1,50,eingebaut\n"), std::string::npos);
+    const std::string b = ReadWholeFile(folder_ / "b-daten.csv");
+    EXPECT_NE(b.find("\ninduction_real,pole_pairs,3,,1,50,Datei\n"), std::string::npos) << b;
+    EXPECT_NE(b.find("\ninduction_real,Rr,0.73,Ω,0.001,1000,eingebaut\n"), std::string::npos);
+    RemoveOutputs();
+    const ProgramOutcome english = Run(KV_HEADLESS_EXE, "--lang en --data lab.toml '4131{csv:a}'");
+    ASSERT_EQ(english.code, 0) << english.err;
+    const std::string step = ReadWholeFile(folder_ / "a-daten.csv");
+    EXPECT_NE(step.find("\nload_step,Mw_small,-25,,-100,0,file\n"), std::string::npos) << step;
+    EXPECT_NE(step.find("\nload_step,Lf,1.2,,0.5,5,built in\n"), std::string::npos);
+    RemoveOutputs();
+    // Without a file every value is built in; a menu has no such table.
+    const ProgramOutcome plain = Run(KV_HEADLESS_EXE, "'321{csv:a} {csv:m}'");
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(ReadWholeFile(folder_ / "a-daten.csv"),
+              "table,key,value,unit,lowest,highest,source\ndoubly_fed,Imu,0.3,,0.05,1,eingebaut\n");
+    EXPECT_FALSE(fs::exists(folder_ / "m-daten.csv"));
 }
 
 } // namespace
