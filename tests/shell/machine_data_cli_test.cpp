@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "session/machine_data.h"
+#include "session/machine_data_toml.h"
 #include "support/program_run.h"
 
 namespace {
@@ -50,6 +52,14 @@ class DataRun : public ::testing::Test {
         }
         std::sort(files.begin(), files.end());
         return files;
+    }
+
+    // The data of the file in the folder as the program prints it.
+    std::string PrintedData(const std::string& name) {
+        MachineData data;
+        std::string error;
+        EXPECT_TRUE(ReadMachineDataFile((folder_ / name).string(), &data, &error)) << error;
+        return MachineDataToml(data);
     }
 
     void RemoveOutputs() {
@@ -223,6 +233,56 @@ TEST_F(DataRun, EveryMachineScreenWritesTheDataItRunsOn) {
     EXPECT_EQ(ReadWholeFile(folder_ / "a-daten.csv"),
               "table,key,value,unit,lowest,highest,source\ndoubly_fed,Imu,0.3,,0.05,1,eingebaut\n");
     EXPECT_FALSE(fs::exists(folder_ / "m-daten.csv"));
+}
+
+// The printed data read again runs every machine screen as the data it was printed from: the
+// same pictures and tables, for the template and for files that set some tables, a title, pole
+// pairs.
+TEST_F(DataRun, ThePrintedDataGivesWhatTheDataGives) {
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"template.toml", ReadWholeFile(fs::path(KV_SOURCE_DIR) / "data" / "machines.toml")},
+        {"some.toml", "title = \"Übung 3: R'r doppelt\"\n[induction_model]\nRr = 2\nXh = 10\n"
+                      "[doubly_fed]\n[salient_pole]\nUp = [0, 0.25, 1, 2]\n"},
+        {"poles.toml", "[induction_model]\npole_pairs = 2\n[induction_real]\npole_pairs = 3\n"
+                       "Rr = 1.46\n[induction_loading]\npole_pairs = 1\n"},
+        {"many.toml", "title = \"Labor\"\n[phase_shifter]\nXsh = 4.1\n[synchronous_diagram]\n"
+                      "Us = 400\n[load_step]\nMw_small = -25\nA = 0.5\n"},
+    };
+    const char* walks[] = {
+        "411-K{png:a.png}{csv:a}",   "311+++R++{png:a.png}{csv:a}U{png:b.png}",
+        "312+++B{png:a.png}{csv:a}", "321++5+{png:a.png}{csv:a}",
+        "412+*A{png:a.png}{csv:a}",  "421++9{png:a.png}{csv:a}",
+        "422-6{png:a.png}{csv:a}",   "4131+{png:a.png}{csv:a}",
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        Write(file.name, file.text);
+        const std::string printout = PrintedData(file.name);
+        ASSERT_FALSE(printout.empty());
+        Write("printed.toml", printout);
+        for (const char* keys : walks) {
+            SCOPED_TRACE(keys);
+            const std::string script = std::string("'") + keys + "'";
+            const ProgramOutcome original =
+                Run(KV_HEADLESS_EXE, "--data " + std::string(file.name) + " --lang en " + script);
+            ASSERT_EQ(original.code, 0) << original.err;
+            const auto expected = Files();
+            RemoveOutputs();
+            const ProgramOutcome again =
+                Run(KV_HEADLESS_EXE, "--data printed.toml --lang en " + script);
+            ASSERT_EQ(again.code, 0) << again.err;
+            const auto files = Files();
+            RemoveOutputs();
+            ASSERT_EQ(files.size(), expected.size());
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                EXPECT_EQ(files[i].first, expected[i].first);
+                EXPECT_TRUE(files[i].second == expected[i].second) << files[i].first;
+            }
+        }
+    }
 }
 
 } // namespace
