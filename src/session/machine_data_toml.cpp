@@ -69,10 +69,10 @@ constexpr TextTable<Txt> Texts = {
     {Txt::HeadBuiltIn, "# Kelvanor-Maschinendaten: genau die im Programm eingebauten Werte.\n",
      "# Kelvanor machine data: exactly the values built into the program.\n"},
     {Txt::HeadInForce,
-     "# Kelvanor-Maschinendaten: die Daten, mit denen das Programm lief (kelvanor --print-data).\n"
+     "# Kelvanor-Maschinendaten: die Daten, mit denen das Programm lief (--print-data).\n"
      "# Eine auskommentierte Tabelle oder ein auskommentierter Wert (# [tabelle], # name = wert)\n"
      "# ist nicht gesetzt: dort gilt der eingebaute Wert.\n",
-     "# Kelvanor machine data: the data the program ran on (kelvanor --print-data).\n"
+     "# Kelvanor machine data: the data the program ran on (--print-data).\n"
      "# A table or value commented out (# [table], # key = value) is not set: it keeps its\n"
      "# built-in value.\n"},
     {Txt::HeadUse,

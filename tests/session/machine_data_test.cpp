@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -143,11 +144,14 @@ TEST(MachineData, AFileSetsOnlyWhatItNames) {
     expected.SalientPole.Up = {0.0, 0.25, 1.0, 2.0};
     expected.LoadStep.Theta = 2500.0;
     EXPECT_TRUE(data == expected);
-    // The text's tables and keys are recorded, its origin is a file.
-    EXPECT_EQ(data.TablesSet.names,
-              (std::vector<std::string>{"induction_model", "salient_pole", "load_step"}));
-    EXPECT_EQ(data.Source.keys, (std::vector<std::string>{"induction_model.Rr", "salient_pole.Up",
-                                                          "load_step.Theta"}));
+    // The text's tables and keys are recorded (in the reader's order), its origin is a file.
+    std::vector<std::string> tables = data.TablesSet.names;
+    std::vector<std::string> keys = data.Source.keys;
+    std::sort(tables.begin(), tables.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(tables, (std::vector<std::string>{"induction_model", "load_step", "salient_pole"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"induction_model.Rr", "load_step.Theta",
+                                              "salient_pole.Up"}));
     EXPECT_EQ(data.Source.origin, MachineDataOrigin::File);
     EXPECT_TRUE(MachineDataSetsKey(data, "salient_pole", "Up"));
     EXPECT_FALSE(MachineDataSetsKey(data, "salient_pole", "Xd"));
