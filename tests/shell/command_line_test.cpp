@@ -1,6 +1,6 @@
 // The command lines of the two programs: both answer --help, -h and --version, giving the
-// package's version as the build files state it; kelvanor refuses what it does not know, and
-// both refuse a language they do not have.
+// package's version as the build files state it; kelvanor refuses what it does not know, both
+// refuse a language they do not have and any option given twice.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,7 +12,9 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "shell/command_line.h"
 #include "support/program_run.h"
 
 namespace {
@@ -137,26 +139,46 @@ TEST(CommandLine, BothProgramsRefuseAnUnknownLanguage) {
     }
 }
 
-// A second --lang is refused as the window program refuses it, whichever language it names.
-TEST(CommandLine, BothProgramsRefuseALanguageGivenTwice) {
-    const struct {
-        const char* program;
-        const char* args;
-        const char* prefix;
-    } cases[] = {
-        {KV_HEADLESS_EXE, "--lang en --lang de 1",
-         "kelvanor-headless: unexpected argument '--lang'\n"},
-        {KV_HEADLESS_EXE, "--lang de 1 --lang de",
-         "kelvanor-headless: unexpected argument '--lang'\n"},
-        {KV_WINDOW_EXE, "--lang en --lang de", "kelvanor: unexpected argument '--lang'\n"},
+// Every option is taken once: given again, with the same value or another, before or after
+// KEYS, it is refused as an unexpected argument with 2 and the usage; so is a second answer.
+TEST(CommandLine, BothProgramsRefuseAnOptionGivenTwice) {
+    struct Case {
+        Program program;
+        std::string args;
+        std::string option;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const ProgramOutcome outcome = RunCommand(c.program, c.args);
+    std::vector<Case> cases = {
+        {Program::Headless, "--lang de 1 --lang de", "--lang"},
+        {Program::Headless, "--scale 2 1 --scale 3", "--scale"},
+        {Program::Window, "--help --version", "--version"},
+        {Program::Window, "--version -h", "-h"},
+        {Program::Window, "-h --help", "--help"},
+    };
+    // Every option of the table, twice, each time with a value it takes.
+    for (const CommandLineOption& option : CommandLineOptions()) {
+        std::string value;
+        if (!option.argument.empty()) {
+            value = option.argument == "de|en" ? " en" : option.argument == "N" ? " 2" : " f";
+        }
+        for (const Program program : {Program::Window, Program::Headless}) {
+            if ((option.programs & ProgramBit(program)) != 0 && !option.answers) {
+                const std::string once = std::string(option.name) + value;
+                cases.push_back({program,
+                                 once + " " + once + (program == Program::Headless ? " 1" : ""),
+                                 std::string(option.name)});
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        const std::string name(ProgramName(c.program));
+        SCOPED_TRACE(name + " " + c.args);
+        const ProgramOutcome outcome =
+            RunCommand(c.program == Program::Window ? KV_WINDOW_EXE : KV_HEADLESS_EXE, c.args);
         EXPECT_EQ(outcome.code, 2);
         EXPECT_EQ(outcome.out, "");
-        EXPECT_TRUE(outcome.err.starts_with(c.prefix)) << outcome.err;
-        EXPECT_NE(outcome.err.find("usage: kelvanor"), std::string::npos) << outcome.err;
+        EXPECT_TRUE(outcome.err.starts_with(name + ": unexpected argument '" + c.option + "'\n"))
+            << outcome.err;
+        EXPECT_NE(outcome.err.find("usage: " + name + " "), std::string::npos) << outcome.err;
     }
 }
 
