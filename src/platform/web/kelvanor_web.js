@@ -86,8 +86,12 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function () {});
   },
 
-  // The tables are read while the program waits (suspended): the exports only read them.
+  // The tables are read while the program waits (suspended): the exports only read them. The
+  // page counts its saves; the module names them.
   kv_web_offer_tables: function () {
+    window.kelvanorPage.numberedStem = function (count) {
+      return UTF8ToString(_kv_web_numbered_stem(count));
+    };
     window.kelvanorPage.givenKeys = function () {
       return UTF8ToString(_kv_web_given_keys());
     };
