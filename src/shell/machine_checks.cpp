@@ -1,10 +1,14 @@
 #include "shell/machine_checks.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "demos/phase_shifter.h"
 #include "models2/induction_model.h"
 #include "models2/synchronous_model.h"
 #include "platform/error_text.h"
 #include "platform/messages.h"
+#include "session/machine_data_toml.h"
 #include "transient/load_step_screen.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
@@ -47,6 +51,24 @@ bool PutMachineDataInForce(const MachineData& data, std::string_view fileName, s
 bool LoadMachineDataFile(const char* path, std::string* error) {
     MachineData data;
     return ReadMachineDataFile(path, &data, error) && PutMachineDataInForce(data, path, error);
+}
+
+int PrintMachineData(std::string_view program, const char* dataFile) {
+    const std::string name(program);
+    std::string error;
+    if (dataFile != nullptr && !LoadMachineDataFile(dataFile, &error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return 2;
+    }
+    const std::string text = MachineDataToml(CurrentMachineData());
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write the machine data: %s\n", name.c_str(),
+                     ErrorText(errno));
+        return 4;
+    }
+    return 0;
 }
 
 bool LoadMachineDataText(std::string_view text, std::string_view name, MachineDataOrigin origin,

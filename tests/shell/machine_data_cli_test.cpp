@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "session/machine_data.h"
-#include "session/machine_data_toml.h"
 #include "support/program_run.h"
 
 namespace {
@@ -54,12 +52,12 @@ class DataRun : public ::testing::Test {
         return files;
     }
 
-    // The data of the file in the folder as the program prints it.
+    // The data of the file in the folder as the runner prints it.
     std::string PrintedData(const std::string& name) {
-        MachineData data;
-        std::string error;
-        EXPECT_TRUE(ReadMachineDataFile((folder_ / name).string(), &data, &error)) << error;
-        return MachineDataToml(data);
+        const ProgramOutcome printed = Run(KV_HEADLESS_EXE, "--data " + name + " --print-data");
+        EXPECT_EQ(printed.code, 0) << printed.err;
+        EXPECT_EQ(printed.err, "");
+        return printed.out;
     }
 
     void RemoveOutputs() {
@@ -283,6 +281,56 @@ TEST_F(DataRun, ThePrintedDataGivesWhatTheDataGives) {
             }
         }
     }
+}
+
+// --print-data in both programs: the built-in data (in English the template), a file's data,
+// in the language asked, nothing else run; a refused file ends with 2, stdout that cannot take
+// the text with 4.
+TEST_F(DataRun, BothProgramsPrintTheDataInForce) {
+    const std::string templateText =
+        ReadWholeFile(fs::path(KV_SOURCE_DIR) / "data" / "machines.toml");
+    Write("lab.toml", "title = \"Übung 3\"\n[induction_real]\npole_pairs = 2\nRr = 1.46\n");
+    Write("bad.toml", "[induction_model]\npole_pairs = 2.5\n");
+    for (const char* program : {KV_HEADLESS_EXE, KV_WINDOW_EXE}) {
+        SCOPED_TRACE(program);
+        const std::string name = fs::path(program).filename().string();
+        const ProgramOutcome english = Run(program, "--lang en --print-data");
+        EXPECT_EQ(english.code, 0) << english.err;
+        EXPECT_EQ(english.out, templateText);
+        EXPECT_EQ(english.err, "");
+        const ProgramOutcome german = Run(program, "--print-data");
+        EXPECT_EQ(german.code, 0);
+        EXPECT_TRUE(german.out.starts_with(
+            "# Kelvanor-Maschinendaten: genau die im Programm eingebauten Werte.\n"));
+        EXPECT_NE(german.out.find("\nXsh = 3.3        # Hauptreaktanz (0.1 bis 100 Ω)\n"),
+                  std::string::npos);
+        const ProgramOutcome lab = Run(program, "--print-data --data lab.toml --lang en");
+        EXPECT_EQ(lab.code, 0) << lab.err;
+        EXPECT_NE(lab.out.find("\ntitle = \"Übung 3\"\n"), std::string::npos) << lab.out;
+        EXPECT_NE(lab.out.find("\n[induction_real]\n# Us = 380       # stator phase voltage"),
+                  std::string::npos);
+        EXPECT_NE(lab.out.find("\nRr = 1.46        # rotor resistance R'r (0.001 to 1000 Ω)\n"),
+                  std::string::npos);
+        EXPECT_NE(lab.out.find("\npole_pairs = 2   # pole pairs p"), std::string::npos);
+        EXPECT_NE(lab.out.find("\n# [induction_model]\n"), std::string::npos);
+        const ProgramOutcome refused = Run(program, "--data bad.toml --print-data");
+        EXPECT_EQ(refused.code, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, name + ": bad.toml, Zeile 2: [induction_model] pole_pairs = 2.5 "
+                                      "ist keine ganze Zahl; erlaubt: ganze Zahlen von 1 bis 50\n");
+        const std::string command = "cd '" + folder_.string() + "' && env -u DISPLAY -u " +
+                                    "WAYLAND_DISPLAY SDL_VIDEODRIVER=none '" + program +
+                                    "' --print-data </dev/null >/dev/full 2>full.txt";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+        EXPECT_EQ(ReadWholeFile(folder_ / "full.txt"),
+                  name + ": cannot write the machine data: No space left on device\n");
+        fs::remove(folder_ / "full.txt");
+    }
+    // The runner runs no keys with it, and saves nothing.
+    const ProgramOutcome keys = Run(KV_HEADLESS_EXE, "--print-data '311{png:a.png}'");
+    EXPECT_EQ(keys.code, 0);
+    EXPECT_TRUE(Files().empty());
 }
 
 } // namespace
