@@ -532,8 +532,7 @@ DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1, Real Imu) {
     DoublyFedResult r;
     r.Ib = (s * s - B1 - s * W1) / (s * s + 1.0);
     r.Iw = (s * (1.0 + B1) - W1) / (s * s + 1.0);
-    ComplexAdd(r.Ib, 0.0, 0.0, r.Iw);
-    r.IrAbs = ComplexResult.Abs;
+    r.IrAbs = ComplexAdd(r.Ib, 0.0, 0.0, r.Iw).Abs;
     r.IsB = (r.Ib + Imu) * 100.0;
     r.IsW = r.Iw * 100.0;
     return r;

@@ -1,8 +1,7 @@
 // The induction machine's T-shaped equivalent circuit (stator R and leakage X, magnetising
 // reactance parallel to the iron-loss resistance, rotor leakage X and slip-dependent rotor R,
 // all referred to the stator) and its two data sets. Pure functions on records: the caller
-// owns the circuit values and the solution. Relies on the complex operations of draw/complex.h
-// (it overwrites ComplexResult).
+// owns the circuit values and the solution. Relies on the complex operations of draw/complex.h.
 #pragma once
 
 #include <string_view>
