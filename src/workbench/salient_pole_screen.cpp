@@ -22,6 +22,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
+#include "session/induction_circuit.h"
 #include "session/screen.h"
 #include "workbench/phasor_fit.h"
 #include "workbench/workbench.h"

@@ -106,7 +106,8 @@ TEST(PlatformBoundary, NoSystemHeadersOutsidePlatform) {
 
 TEST(Layering, RecognisesIncludesAgainstTheOrder) {
     EXPECT_TRUE(IncludeFollowsLayering("draw", "platform/graph.h"));
-    EXPECT_TRUE(IncludeFollowsLayering("models2", "workbench/induction_circuit.h"));
+    EXPECT_TRUE(IncludeFollowsLayering("models2", "session/induction_circuit.h"));
+    EXPECT_TRUE(IncludeFollowsLayering("session", "draw/complex.h"));
     EXPECT_TRUE(IncludeFollowsLayering("shell", "demos/dc_machine.h"));
     EXPECT_TRUE(IncludeFollowsLayering("winding", "winding/winding_file.h"));
     EXPECT_TRUE(IncludeFollowsLayering("demos", "vector"));

@@ -1,6 +1,6 @@
 // Solver of the induction machine's equivalent circuit on the complex operations of
 // draw/complex.h.
-#include "workbench/induction_circuit.h"
+#include "session/induction_circuit.h"
 
 #include <cmath>
 #include <numbers>
