@@ -33,6 +33,7 @@ std::vector<NamedTextTable> AllTextTables() {
         DoublyFedCheckTexts(),   SalientPoleCheckTexts(),
         SynchronousModelTexts(), InductionModelTexts(),
         PhasorDiagramTexts(),    LoadStepScreenTexts(),
-        MachineDataTexts(),      LocusCheckTexts(),
+        MachineDataTexts(),      LocusTexts(),
+        LocusCheckTexts(),
     };
 }

@@ -1,9 +1,9 @@
-// The doubly-fed induction-machine screen: hooks of the workbench framework for the rotor
-// current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised machine whose magnetising
-// current Imu comes from the machine data in force on entry. B1 and W1 are kept in whole
-// hundredths so that every value the keys reach is exact (0 shows as 0.00, never as -0.00).
-// The current scale is fixed for the run: 2 pixels per percent, or a smaller one of the 1-2-5
-// series where a larger Imu would carry a phasor out of the diagram. Owns its model results;
+// The doubly-fed induction-machine screen: the texts, ladders, chart and hooks of a locus screen
+// (locus_screen.h) for the rotor current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised
+// machine whose magnetising current Imu comes from the machine data in force on entry. B1 and W1
+// are kept in whole hundredths so that every value the keys reach is exact (0 shows as 0.00, never
+// as -0.00). The current scale is fixed for the run: 2 pixels per percent, or a smaller one of the
+// 1-2-5 series where a larger Imu would carry a phasor out of the diagram. Owns its model results;
 // leaves the workbench state behind for the tests to read.
 #include "workbench/doubly_fed_screen.h"
 
@@ -11,12 +11,10 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "draw/complex.h"
 #include "draw/lines.h"
-#include "draw/text_cells.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
@@ -29,10 +27,8 @@ namespace {
 
 enum class Txt {
     TitleLarge,
-    TitleLine1,
     TitleLine2,
-    KeyLine1Normal,
-    KeyLine1Large,
+    OperatingKeys,
     KeyLine2,
     KeyLine3,
     AxisActive,
@@ -50,14 +46,9 @@ enum class Txt {
 constexpr TextTable<Txt> Texts = {
     {Txt::TitleLarge, "Zeigerdiagramm einer doppelgespeisten Asynchronmaschine",
      "Phasor diagram of a doubly-fed induction machine"},
-    {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
     {Txt::TitleLine2, "doppelgespeisten Asynchronmasch.", "doubly-fed induction machine"},
-    {Txt::KeyLine1Normal,
-     "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung",
-     "[+]/[-] change slip     [1]-[3] change arrow width     [G] large view"},
-    {Txt::KeyLine1Large,
-     "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [N] Normale Darstellung",
-     "[+]/[-] change slip     [1]-[3] change arrow width     [N] normal view"},
+    // Key line 1's [+]/[-] entry, padded to the column of the keys of lines 2 and 3.
+    {Txt::OperatingKeys, "Schlupf ändern  ", "change slip     "},
     {Txt::KeyLine2,
      "[S] Kreuze Speichern    [5]/[6] Blindkompo. B1 ändern  [B] Beschriften an/aus ",
      "[S] keep locus points   [5]/[6] change B1 (reactive)   [B] labels on/off"},
@@ -145,6 +136,8 @@ Real LargestTorque() {
     return DoublyFedLargestTableTorque(B1(), W1());
 }
 
+constexpr LocusTable Table = {TablePoint, LargestTorque, DoublyFedSlotIndex};
+
 void ComputeModel() {
     st.result = SolveDoublyFed(Now().OperatingValue, B1(), W1(), st.imu);
     // Active component real, reactive component negative imaginary.
@@ -221,6 +214,9 @@ Real ChartY(Real torque, Real largest) {
     const Real m = std::fabs(largest);
     return m < 1.0 ? torque * m / 2.6 + 0.47 : torque / (2.6 * m) + 0.47;
 }
+
+constexpr LocusChart Chart = {
+    .axisX = 0.485, .labelX = 0.44, .letter = "s", .xDivisor = 3.6, .xZero = 0.5, .y = ChartY};
 
 // [5]/[6] raise and lower B1, [8]/[9] W1; a change switches the crosses off.
 void HandleKey(char key) {
@@ -355,23 +351,15 @@ void DoublyFedPhasorScreen() {
     RunLocusScreen(
         {
             .titleLarge = Texts(Txt::TitleLarge),
-            .titleLine1 = Texts(Txt::TitleLine1),
             .titleLine2 = Texts(Txt::TitleLine2),
-            .keyLine1 = {Texts(Txt::KeyLine1Normal), Texts(Txt::KeyLine1Large)},
+            .operatingKeys = Texts(Txt::OperatingKeys),
             .keyLine = KeyLine,
             .labels = {"Iµ", "Ibr", "Iwr", "Is", "Ir"},
             .ladder = SlipLadder,
-            .chart = {.axisX = 0.485,
-                      .torqueLabelX = 0.44,
-                      .operatingLetter = "s",
-                      .xDivisor = 3.6,
-                      .xZero = 0.5},
+            .table = Table,
+            .chart = Chart,
             // Data the check would refuse: the built-in scale, the graphics clipping what is off.
             .scale = scale > 0.0 ? scale : BuiltInCurrentScale,
-            .tablePoint = TablePoint,
-            .largestTorque = LargestTorque,
-            .chartY = ChartY,
-            .slotIndex = DoublyFedSlotIndex,
             .computeModel = ComputeModel,
             .tips = CurrentTips,
             .drawDiagram = DrawDiagram,

@@ -19,6 +19,16 @@
 
 namespace {
 
+enum class Txt { TitleLine1, KeyLine1Normal, KeyLine1Large, Count };
+constexpr TextTable<Txt> Texts = {
+    {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
+    // %1: the screen's [+]/[-] entry.
+    {Txt::KeyLine1Normal, "[+]/[-] %1[1]-[3] Pfeildicke ändern      [G] Große Darstellung",
+     "[+]/[-] %1[1]-[3] change arrow width     [G] large view"},
+    {Txt::KeyLine1Large, "[+]/[-] %1[1]-[3] Pfeildicke ändern      [N] Normale Darstellung",
+     "[+]/[-] %1[1]-[3] change arrow width     [N] normal view"},
+};
+
 enum class CheckTxt { CurrentNotFinite, TorqueNotFinite, CurveOffChart, NoScale, Count };
 constexpr TextTable<CheckTxt> CheckTexts = {
     {CheckTxt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
@@ -44,7 +54,8 @@ WorkbenchSettings& Now() {
 
 std::string KeyLine(int line) {
     if (line == 1) {
-        return std::string(st.screen.keyLine1[static_cast<std::size_t>(Now().ViewMode)]);
+        return FillPlaces(Texts(Now().ViewMode == 0 ? Txt::KeyLine1Normal : Txt::KeyLine1Large),
+                          {std::string(st.screen.operatingKeys)});
     }
     return st.screen.keyLine(line);
 }
@@ -52,9 +63,9 @@ std::string KeyLine(int line) {
 void FillTorqueTable() {
     WorkbenchState& wb = Workbench();
     for (int k = 0; k < TablePointCount; ++k) {
-        wb.TorqueTable[static_cast<std::size_t>(k)] = st.screen.tablePoint(k);
+        wb.TorqueTable[static_cast<std::size_t>(k)] = st.screen.table.point(k);
     }
-    st.largestTorque = st.screen.largestTorque();
+    st.largestTorque = st.screen.table.largest();
 }
 
 void LoadDataSet() {
@@ -70,7 +81,7 @@ void DrawFrame() {
     TitleTexts title;
     title.BoxText = "KELVANOR 2.1";
     title.LargeLine = st.screen.titleLarge;
-    title.NormalLine1 = st.screen.titleLine1;
+    title.NormalLine1 = Texts(Txt::TitleLine1);
     title.NormalLine2 = st.screen.titleLine2;
     title.NormalLine2X = 110;
     DrawTitleBox(title);
@@ -104,14 +115,14 @@ void DrawNormalPanel() {
 }
 
 int SlotIndex(Real operatingValue) {
-    return st.screen.slotIndex(operatingValue);
+    return st.screen.table.slot(operatingValue);
 }
 
 ChartPoint ChartPosition(int k) {
     const LocusChart& chart = st.screen.chart;
     const TorquePoint& point = Workbench().TorqueTable[static_cast<std::size_t>(k)];
     return {std::clamp(point.OperatingValue / chart.xDivisor + chart.xZero, 0.02, 0.93),
-            st.screen.chartY(point.Torque, st.largestTorque)};
+            chart.y(point.Torque, st.largestTorque)};
 }
 
 void DrawChartFrame() {
@@ -122,10 +133,9 @@ void DrawChartFrame() {
     ScaledArrow(1, ChartOriginX, ChartOriginY, chart.axisX, 0.0, chart.axisX, 1.0, ChartScaleX,
                 ChartScaleY, axis);
     const int text = ModeColor(LightGray, White);
-    ScaledText(ChartOriginX, ChartOriginY, chart.torqueLabelX, 1.0, ChartScaleX, ChartScaleY, text,
-               "M");
+    ScaledText(ChartOriginX, ChartOriginY, chart.labelX, 1.0, ChartScaleX, ChartScaleY, text, "M");
     ScaledText(ChartOriginX, ChartOriginY, 0.95, 0.52, ChartScaleX, ChartScaleY, text,
-               chart.operatingLetter);
+               chart.letter);
 }
 
 // The axes drawn once in dark grey and once in their own colour, and the inner frame: its upper
@@ -374,6 +384,10 @@ bool CheckLocusRange(const LocusCheck& check, const LocusRange& range, Real buil
     const std::ptrdiff_t outside = FirstOutside(range, builtIn * 1e-6);
     return Refuse(check, pointText(static_cast<std::size_t>(std::max<std::ptrdiff_t>(outside, 0))),
                   CheckTexts(CheckTxt::NoScale));
+}
+
+NamedTextTable LocusTexts() {
+    return {"locus_screen", Texts.Rows()};
 }
 
 NamedTextTable LocusCheckTexts() {

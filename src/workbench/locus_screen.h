@@ -115,15 +115,25 @@ template <typename T> struct KeyLadder {
     }
 };
 
-// The torque chart: its vertical axis at x = axisX with "M" at x = torqueLabelX above it, the
-// operating value's letter at the horizontal axis's end, and table point k at
-// x = clamp(operating value / xDivisor + xZero, 0.02, 0.93).
+// The torque table: point k (operating value, torque) and the largest torque of the table for
+// the parameters in force, and the slot (the table point) of an operating value.
+struct LocusTable {
+    TorquePoint (*point)(int k) = nullptr;
+    Real (*largest)() = nullptr;
+    int (*slot)(Real operatingValue) = nullptr;
+};
+
+// The torque chart: its vertical axis at x = axisX with "M" at x = labelX above it, the operating
+// value's letter at the horizontal axis's end, table point k at
+// x = clamp(operating value / xDivisor + xZero, 0.02, 0.93) and at the height y(torque, the
+// table's largest torque).
 struct LocusChart {
     Real axisX = 0.0;
-    Real torqueLabelX = 0.0;
-    std::string_view operatingLetter;
+    Real labelX = 0.0;
+    std::string_view letter;
     Real xDivisor = 1.0;
     Real xZero = 0.0;
+    Real (*y)(Real torque, Real largest) = nullptr;
 };
 
 // One row of the value panel: label and number at (460, y + 150 · view) after a black bar from
@@ -145,21 +155,15 @@ struct LocusPanelRow {
 
 // A screen's texts in the language in force, its numbers and its hooks.
 struct LocusScreen {
-    std::string_view titleLarge;
-    std::string_view titleLine1;
-    std::string_view titleLine2;
-    std::array<std::string_view, 2> keyLine1;   // normal view, large view
+    std::string_view titleLarge;    // the large view's title line
+    std::string_view titleLine2;    // the normal view's second title line
+    std::string_view operatingKeys; // key line 1's [+]/[-] entry, up to the second keys' column
     std::string (*keyLine)(int line) = nullptr; // key lines 2 and 3
     std::array<std::string_view, 5> labels;     // L1 to L5 (empty: none)
     KeyLadder<Real> ladder;                     // of the operating value
+    LocusTable table;
     LocusChart chart;
     Real scale = 1.0; // the current scale of the run, in model units per unit current
-    // Table point k (operating value, torque) and the largest torque of the table, for the
-    // parameters in force; the chart's height of a torque for the table's largest torque.
-    TorquePoint (*tablePoint)(int k) = nullptr;
-    Real (*largestTorque)() = nullptr;
-    Real (*chartY)(Real torque, Real largest) = nullptr;
-    int (*slotIndex)(Real operatingValue) = nullptr;
     // Solves the model at the operating value and sets the workbench's CrossCurrent.
     void (*computeModel)() = nullptr;
     // The tips of the solved model in the view.
@@ -223,5 +227,7 @@ bool CheckLocusCurve(const LocusCheck& check, std::string_view point,
 bool CheckLocusRange(const LocusCheck& check, const LocusRange& range, Real builtIn,
                      const std::function<std::string(std::size_t)>& pointText);
 
+// The texts both screens show: the first title line and the pattern of key line 1.
+NamedTextTable LocusTexts();
 // The texts of the data checks' messages that both screens share.
 NamedTextTable LocusCheckTexts();

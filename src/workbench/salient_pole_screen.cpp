@@ -1,10 +1,10 @@
-// The salient-pole synchronous-machine screen: hooks of the workbench framework for the
-// current Is = -Ia + Ib + Ic of a machine with reactances Xd, Xq on the network voltage Us.
-// Us and the four excitation levels of the keys 5, 6, 8 and 9 come from the machine data in
-// force on entry; the screen parameters are Up in (rounded) hundredths, as the panel shows it,
-// and the level's index, so that every key that changes the level is a parameter change. The
-// current scale is fixed for the run: 55 model units per unit current, or a smaller one where
-// the data would carry a phasor out of the diagram. Owns the reactances, levels and model
+// The salient-pole synchronous-machine screen: the texts, ladder, chart and hooks of a locus
+// screen (locus_screen.h) for the current Is = -Ia + Ib + Ic of a machine with reactances Xd, Xq on
+// the network voltage Us. Us and the four excitation levels of the keys 5, 6, 8 and 9 come from the
+// machine data in force on entry; the screen parameters are Up in (rounded) hundredths, as the
+// panel shows it, and the level's index, so that every key that changes the level is a parameter
+// change. The current scale is fixed for the run: 55 model units per unit current, or a smaller one
+// where the data would carry a phasor out of the diagram. Owns the reactances, levels and model
 // results of the run; leaves the workbench state behind for the tests to read.
 #include "workbench/salient_pole_screen.h"
 
@@ -14,17 +14,13 @@
 #include <iterator>
 #include <numbers>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "draw/lines.h"
-#include "draw/panel_number.h"
-#include "draw/text_cells.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/induction_circuit.h"
-#include "session/screen.h"
 #include "workbench/locus_screen.h"
 #include "workbench/workbench.h"
 
@@ -32,10 +28,8 @@ namespace {
 
 enum class Txt {
     TitleLarge,
-    TitleLine1,
     TitleLine2,
-    KeyLine1Normal,
-    KeyLine1Large,
+    OperatingKeys,
     KeyLine2Salient,
     KeyLine2Round,
     KeyLine3,
@@ -50,15 +44,9 @@ enum class Txt {
 constexpr TextTable<Txt> Texts = {
     {Txt::TitleLarge, "Zeigerdiagramm einer Schenkelpolsynchronmaschine",
      "Phasor diagram of a salient-pole synchronous machine"},
-    {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
     {Txt::TitleLine2, "Schenkelpolsynchronmaschine", "salient-pole synchronous machine"},
-    {Txt::KeyLine1Normal,
-     "[+]/[-] Winkel ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung",
-     "[+]/[-] change angle   [1]-[3] change arrow width     [G] large view"},
-    {Txt::KeyLine1Large,
-     "[+]/[-] Winkel ändern  [1]-[3] Pfeildicke ändern      [N] Normale Darstellung",
-     "[+]/[-] change angle   [1]-[3] change arrow width     [N] normal view"},
-    // %1: the excitation levels of the keys, in a field of ExcitationField characters.
+    // Key line 1's [+]/[-] entry, padded to the column of the keys of lines 2 and 3.
+    {Txt::OperatingKeys, "Winkel ändern  ", "change angle   "},
     {Txt::KeyLine2Salient, "[S] Kreuze Speichern   [5]/[6] %1[B] Beschriften an/aus ",
      "[S] keep locus points  [5]/[6] %1[B] labels on/off"},
     {Txt::KeyLine2Round, "[S] Kreuze Speichern   [6]     %1[B] Beschriften an/aus ",
@@ -168,6 +156,8 @@ Real LargestTorque() {
     return SalientPoleLargestTableTorque(Up(), Us(), st.Xd, st.Xq);
 }
 
+constexpr LocusTable Table = {TablePoint, LargestTorque, SalientPoleSlotIndex};
+
 void ComputeModel() {
     st.result = SolveSalientPole(Now().OperatingValue, Up(), Us(), st.Xd, st.Xq);
     Workbench().CrossCurrent = {st.result.C4re, st.result.C4im};
@@ -247,6 +237,9 @@ void DrawValues() {
 Real ChartY(Real torque, Real largest) {
     return torque / (2.6 * std::fabs(largest)) + 0.44;
 }
+
+constexpr LocusChart Chart = {
+    .axisX = 0.472, .labelX = 0.43, .letter = "Θ", .xDivisor = 3.96, .xZero = 0.472, .y = ChartY};
 
 std::array<int, 2> LevelParameters(int level) {
     return {Round(st.levels[static_cast<std::size_t>(level)] * 100.0), level};
@@ -427,23 +420,15 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     RunLocusScreen(
         {
             .titleLarge = Texts(Txt::TitleLarge),
-            .titleLine1 = Texts(Txt::TitleLine1),
             .titleLine2 = Texts(Txt::TitleLine2),
-            .keyLine1 = {Texts(Txt::KeyLine1Normal), Texts(Txt::KeyLine1Large)},
+            .operatingKeys = Texts(Txt::OperatingKeys),
             .keyLine = KeyLine,
             .labels = {"Ia", "Ib", "Ic", "Is"},
             .ladder = AngleLadder,
-            .chart = {.axisX = 0.472,
-                      .torqueLabelX = 0.43,
-                      .operatingLetter = "Θ",
-                      .xDivisor = 3.96,
-                      .xZero = 0.472},
+            .table = Table,
+            .chart = Chart,
             // Data the check would refuse: the built-in scale, the graphics clipping what is off.
             .scale = scale > 0.0 ? scale : BuiltInUnitsPerCurrent,
-            .tablePoint = TablePoint,
-            .largestTorque = LargestTorque,
-            .chartY = ChartY,
-            .slotIndex = SalientPoleSlotIndex,
             .computeModel = ComputeModel,
             .tips = CurrentTips,
             .drawDiagram = DrawDiagram,
