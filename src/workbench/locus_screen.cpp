@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "draw/lines.h"
 #include "draw/panel_number.h"
@@ -197,6 +198,33 @@ constexpr WorkbenchScreen LocusWorkbenchScreen{
     .HandleKey = HandleKey,
 };
 
+struct PhasorPixel {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+};
+
+// The pixel of the model point (h to the left, v upwards from (100, 400)) in the view (0 normal,
+// 1 large), as the framework's DiagramToPixel maps it at PhasorPointScale, before clipping.
+PhasorPixel PhasorPixelOf(int view, Real h, Real v) {
+    const Real f = 1.0 + view / 4.0;
+    return {100 + 40 * view - Round64(f * PhasorPointScale * h),
+            400 - Round64(f * PhasorPointScale * v)};
+}
+
+// Whether a phasor tip lies in the diagram's area. Normal view: from below the title lines
+// (y >= 30) down to the cleared area's foot (y <= 425), left of the torque chart (x <= 370)
+// and, below the chart (y >= 155), up to the value panel's separator (x <= 448). Large view
+// (no chart): from below the title box (y >= 13), left of the value panel (x <= 448).
+bool InPhasorArea(int view, PhasorPixel p) {
+    if (p.x < 0 || p.y > 425) {
+        return false;
+    }
+    if (view == 1) {
+        return p.x <= 448 && p.y >= 13;
+    }
+    return p.y >= 30 && (p.x <= 370 || (p.x <= 448 && p.y >= 155));
+}
+
 // The index of the first operating point with a tip outside the diagram in either view at the
 // scale, or -1.
 std::ptrdiff_t FirstOutside(const LocusRange& range, Real scale) {
@@ -220,7 +248,7 @@ bool AllFinite(const LocusRange& range) {
 
 // builtIn where every tip fits at it, else the largest smaller scale whose pixels per unit of
 // current in the normal view are a series value and fit; 0 when none does.
-Real FittingScale(const LocusRange& range, Real builtIn) {
+Real FittingCurrentScale(const LocusRange& range, Real builtIn) {
     const auto fits = [&range](Real scale) { return FirstOutside(range, scale) < 0; };
     if (fits(builtIn)) {
         return builtIn;
@@ -247,22 +275,6 @@ bool Refuse(const LocusCheck& check, std::string_view point, std::string_view wh
 }
 
 } // namespace
-
-PhasorPixel PhasorPixelOf(int view, Real h, Real v) {
-    const Real f = 1.0 + view / 4.0;
-    return {100 + 40 * view - Round64(f * PhasorPointScale * h),
-            400 - Round64(f * PhasorPointScale * v)};
-}
-
-bool InPhasorArea(int view, PhasorPixel p) {
-    if (p.x < 0 || p.y > 425) {
-        return false;
-    }
-    if (view == 1) {
-        return p.x <= 448 && p.y >= 13;
-    }
-    return p.y >= 30 && (p.x <= 370 || (p.x <= 448 && p.y >= 155));
-}
 
 std::string FillPlaces(std::string_view pattern, std::initializer_list<std::string> args) {
     std::string out;
@@ -349,7 +361,7 @@ DataTable& DrawLocusPanel(std::span<const LocusPanelRow> rows, std::string_view 
 }
 
 Real LocusCurrentScale(const LocusRange& range, Real builtIn) {
-    return AllFinite(range) ? FittingScale(range, builtIn) : 0.0;
+    return AllFinite(range) ? FittingCurrentScale(range, builtIn) : 0.0;
 }
 
 bool CheckLocusCurve(const LocusCheck& check, std::string_view point,
@@ -377,7 +389,7 @@ bool CheckLocusRange(const LocusCheck& check, const LocusRange& range, Real buil
             return Refuse(check, pointText(i), CheckTexts(CheckTxt::CurrentNotFinite));
         }
     }
-    if (FittingScale(range, builtIn) > 0.0) {
+    if (FittingCurrentScale(range, builtIn) > 0.0) {
         return true;
     }
     // The operating point that leaves the diagram even at the smallest scale tried.

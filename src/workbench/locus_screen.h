@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <limits>
@@ -17,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/data_tables.h"
 #include "platform/language.h"
 #include "platform/types.h"
+#include "session/export.h"
 #include "workbench/workbench.h"
 
 inline constexpr Real PhasorPointScale = 2.0; // pixels per model unit (normal view)
@@ -34,26 +33,12 @@ struct ModelPoint {
 // current scale q a tip lies at (q·h, q·v) from the origin.
 using LocusTips = std::array<ModelPoint, 3>;
 
-struct PhasorPixel {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-};
-
-// The pixel of the model point (h to the left, v upwards from (100, 400)) in the view (0 normal,
-// 1 large), as the framework's DiagramToPixel maps it at PhasorPointScale, before clipping.
-PhasorPixel PhasorPixelOf(int view, Real h, Real v);
-
-// Whether a phasor tip lies in the diagram's area. Normal view: from below the title lines
-// (y >= 30) down to the cleared area's foot (y <= 425), left of the torque chart (x <= 370)
-// and, below the chart (y >= 155), up to the value panel's separator (x <= 448). Large view
-// (no chart): from below the title box (y >= 13), left of the value panel (x <= 448).
-bool InPhasorArea(int view, PhasorPixel p);
-
 // The pattern with %1, %2, ... replaced by the arguments (a place without an argument is left
 // out).
 std::string FillPlaces(std::string_view pattern, std::initializer_list<std::string> args);
 
-// One rung of a key ladder: its step is taken where the value lies below low or above high.
+// One rung of a key ladder: its step is taken where the value lies below low or above high (a
+// default rung applies nowhere). Outside, Below, Above and Anywhere say where a rung applies.
 template <typename T> struct LadderRung {
     T low = std::numeric_limits<T>::lowest();
     T high = std::numeric_limits<T>::max();
@@ -81,8 +66,20 @@ template <typename T> struct KeyLadder {
     T bottom = 0;
     std::array<LadderRung<T>, 3> down{};
 
-    bool Raise(T& value) const { return value < top && Step(up, value, 1); }
-    bool Lower(T& value) const { return value > bottom && Step(down, value, -1); }
+    bool Raise(T& value) const {
+        const LadderRung<T>* rung = value < top ? Applying(up, value) : nullptr;
+        if (rung != nullptr) {
+            value += rung->step;
+        }
+        return rung != nullptr;
+    }
+    bool Lower(T& value) const {
+        const LadderRung<T>* rung = value > bottom ? Applying(down, value) : nullptr;
+        if (rung != nullptr) {
+            value -= rung->step;
+        }
+        return rung != nullptr;
+    }
 
     // Every value the keys reach from start: the walk down to the lower limit and from there up
     // to the upper one (on the way up the sums of the steps may differ from those on the way down
@@ -100,18 +97,14 @@ template <typename T> struct KeyLadder {
     }
 
   private:
-    static bool Step(const std::array<LadderRung<T>, 3>& rungs, T& value, int sign) {
+    // The first rung that applies to the value; none where the default rungs stand.
+    static const LadderRung<T>* Applying(const std::array<LadderRung<T>, 3>& rungs, T value) {
         for (const LadderRung<T>& rung : rungs) {
             if (value < rung.low || value > rung.high) {
-                if (sign > 0) {
-                    value += rung.step;
-                } else {
-                    value -= rung.step;
-                }
-                return true;
+                return &rung;
             }
         }
-        return false;
+        return nullptr;
     }
 };
 
@@ -163,7 +156,7 @@ struct LocusScreen {
     KeyLadder<Real> ladder;                     // of the operating value
     LocusTable table;
     LocusChart chart;
-    Real scale = 1.0; // the current scale of the run, in model units per unit current
+    Real scale = 1.0; // the run's current scale, in model units per unit of the current drawn
     // Solves the model at the operating value and sets the workbench's CrossCurrent.
     void (*computeModel)() = nullptr;
     // The tips of the solved model in the view.
