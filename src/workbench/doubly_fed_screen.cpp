@@ -86,12 +86,11 @@ struct DoublyFedState {
 
 // The tips P2, P3 and P4 (h to the left, v up) at one model unit per percent: the magnetising
 // current to the right of the origin, the stator current's reactive component to the right and
-// its active one upwards, shrunk to 0.7 in the large view.
-LocusTips Tips(const DoublyFedResult& r, Real imu, int view) {
-    const Real shrink = view == 1 ? 0.7 : 1.0;
-    const Real isB = r.IsB * shrink;
-    return {{{-(imu * 100.0) * shrink, 0.0}, {-isB, 0.0}, {-isB, r.IsW * shrink}}};
+// its active one upwards; the large view shrinks them to 0.7.
+LocusTips Tips(const DoublyFedResult& r, Real imu) {
+    return {{{-(imu * 100.0), 0.0}, {-r.IsB, 0.0}, {-r.IsB, r.IsW}}};
 }
+constexpr Real LargeViewShrink = 0.7;
 
 // The slip ladder of the [+] and [-] keys: steps of 0.2 outside -0.3..0.19 (-0.19..0.21 on the
 // way down), of 0.05 inside, limits +-1.8.
@@ -144,8 +143,8 @@ void ComputeModel() {
     Workbench().CrossCurrent = {st.result.IsW, -st.result.IsB};
 }
 
-LocusTips CurrentTips(int view) {
-    return Tips(st.result, st.imu, view);
+LocusTips CurrentTips() {
+    return Tips(st.result, st.imu);
 }
 
 void DrawDiagram() {
@@ -259,14 +258,14 @@ struct RangeKeys {
     int w1 = 0;
 };
 LocusRange RangeOf(Real imu, std::vector<RangeKeys>* keys = nullptr) {
-    LocusRange range;
-    range.reserve(ReachableSlips().size() * ReachableHundredths().size() *
-                  ReachableHundredths().size());
+    LocusRange range{.largeViewShrink = LargeViewShrink, .points = {}};
+    range.points.reserve(ReachableSlips().size() * ReachableHundredths().size() *
+                         ReachableHundredths().size());
     for (const int b1 : ReachableHundredths()) {
         for (const int w1 : ReachableHundredths()) {
             for (const Real s : ReachableSlips()) {
                 const DoublyFedResult r = SolveDoublyFed(s, b1 / 100.0, w1 / 100.0, imu);
-                range.push_back({Finite(r), {Tips(r, imu, 0), Tips(r, imu, 1)}});
+                range.points.push_back({Finite(r), Tips(r, imu)});
                 if (keys != nullptr) {
                     keys->push_back({s, b1, w1});
                 }
@@ -362,6 +361,7 @@ void DoublyFedPhasorScreen() {
             .scale = scale > 0.0 ? scale : BuiltInCurrentScale,
             .computeModel = ComputeModel,
             .tips = CurrentTips,
+            .largeViewShrink = LargeViewShrink,
             .drawDiagram = DrawDiagram,
             .drawValues = DrawValues,
             .handleKey = HandleKey,

@@ -53,6 +53,11 @@ WorkbenchSettings& Now() {
     return Workbench().now;
 }
 
+// The tip as the view draws it at one model unit per unit current: shrunk in the large view.
+ModelPoint Shrunk(ModelPoint tip, int view, Real largeViewShrink) {
+    return view == 1 ? ModelPoint{tip.h * largeViewShrink, tip.v * largeViewShrink} : tip;
+}
+
 std::string KeyLine(int line) {
     if (line == 1) {
         return FillPlaces(Texts(Now().ViewMode == 0 ? Txt::KeyLine1Normal : Txt::KeyLine1Large),
@@ -96,9 +101,10 @@ void BuildPoints() {
     const Real q = st.screen.scale;
     auto& p = Workbench().PhasorPoints;
     p[1] = DiagramToPixel(0.0, PhasorOriginV, PhasorPointScale);
-    const LocusTips tips = st.screen.tips(Now().ViewMode);
+    const LocusTips tips = st.screen.tips();
     for (std::size_t k = 0; k < tips.size(); ++k) {
-        p[k + 2] = DiagramToPixel(tips[k].h * q, tips[k].v * q + PhasorOriginV, PhasorPointScale);
+        const ModelPoint tip = Shrunk(tips[k], Now().ViewMode, st.screen.largeViewShrink);
+        p[k + 2] = DiagramToPixel(tip.h * q, tip.v * q + PhasorOriginV, PhasorPointScale);
     }
 }
 
@@ -228,11 +234,13 @@ bool InPhasorArea(int view, PhasorPixel p) {
 // The index of the first operating point with a tip outside the diagram in either view at the
 // scale, or -1.
 std::ptrdiff_t FirstOutside(const LocusRange& range, Real scale) {
-    for (std::size_t i = 0; i < range.size(); ++i) {
+    for (std::size_t i = 0; i < range.points.size(); ++i) {
         for (int view = 0; view <= 1; ++view) {
-            for (const ModelPoint& tip : range[i].tips[static_cast<std::size_t>(view)]) {
-                if (!InPhasorArea(
-                        view, PhasorPixelOf(view, tip.h * scale, tip.v * scale + PhasorOriginV))) {
+            for (const ModelPoint& unshrunk : range.points[i].tips) {
+                const ModelPoint tip = Shrunk(unshrunk, view, range.largeViewShrink);
+                const PhasorPixel pixel =
+                    PhasorPixelOf(view, tip.h * scale, tip.v * scale + PhasorOriginV);
+                if (!InPhasorArea(view, pixel)) {
                     return static_cast<std::ptrdiff_t>(i);
                 }
             }
@@ -242,7 +250,7 @@ std::ptrdiff_t FirstOutside(const LocusRange& range, Real scale) {
 }
 
 bool AllFinite(const LocusRange& range) {
-    return std::all_of(range.begin(), range.end(),
+    return std::all_of(range.points.begin(), range.points.end(),
                        [](const LocusRangePoint& point) { return point.finite; });
 }
 
@@ -384,8 +392,8 @@ bool CheckLocusCurve(const LocusCheck& check, std::string_view point,
 
 bool CheckLocusRange(const LocusCheck& check, const LocusRange& range, Real builtIn,
                      const std::function<std::string(std::size_t)>& pointText) {
-    for (std::size_t i = 0; i < range.size(); ++i) {
-        if (!range[i].finite) {
+    for (std::size_t i = 0; i < range.points.size(); ++i) {
+        if (!range.points[i].finite) {
             return Refuse(check, pointText(i), CheckTexts(CheckTxt::CurrentNotFinite));
         }
     }

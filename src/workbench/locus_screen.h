@@ -30,7 +30,7 @@ struct ModelPoint {
     Real v = 0.0;
 };
 // The tips of the phasors P2, P3 and P4 at one model unit per unit of the current drawn: at the
-// current scale q a tip lies at (q·h, q·v) from the origin.
+// current scale q a tip lies at (q·h, q·v) from the origin in the normal view.
 using LocusTips = std::array<ModelPoint, 3>;
 
 // The pattern with %1, %2, ... replaced by the arguments (a place without an argument is left
@@ -159,8 +159,10 @@ struct LocusScreen {
     Real scale = 1.0; // the run's current scale, in model units per unit of the current drawn
     // Solves the model at the operating value and sets the workbench's CrossCurrent.
     void (*computeModel)() = nullptr;
-    // The tips of the solved model in the view.
-    LocusTips (*tips)(int view) = nullptr;
+    // The tips of the solved model, and the factor by which the large view shrinks them beside
+    // its own 1.25 of every view's pixels.
+    LocusTips (*tips)() = nullptr;
+    Real largeViewShrink = 1.0;
     // Axes, arrows and (if LabelsOn) labels; value panel and data tables.
     void (*drawDiagram)() = nullptr;
     void (*drawValues)() = nullptr;
@@ -188,12 +190,16 @@ DataTable& DrawLocusPanel(std::span<const LocusPanelRow> rows, std::string_view 
                           bool builtIn);
 
 // One operating point of a screen's key range: whether every value of the model there is
-// finite, and its tips in the normal and the large view.
+// finite, and its tips.
 struct LocusRangePoint {
     bool finite = true;
-    std::array<LocusTips, 2> tips{};
+    LocusTips tips{};
 };
-using LocusRange = std::vector<LocusRangePoint>;
+// A screen's whole key range and its screen's largeViewShrink.
+struct LocusRange {
+    Real largeViewShrink = 1.0;
+    std::vector<LocusRangePoint> points;
+};
 
 // The current scale (model units per unit of current) that keeps every tip of the range inside
 // the diagram in both views: builtIn where it fits, else the largest smaller scale whose pixels

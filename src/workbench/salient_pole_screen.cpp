@@ -91,8 +91,8 @@ struct SalientPoleState {
     void reset() { *this = SalientPoleState{}; }
 } st;
 
-// The tips P2, P3 and P4 (h to the left, v up) at one model unit per unit current, the same in
-// both views: Ia along the negative real axis, the real parts of Ib and Ic to the left, their
+// The tips P2, P3 and P4 (h to the left, v up) at one model unit per unit current, unshrunk in
+// the large view: Ia along the negative real axis, the real parts of Ib and Ic to the left, their
 // imaginary parts upwards.
 LocusTips Tips(const SalientPoleResult& r) {
     return {{{-r.Ia, 0.0}, {r.C3re, r.C3im}, {r.C4re, r.C4im}}};
@@ -163,7 +163,7 @@ void ComputeModel() {
     Workbench().CrossCurrent = {st.result.C4re, st.result.C4im};
 }
 
-LocusTips CurrentTips(int) {
+LocusTips CurrentTips() {
     return Tips(st.result);
 }
 
@@ -283,7 +283,7 @@ LocusRange RangeOf(const SalientPoleData& data, Real Xd, Real Xq) {
         const Real up = data.Up[static_cast<std::size_t>(level)];
         for (const Real theta : ReachableAngles()) {
             const SalientPoleResult r = SolveSalientPole(theta, up, data.Us, Xd, Xq);
-            range.push_back({Finite(r), {Tips(r), Tips(r)}});
+            range.points.push_back({Finite(r), Tips(r)});
         }
     }
     return range;

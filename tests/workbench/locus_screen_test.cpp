@@ -88,10 +88,13 @@ TEST(FillPlaces, PutsTheArgumentsInTheirPlaces) {
     }
 }
 
-// One point of a range with the same tip P4 in both views (P2 and P3 at the origin).
+// One point of a range with the tip P4 at (h, v) (P2 and P3 at the origin).
 LocusRangePoint PointWithTip(Real h, Real v, bool finite = true) {
-    const LocusTips tips = {{{0.0, 0.0}, {0.0, 0.0}, {h, v}}};
-    return {finite, {tips, tips}};
+    return {finite, {{{0.0, 0.0}, {0.0, 0.0}, {h, v}}}};
+}
+
+LocusRange Range(std::initializer_list<LocusRangePoint> points, Real largeViewShrink = 1.0) {
+    return {largeViewShrink, points};
 }
 
 TEST(LocusCurrentScale, TheBuiltInScaleOrTheLargestSeriesValueThatFits) {
@@ -101,21 +104,22 @@ TEST(LocusCurrentScale, TheBuiltInScaleOrTheLargestSeriesValueThatFits) {
         Real builtIn;
         Real scale;
     } rows[] = {
-        {"every tip at the origin", {PointWithTip(0.0, 0.0)}, 55.0, 55.0},
+        {"every tip at the origin", Range({PointWithTip(0.0, 0.0)}), 55.0, 55.0},
         // One unit to the right, on the origin's height: 100 + 2q <= 448 in the normal view and
         // 140 + 2.5q <= 448 in the large one, so q <= 123.2. The built-in 200 (400 pixels) is
         // too large; 200 pixels (q = 100) is the largest series value below it.
-        {"to the right", {PointWithTip(-1.0, 0.0), PointWithTip(0.0, 0.0)}, 200.0, 100.0},
+        {"to the right", Range({PointWithTip(-1.0, 0.0), PointWithTip(0.0, 0.0)}), 200.0, 100.0},
         // Three units to the right: q <= 41.07 (large view). 110 pixels (q = 55) is built in,
         // 100 pixels (q = 50) too many, 50 pixels (q = 25) fit.
-        {"three units to the right", {PointWithTip(-3.0, 0.0)}, 55.0, 25.0},
+        {"three units to the right", Range({PointWithTip(-3.0, 0.0)}), 55.0, 25.0},
+        // The large view's tip shrunk to 0.7: 140 + 2.5 · 0.7 · 3q <= 448 holds for q = 55.
+        {"three units, shrunk in the large view", Range({PointWithTip(-3.0, 0.0)}, 0.7), 55.0,
+         55.0},
         // Upwards: 2 (q + 90) <= 370 in the normal view, 2.5 (q + 90) <= 387 in the large one.
-        {"upwards", {PointWithTip(0.0, 1.0)}, 100.0, 50.0},
+        {"upwards", Range({PointWithTip(0.0, 1.0)}), 100.0, 50.0},
         {"a value that is not finite",
-         {PointWithTip(0.0, 0.0), PointWithTip(0.0, 0.0, false)},
-         55.0,
-         0.0},
-        {"farther than any scale", {PointWithTip(-1e12, 0.0)}, 55.0, 0.0},
+         Range({PointWithTip(0.0, 0.0), PointWithTip(0.0, 0.0, false)}), 55.0, 0.0},
+        {"farther than any scale", Range({PointWithTip(-1e12, 0.0)}), 55.0, 0.0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -156,17 +160,17 @@ TEST_F(LocusChecks, CurveRefusesInTheOrderFiniteThenPositiveThenOnTheChart) {
 
 TEST_F(LocusChecks, RangeNamesTheFirstPointThatCannotBeShown) {
     const auto pointText = [](std::size_t i) { return "Punkt " + std::to_string(i); };
-    const LocusRange fitting = {PointWithTip(0.0, 0.0), PointWithTip(-3.0, 0.0)};
+    const LocusRange fitting = Range({PointWithTip(0.0, 0.0), PointWithTip(-3.0, 0.0)});
     EXPECT_TRUE(CheckLocusRange(check, fitting, 55.0, pointText));
     EXPECT_EQ(problem, "untouched");
 
-    const LocusRange notFinite = {PointWithTip(0.0, 0.0), PointWithTip(0.0, 0.0),
-                                  PointWithTip(-1e12, 0.0), PointWithTip(0.0, 0.0, false)};
+    const LocusRange notFinite = Range({PointWithTip(0.0, 0.0), PointWithTip(0.0, 0.0),
+                                        PointWithTip(-1e12, 0.0), PointWithTip(0.0, 0.0, false)});
     EXPECT_FALSE(CheckLocusRange(check, notFinite, 55.0, pointText));
     EXPECT_EQ(problem, "Maschine, Punkt 3: der Strom ist nicht endlich");
 
-    const LocusRange tooFar = {PointWithTip(0.0, 0.0), PointWithTip(-1e12, 0.0),
-                               PointWithTip(1e12, 0.0)};
+    const LocusRange tooFar =
+        Range({PointWithTip(0.0, 0.0), PointWithTip(-1e12, 0.0), PointWithTip(1e12, 0.0)});
     EXPECT_FALSE(CheckLocusRange(check, tooFar, 55.0, pointText));
     EXPECT_EQ(problem, "Maschine, Punkt 1: die Zeiger passen bei keinem Maßstab in das Diagramm");
 }
