@@ -250,14 +250,8 @@ bool Finite(const DoublyFedResult& r) {
            std::isfinite(r.IsB) && std::isfinite(r.IsW);
 }
 
-// Every operating point of the keys' range, B1 outermost, then W1, then the slip; with the
-// slip and the rotor voltage of each point.
-struct RangeKeys {
-    Real s = 0.0;
-    int b1 = 0; // hundredths
-    int w1 = 0;
-};
-LocusRange RangeOf(Real imu, std::vector<RangeKeys>* keys = nullptr) {
+// Every operating point of the keys' range: B1 outermost, then W1, then the slip.
+LocusRange RangeOf(Real imu) {
     LocusRange range{.largeViewShrink = LargeViewShrink, .points = {}};
     range.points.reserve(ReachableSlips().size() * ReachableHundredths().size() *
                          ReachableHundredths().size());
@@ -266,9 +260,6 @@ LocusRange RangeOf(Real imu, std::vector<RangeKeys>* keys = nullptr) {
             for (const Real s : ReachableSlips()) {
                 const DoublyFedResult r = SolveDoublyFed(s, b1 / 100.0, w1 / 100.0, imu);
                 range.points.push_back({Finite(r), Tips(r, imu)});
-                if (keys != nullptr) {
-                    keys->push_back({s, b1, w1});
-                }
             }
         }
     }
@@ -389,11 +380,15 @@ bool CheckDoublyFedData(const MachineData& data, std::string* problem) {
             }
         }
     }
-    std::vector<RangeKeys> keys;
-    const LocusRange range = RangeOf(data.DoublyFed.Imu, &keys);
-    return CheckLocusRange(check, range, BuiltInCurrentScale, [&keys](std::size_t i) {
-        return FillPlaces(
-            CheckTexts(CheckTxt::Slip),
-            {FormatReal(keys[i].s, 0, 2), Hundredths(keys[i].b1), Hundredths(keys[i].w1)});
-    });
+    // The point of the range's index i, as RangeOf walks the keys.
+    const std::size_t slips = ReachableSlips().size();
+    const std::size_t voltages = ReachableHundredths().size();
+    return CheckLocusRange(check, RangeOf(data.DoublyFed.Imu), BuiltInCurrentScale,
+                           [&](std::size_t i) {
+                               const int b1 = ReachableHundredths()[i / slips / voltages];
+                               const int w1 = ReachableHundredths()[i / slips % voltages];
+                               return FillPlaces(CheckTexts(CheckTxt::Slip),
+                                                 {FormatReal(ReachableSlips()[i % slips], 0, 2),
+                                                  Hundredths(b1), Hundredths(w1)});
+                           });
 }
