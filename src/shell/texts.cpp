@@ -19,6 +19,7 @@
 #include "winding/winding_screen.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
+#include "workbench/locus_screen.h"
 #include "workbench/salient_pole_screen.h"
 #include "workbench/workbench.h"
 
@@ -34,7 +35,8 @@ std::vector<NamedTextTable> AllTextTables() {
         DoublyFedCheckTexts(),   SalientPoleCheckTexts(),
         SynchronousModelTexts(), InductionModelTexts(),
         PhasorDiagramTexts(),    LoadStepScreenTexts(),
-        MachineDataTexts(),      MachineDataTomlTexts(),
+        MachineDataTexts(),      LocusTexts(),
+        LocusCheckTexts(),       MachineDataTomlTexts(),
         MachineDataLinkTexts(),
     };
 }
