@@ -21,8 +21,6 @@ std::array<PhasorEntry, PhasorTableSize + 1> PhasorTable = {};
 std::array<DiagramPoint, DiagramPointCount> DiagramPoints = {};
 DiagramPoint DiagramOrigin;
 int PhasorCount = 0;
-std::array<LabelBoxData, AxisTableSize + 1> AxisLabelBox = {};
-std::array<LabelBoxData, PhasorTableSize + 1> PhasorLabelBox = {};
 
 void ResetModelState() {
     ModelLayout.ScreenLeft = 0;

@@ -5,9 +5,25 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/types.h"
+
+// A table whose entries are numbered 1..Count, as the screens number the diagram views, the
+// axis ends and the phasors; there is no entry 0.
+template <typename Entry, int Count> struct NumberedTable {
+    std::array<Entry, Count> entries{};
+
+    Entry& operator[](int number) { return entries[static_cast<std::size_t>(number - 1)]; }
+    const Entry& operator[](int number) const {
+        return entries[static_cast<std::size_t>(number - 1)];
+    }
+    auto begin() { return entries.begin(); }
+    auto end() { return entries.end(); }
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
+};
 
 // The eight lines and edges of a 2.0 model screen, in pixels.
 struct ModelLayoutData {
@@ -93,20 +109,6 @@ struct DiagramPoint {
     Real y = 0.0;
 };
 
-// Where a label sits when labels are placed automatically: its anchor pixel (X, Y), the box
-// from (X + dx, Y + dy) to (X + dx + w, Y + dy + h) that it takes, and the offset (tx, ty) of
-// its text from the anchor. An all-zero box takes no room.
-struct LabelBoxData {
-    int X = 0;
-    int Y = 0;
-    int dx = 0;
-    int dy = 0;
-    int w = 0;
-    int h = 0;
-    int tx = 0;
-    int ty = 0;
-};
-
 inline constexpr int DiagramPointCount = 16; // points 0..15
 
 // Filled by a model for one view before it is drawn.
@@ -115,9 +117,6 @@ extern std::array<DiagramPoint, DiagramPointCount> DiagramPoints;
 extern DiagramPoint DiagramOrigin;
 // Number of phasor table entries in use (1..PhasorTableSize).
 extern int PhasorCount;
-// Label boxes of automatic placement, indexed 1..AxisTableSize and 1..PhasorTableSize.
-extern std::array<LabelBoxData, AxisTableSize + 1> AxisLabelBox;
-extern std::array<LabelBoxData, PhasorTableSize + 1> PhasorLabelBox;
 
 // Writes the start values: layout, views, arrow settings, the four axis entries and phasor
 // entries 1..PhasorResetCount (Visible, IsArc, CentrePoint and the shifts are left as they

@@ -1,6 +1,6 @@
 // Phasor-table rendering and automatic label placement of the 2.0 models. Relies on the shared
-// tables of model_state.h, the view primitives and the ColorScheme; leaves the label boxes and,
-// with AutoLabels, moved or emptied labels in the phasor table.
+// tables of model_state.h, the view primitives and the ColorScheme; leaves, with AutoLabels,
+// moved or emptied labels in the phasor table.
 #include "models2/phasor_diagram.h"
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "draw/label_room.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
+#include "models2/phasor_diagram_detail.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/export.h"
@@ -182,9 +183,9 @@ void CentreBox(LabelBoxData& box, int w, int h) {
     box.dy = -Round(h / 2.0) - 1;
 }
 
-void PlaceAxisBoxes(int view) {
+void PlaceAxisBoxes(int view, LabelBoxes& boxes) {
     for (int k = 1; k <= AxisTableSize; ++k) {
-        LabelBoxData& box = AxisLabelBox[k];
+        LabelBoxData& box = boxes.AxisLabelBox[k];
         box = LabelBoxData{};
         const std::string& text = AxisTable[k].AxisText;
         if (text.empty()) {
@@ -198,13 +199,13 @@ void PlaceAxisBoxes(int view) {
 }
 
 // Box j of the testing order: the axis boxes 1..4, then the phasor boxes 1, 2, ...
-const LabelBoxData& BoxInOrder(int j) {
-    return j <= AxisTableSize ? AxisLabelBox[j] : PhasorLabelBox[j - AxisTableSize];
+const LabelBoxData& BoxInOrder(const LabelBoxes& boxes, int j) {
+    return j <= AxisTableSize ? boxes.AxisLabelBox[j] : boxes.PhasorLabelBox[j - AxisTableSize];
 }
 
-void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk) {
+void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk, LabelBoxes& boxes) {
     PhasorEntry& e = PhasorTable[i];
-    LabelBoxData& box = PhasorLabelBox[i];
+    LabelBoxData& box = boxes.PhasorLabelBox[i];
     box = LabelBoxData{};
     const int longest =
         std::max({CharCount(e.LabelAbove), CharCount(e.LabelText), CharCount(e.LabelBelow)});
@@ -229,7 +230,7 @@ void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk) {
     const int self = AxisTableSize + i;
     int j = 1;
     while (j < self) {
-        const LabelBoxData& other = BoxInOrder(j);
+        const LabelBoxData& other = BoxInOrder(boxes, j);
         // An all-zero box (an empty axis text, a dropped label) takes no room.
         const bool collision = !IsEmptyBox(other) && Collides(box, other);
         if (collision) {
@@ -269,7 +270,8 @@ void DrawAxisLabel(int view, int k, int colour) {
     TextAt(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText);
 }
 
-void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axisInk) {
+void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axisInk,
+                     const LabelBoxes& boxes) {
     const PhasorEntry& e = PhasorTable[i];
     if (!e.Visible) {
         return;
@@ -285,7 +287,7 @@ void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axis
         TextAt(x, y + 5, e.LabelBelow);
         return;
     }
-    const LabelBoxData& box = PhasorLabelBox[i];
+    const LabelBoxData& box = boxes.PhasorLabelBox[i];
     const std::int64_t x = std::int64_t{box.X} + box.tx + 1;
     const std::int64_t y = std::int64_t{box.Y} + box.ty;
     TextAt(x, y - 4, e.LabelAbove);
@@ -337,12 +339,14 @@ NamedTextTable PhasorDiagramTexts() {
     return {"phasor_diagram", Texts.Rows()};
 }
 
-void PlaceLabels(int view) {
-    PlaceAxisBoxes(view);
+LabelBoxes PlaceLabels(int view) {
+    LabelBoxes boxes;
+    PlaceAxisBoxes(view, boxes);
     const std::vector<PixelBox> axisInk = AxisLabelInk(view);
     for (int i = 1; i <= UsedEntries(); ++i) {
-        PlacePhasorLabel(view, i, axisInk);
+        PlacePhasorLabel(view, i, axisInk, boxes);
     }
+    return boxes;
 }
 
 void DrawDiagramView(int view) {
@@ -351,8 +355,9 @@ void DrawDiagramView(int view) {
     const int axisColour = ColorScheme.DiagramColor;
     const Real ox = DiagramOrigin.x;
     const Real oy = DiagramOrigin.y;
+    LabelBoxes boxes;
     if (AutoLabels) {
-        PlaceLabels(view);
+        boxes = PlaceLabels(view);
     }
     const Real hx1 = HorizontalAxisRight ? AxisStart : AxisEnd;
     const Real hx2 = HorizontalAxisRight ? AxisEnd : AxisStart;
@@ -401,6 +406,6 @@ void DrawDiagramView(int view) {
     }
     const std::vector<PixelBox> axisInk = AxisLabelInk(view);
     for (int i = 1; i <= count; ++i) {
-        DrawPhasorLabel(view, i, axisColour, axisInk);
+        DrawPhasorLabel(view, i, axisColour, axisInk, boxes);
     }
 }

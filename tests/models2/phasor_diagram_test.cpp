@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "models2/model_state.h"
+#include "models2/phasor_diagram_detail.h"
 #include "platform/graph.h"
 #include "support/test_screen.h"
 
@@ -42,17 +43,17 @@ TEST(PlaceLabels, LabelAtTenthIsDroppedAtItsFirstCollision) {
     // 384..416, y 229..237. The label at 0.1 is anchored at (384, 233).
     AxisTable[1].AxisText = "d,Re";
     PhasorTable[1].LabelPos = 0.1;
-    PlaceLabels(1);
-    EXPECT_EQ(AxisLabelBox[1].X, 396);
-    EXPECT_EQ(AxisLabelBox[1].Y, 234);
-    EXPECT_EQ(AxisLabelBox[1].dx, -12);
-    EXPECT_EQ(AxisLabelBox[1].dy, -5);
-    EXPECT_EQ(AxisLabelBox[1].w, 32);
-    EXPECT_EQ(AxisLabelBox[1].h, 8);
+    const LabelBoxes boxes = PlaceLabels(1);
+    EXPECT_EQ(boxes.AxisLabelBox[1].X, 396);
+    EXPECT_EQ(boxes.AxisLabelBox[1].Y, 234);
+    EXPECT_EQ(boxes.AxisLabelBox[1].dx, -12);
+    EXPECT_EQ(boxes.AxisLabelBox[1].dy, -5);
+    EXPECT_EQ(boxes.AxisLabelBox[1].w, 32);
+    EXPECT_EQ(boxes.AxisLabelBox[1].h, 8);
     EXPECT_TRUE(PhasorTable[1].LabelText.empty());
     EXPECT_TRUE(PhasorTable[1].LabelBelow.empty());
-    EXPECT_EQ(PhasorLabelBox[1].w, 0);
-    EXPECT_EQ(PhasorLabelBox[1].X, 0);
+    EXPECT_EQ(boxes.PhasorLabelBox[1].w, 0);
+    EXPECT_EQ(boxes.PhasorLabelBox[1].X, 0);
 }
 
 TEST(PlaceLabels, LabelAtSevenTenthsWalksTowardsTheTail) {
@@ -61,27 +62,27 @@ TEST(PlaceLabels, LabelAtSevenTenthsWalksTowardsTheTail) {
     // Both anchored at x 127: the second collides (same anchor) and moves to 0.75, x 106.
     PhasorTable[1].LabelPos = 0.7;
     PhasorTable[2].LabelPos = 0.7;
-    PlaceLabels(1);
+    const LabelBoxes boxes = PlaceLabels(1);
     EXPECT_DOUBLE_EQ(PhasorTable[1].LabelPos, 0.7);
     EXPECT_DOUBLE_EQ(PhasorTable[2].LabelPos, 0.75);
-    EXPECT_EQ(PhasorLabelBox[1].X, 127);
-    EXPECT_EQ(PhasorLabelBox[2].X, 106);
-    EXPECT_EQ(PhasorLabelBox[2].Y, 233);
-    EXPECT_EQ(PhasorLabelBox[2].w, 16);
-    EXPECT_EQ(PhasorLabelBox[2].h, 13);
-    EXPECT_EQ(PhasorLabelBox[2].dx, -6);
-    EXPECT_EQ(PhasorLabelBox[2].dy, -8);
-    EXPECT_EQ(PhasorLabelBox[2].tx, -5);
-    EXPECT_EQ(PhasorLabelBox[2].ty, -6);
+    EXPECT_EQ(boxes.PhasorLabelBox[1].X, 127);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].X, 106);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].Y, 233);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].w, 16);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].h, 13);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].dx, -6);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].dy, -8);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].tx, -5);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].ty, -6);
 }
 
 TEST(PlaceLabels, SecondLabelOnTheSameSegmentWalksTowardsTheTip) {
     OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
-    PlaceLabels(1);
+    const LabelBoxes boxes = PlaceLabels(1);
     EXPECT_DOUBLE_EQ(PhasorTable[1].LabelPos, 0.5);
     EXPECT_LT(PhasorTable[2].LabelPos, 0.5);
-    EXPECT_GT(PhasorLabelBox[2].X, PhasorLabelBox[1].X);
+    EXPECT_GT(boxes.PhasorLabelBox[2].X, boxes.PhasorLabelBox[1].X);
     EXPECT_FALSE(PhasorTable[2].LabelText.empty());
 }
 
@@ -89,11 +90,11 @@ TEST(PlaceLabels, InvisibleEntryIsEmptiedAndTakesNoRoom) {
     OpenTestScreen(ResetModelState);
     SetLine(0.0, 1.0, 2);
     PhasorTable[1].Visible = false;
-    PlaceLabels(1);
+    const LabelBoxes boxes = PlaceLabels(1);
     EXPECT_TRUE(PhasorTable[1].LabelText.empty());
-    EXPECT_EQ(PhasorLabelBox[1].w, 0);
+    EXPECT_EQ(boxes.PhasorLabelBox[1].w, 0);
     EXPECT_DOUBLE_EQ(PhasorTable[2].LabelPos, 0.5);
-    EXPECT_EQ(PhasorLabelBox[2].X, 212);
+    EXPECT_EQ(boxes.PhasorLabelBox[2].X, 212);
 }
 
 TEST(DrawDiagramView, AutomaticLabelsAreWrittenFromTheirBoxes) {
