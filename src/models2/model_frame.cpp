@@ -8,7 +8,9 @@
 #include <numbers>
 
 #include "draw/lines.h"
+#include "models2/model_frame_detail.h"
 #include "models2/model_state.h"
+#include "platform/graph.h"
 #include "session/screen.h"
 
 namespace {
