@@ -7,6 +7,7 @@
 #include <string>
 
 #include "models2/induction_model.h"
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"
 #include "models2/phasor_diagram_detail.h"

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "draw/scale_series.h"
+#include "models2/induction_model_detail.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "platform/data_tables.h"
 #include "platform/language.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "platform/text.h"
 #include "session/screen.h"
