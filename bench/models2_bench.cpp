@@ -12,6 +12,7 @@
 #include "models2/phasor_diagram.h"
 #include "models2/phasor_diagram_detail.h"
 #include "models2/synchronous_model.h"
+#include "models2/synchronous_model_detail.h"
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"

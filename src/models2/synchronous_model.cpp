@@ -20,6 +20,7 @@
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"
+#include "models2/synchronous_model_detail.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/language.h"

@@ -18,6 +18,7 @@
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/synchronous_model.h"
+#include "models2/synchronous_model_detail.h"
 #include "platform/data_tables.h"
 #include "platform/text.h"
 #include "session/machine_data.h"

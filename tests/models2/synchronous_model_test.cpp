@@ -9,6 +9,7 @@
 #include <string>
 
 #include "models2/model_state.h"
+#include "models2/synchronous_model_detail.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
 #include "support/screen_run.h"
