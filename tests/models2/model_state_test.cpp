@@ -2,6 +2,8 @@
 // after every demonstration, and the numbering of its tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -110,6 +112,34 @@ TEST(ModelState, TablesHoldTheirNumberedEntriesOnly) {
     EXPECT_EQ(&ms.DiagramView[1], &*ms.DiagramView.begin());
     EXPECT_EQ(ms.DiagramView[3].OriginX, 427);
     EXPECT_EQ(ms.DiagramView[3].OriginY, 445);
+}
+
+// The 2.0 models share their state through ModelState() only: no header of theirs declares an
+// object that lives outside a function (an extern, or an inline variable that is not constant).
+TEST(ModelState, NoHeaderOfTheModelsExportsAnObject) {
+    const std::filesystem::path folder = std::filesystem::path(KV_SOURCE_DIR) / "src" / "models2";
+    int headers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".h") {
+            continue;
+        }
+        ++headers;
+        std::ifstream in(entry.path());
+        std::string line;
+        int number = 0;
+        while (std::getline(in, line)) {
+            ++number;
+            const std::string code = line.substr(0, line.find("//"));
+            const auto first = code.find_first_not_of(" \t");
+            const std::string start = first == std::string::npos ? "" : code.substr(first);
+            const bool exported =
+                start.starts_with("extern ") ||
+                (start.starts_with("inline ") && !start.starts_with("inline constexpr "));
+            EXPECT_FALSE(exported)
+                << entry.path().filename().string() << ":" << number << ": " << line;
+        }
+    }
+    EXPECT_GE(headers, 5);
 }
 
 } // namespace
