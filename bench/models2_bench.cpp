@@ -7,9 +7,12 @@
 #include <string>
 
 #include "models2/induction_model.h"
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"
+#include "models2/phasor_diagram_detail.h"
 #include "models2/synchronous_model.h"
+#include "models2/synchronous_model_detail.h"
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
@@ -60,8 +63,8 @@ void BM_SynchronousPlaceLabels(benchmark::State& state) {
         ProjectSynchronousPoints(1);
         FillSynchronousTable();
         state.ResumeTiming();
-        PlaceLabels(1);
-        benchmark::DoNotOptimize(PhasorLabelBox[1].X);
+        const LabelBoxes boxes = PlaceLabels(1);
+        benchmark::DoNotOptimize(boxes.PhasorLabelBox[1].X);
     }
     state.SetItemsProcessed(state.iterations());
 }

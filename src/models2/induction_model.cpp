@@ -15,6 +15,7 @@
 #include <string>
 
 #include "draw/scale_series.h"
+#include "models2/induction_model_detail.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"
@@ -360,8 +361,9 @@ SlipPicture PictureAt(const InductionCircuitData& circuit, const InductionLoadin
     if (std::abs(s - MirrorSlip) < 0.01) {
         pic.alpha = 180.0;
     } else {
-        const Real dx = (p[5].x - p[0].x) * DiagramView[1].ScaleX;
-        const Real dy = (p[5].y - p[0].y) * DiagramView[1].ScaleY;
+        const ViewPlacement& view1 = ModelState().DiagramView[1];
+        const Real dx = (p[5].x - p[0].x) * view1.ScaleX;
+        const Real dy = (p[5].y - p[0].y) * view1.ScaleY;
         pic.alpha = 180.0 + (dx == 0.0 ? 90.0 : Degrees(std::abs(std::atan(dy / dx))));
     }
     pic.torqueHeight = TorqueHeight(scales, pic.state);
@@ -427,10 +429,11 @@ constexpr std::array<TableRow, EntryCount> Table = {{
 }};
 
 void FillInductionTable() {
-    PhasorCount = EntryCount;
+    ModelStateData& ms = ModelState();
+    ms.PhasorCount = EntryCount;
     for (int i = 1; i <= EntryCount; ++i) {
         const TableRow& row = Table[static_cast<std::size_t>(i - 1)];
-        PhasorEntry& e = PhasorTable[i];
+        PhasorEntry& e = ms.PhasorTable[i];
         e.Visible = true;
         e.IsArc = i >= 9;
         e.CentrePoint = 0;
@@ -451,29 +454,31 @@ void FillInductionTable() {
         // A stator drop: the main-field voltage is no longer the terminal voltage.
         // (Whole strings assigned: GCC 12 at -O3 misreads an assignment of a short literal
         // here as an overlapping copy.)
-        PhasorTable[7].LabelText = std::string("U");
-        PhasorTable[7].LabelBelow = std::string("-sh");
+        ms.PhasorTable[7].LabelText = std::string("U");
+        ms.PhasorTable[7].LabelBelow = std::string("-sh");
     }
 }
 
 void SetInductionAxes() {
-    HorizontalAxisRight = false;
+    ModelStateData& ms = ModelState();
+    ms.HorizontalAxisRight = false;
     for (int k = 1; k <= AxisTableSize; ++k) {
-        AxisTable[k].AxisText.clear();
-        AxisTable[k].AxisTextAbove.clear();
-        AxisTable[k].AxisTextBelow.clear();
+        ms.AxisTable[k].AxisText.clear();
+        ms.AxisTable[k].AxisTextAbove.clear();
+        ms.AxisTable[k].AxisTextBelow.clear();
     }
-    AxisTable[2].AxisText = "x,Re";
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.01;
-    AxisTable[3].AxisText = "y,Im";
-    AxisTable[3].AxisLength = 1.0;
-    AxisTable[3].AxisLabelOffset = 0.03;
+    ms.AxisTable[2].AxisText = "x,Re";
+    ms.AxisTable[2].AxisLength = 1.0;
+    ms.AxisTable[2].AxisLabelOffset = 0.01;
+    ms.AxisTable[3].AxisText = "y,Im";
+    ms.AxisTable[3].AxisLength = 1.0;
+    ms.AxisTable[3].AxisLabelOffset = 0.03;
 }
 
 // Solves the circuit for the current slip (mirrored below MirrorSlip) and sets the points of
 // view 1, φ, α, the visibility and the label shifts.
 void ComputeInductionPoints() {
+    ModelStateData& ms = ModelState();
     const Real s = ind.s;
     const SlipPicture pic = PictureAt(ind.circuit, ind.scales, s);
     ind.solution = pic.state.solution;
@@ -481,30 +486,30 @@ void ComputeInductionPoints() {
     ind.Imu = pic.state.Imu;
     ind.phi = pic.phi;
     ind.alpha = pic.alpha;
-    DiagramOrigin = DiagramPoint{OriginX, OriginY};
-    DiagramPoints = {};
-    std::copy(pic.points.begin(), pic.points.end(), DiagramPoints.begin());
+    ms.DiagramOrigin = DiagramPoint{OriginX, OriginY};
+    ms.DiagramPoints = {};
+    std::copy(pic.points.begin(), pic.points.end(), ms.DiagramPoints.begin());
 
-    const DiagramPoint& p0 = DiagramPoints[0];
-    const DiagramPoint& p5 = DiagramPoints[5];
+    const DiagramPoint& p0 = ms.DiagramPoints[0];
+    const DiagramPoint& p5 = ms.DiagramPoints[5];
     const bool offMirror = std::abs(s - MirrorSlip) >= 0.01;
 
-    PhasorTable[1].Visible = std::abs(DiagramPoints[2].x - p0.x) >= 0.06;
-    PhasorTable[5].Visible = std::abs(p5.x - p0.x) >= 0.06;
-    PhasorTable[2].Visible = offMirror;
-    PhasorTable[3].Visible = offMirror;
-    PhasorTable[6].Visible = offMirror;
-    PhasorTable[9].Visible = s > 0.0;
-    PhasorTable[10].Visible = s > 0.0;
-    PhasorTable[4].Visible = true;
-    PhasorTable[7].Visible = true;
-    PhasorTable[8].Visible = true;
+    ms.PhasorTable[1].Visible = std::abs(ms.DiagramPoints[2].x - p0.x) >= 0.06;
+    ms.PhasorTable[5].Visible = std::abs(p5.x - p0.x) >= 0.06;
+    ms.PhasorTable[2].Visible = offMirror;
+    ms.PhasorTable[3].Visible = offMirror;
+    ms.PhasorTable[6].Visible = offMirror;
+    ms.PhasorTable[9].Visible = s > 0.0;
+    ms.PhasorTable[10].Visible = s > 0.0;
+    ms.PhasorTable[4].Visible = true;
+    ms.PhasorTable[7].Visible = true;
+    ms.PhasorTable[8].Visible = true;
 
     const bool motorSide = s >= 0.0;
-    PhasorTable[1].LabelShiftX = motorSide ? 3 : -67;
-    PhasorTable[2].LabelShiftX = motorSide ? 3 : -13;
-    PhasorTable[4].LabelShiftX = motorSide ? -13 : 3;
-    PhasorTable[5].LabelShiftX = motorSide ? -75 : 0;
+    ms.PhasorTable[1].LabelShiftX = motorSide ? 3 : -67;
+    ms.PhasorTable[2].LabelShiftX = motorSide ? 3 : -13;
+    ms.PhasorTable[4].LabelShiftX = motorSide ? -13 : 3;
+    ms.PhasorTable[5].LabelShiftX = motorSide ? -75 : 0;
 }
 
 // x of slip s on the torque chart: s = 1 at 0.04, s = -1 at 0.94.
@@ -697,10 +702,10 @@ Real SlipDown(Real s) {
 
 void InitInductionModel() {
     ind.reset();
-    LabelsKeptClear = !IsBuiltInCircuit(ind.data);
+    ModelState().LabelsKeptClear = !IsBuiltInCircuit(ind.data);
     SetInductionAxes();
     FillInductionTable();
-    AutoLabels = false;
+    ModelState().AutoLabels = false;
 }
 
 void DrawTorquePanel() {
@@ -732,7 +737,7 @@ void DrawInductionDiagram() {
     if (std::abs(ind.s - MirrorSlip) > 0.01) {
         // Projections of Âs and Âr onto the horizontal axis.
         const int colour = ColorScheme.TitleBarColor;
-        const DiagramPoint* p = DiagramPoints.data();
+        const DiagramPoint* p = ModelState().DiagramPoints.data();
         ViewLine(1, 1, p[2].x, p[2].y, p[3].x, p[3].y, colour);
         ViewLine(1, 1, p[5].x, p[5].y, p[6].x, p[6].y, colour);
     }

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "models2/synchronous_model.h"
+#include "models2/synchronous_model_detail.h"
 #include "support/csv_run.h"
 
 namespace {

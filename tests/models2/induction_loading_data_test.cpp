@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "platform/data_tables.h"
 #include "platform/language.h"
@@ -112,9 +113,10 @@ TEST(InductionLoadingData, ValuesFollowTheCircuitWithAStatorDrop) {
                   std::string(12, ' ') + FormatReal(std::cos(phi), 3, 2));
         // The voltage arrow points up from the origin with the length of Ush at its scale.
         const InductionLoadingScales scales = InductionLoadingScalesFor(Drop);
-        EXPECT_NEAR(DiagramPoints[1].y - DiagramOrigin.y,
-                    (0.95 - DiagramOrigin.y) * e.ush / scales.voltageDivisor * 0.61, 1e-12);
-        EXPECT_NEAR(DiagramPoints[3].x, a / scales.currentDivisor + 0.5, 1e-12);
+        const ModelStateData& ms = ModelState();
+        EXPECT_NEAR(ms.DiagramPoints[1].y - ms.DiagramOrigin.y,
+                    (0.95 - ms.DiagramOrigin.y) * e.ush / scales.voltageDivisor * 0.61, 1e-12);
+        EXPECT_NEAR(ms.DiagramPoints[3].x, a / scales.currentDivisor + 0.5, 1e-12);
         // The torque point: -r(Iµ) a(Is) of the circuit against its value at the slip shown
         // as 0.00 (at the height 0.637), upwards on the motor side, downwards when mirrored.
         const Expected zero = Circuit(Drop, -0.01999);
@@ -126,8 +128,8 @@ TEST(InductionLoadingData, ValuesFollowTheCircuitWithAStatorDrop) {
                     0.637 + r.sign * (product - zeroProduct) / scales.torqueDivisor, 1e-12);
     }
     // The voltage label no longer claims Ush = Us.
-    EXPECT_EQ(PhasorTable[7].LabelText, "U");
-    EXPECT_EQ(PhasorTable[7].LabelBelow, "-sh");
+    EXPECT_EQ(ModelState().PhasorTable[7].LabelText, "U");
+    EXPECT_EQ(ModelState().PhasorTable[7].LabelBelow, "-sh");
 }
 
 TEST(InductionLoadingData, ShownZeroSlipReadsCosPhiZeroForAnyCircuit) {
@@ -262,7 +264,7 @@ TEST(InductionLoadingData, ScalesFollowTheData) {
          {std::string("b").append(21, '+'), std::string("b").append(31, '-')}) {
         const ScreenRun run = RunLoading(keys);
         for (int n = 0; n < InductionLoadingPointCount; ++n) {
-            EXPECT_TRUE(Inside(DiagramPoints[static_cast<std::size_t>(n)])) << n;
+            EXPECT_TRUE(Inside(ModelState().DiagramPoints[static_cast<std::size_t>(n)])) << n;
         }
     }
 }

@@ -445,17 +445,18 @@ TEST_F(MenuTest, EveryDemonstrationOpensTheGraphicsScreenAndReturnsOnSpace) {
 }
 
 TEST_F(MenuTest, StartUpWritesTheStartValues) {
-    HeadSize = 0.5;
-    AutoLabels = true;
-    PhasorTable[3].Width = 1;
-    AxisTable[2].AxisText = "x";
-    DiagramView[2].OriginX = 1;
+    ModelStateData& ms = ModelState();
+    ms.HeadSize = 0.5;
+    ms.AutoLabels = true;
+    ms.PhasorTable[3].Width = 1;
+    ms.AxisTable[2].AxisText = "x";
+    ms.DiagramView[2].OriginX = 1;
     EXPECT_EQ(Run(""), 0);
-    EXPECT_EQ(HeadSize, 0.06);
-    EXPECT_FALSE(AutoLabels);
-    EXPECT_EQ(PhasorTable[3].Width, 5);
-    EXPECT_EQ(AxisTable[2].AxisText, "");
-    EXPECT_EQ(DiagramView[2].OriginX, 427);
+    EXPECT_EQ(ms.HeadSize, 0.06);
+    EXPECT_FALSE(ms.AutoLabels);
+    EXPECT_EQ(ms.PhasorTable[3].Width, 5);
+    EXPECT_EQ(ms.AxisTable[2].AxisText, "");
+    EXPECT_EQ(ms.DiagramView[2].OriginX, 427);
 }
 
 TEST_F(MenuTest, NoGraphicsScreenEndsTheProgramAfterEnter) {
