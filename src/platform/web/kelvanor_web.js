@@ -78,16 +78,23 @@ mergeInto(LibraryManager.library, {
     return window.kelvanorPage.language === 'en' ? 1 : 0;
   },
 
-  kv_web_screen_text: function (text) {
-    window.kelvanorPage.screenText(UTF8ToString(text));
+  kv_web_screen_text: function (text, graphics) {
+    window.kelvanorPage.screenText(UTF8ToString(text), graphics !== 0);
   },
 
   kv_web_stop: function () {
     return Asyncify.handleSleep(function () {});
   },
 
-  // The tables are read while the program waits (suspended): the exports only read them.
+  // The tables are read while the program waits (suspended) or from a call of the program
+  // into the page (a present, the start of a wait): the exports only read them.
   kv_web_offer_tables: function () {
+    window.kelvanorPage.tablesGeneration = function () {
+      return _kv_web_tables_generation() >>> 0;
+    };
+    window.kelvanorPage.valueRows = function () {
+      return JSON.parse(UTF8ToString(_kv_web_value_rows()));
+    };
     window.kelvanorPage.givenKeys = function () {
       return UTF8ToString(_kv_web_given_keys());
     };
