@@ -1,5 +1,6 @@
 // The headless backend: a virtual clock, keys from a script and screen files written when the
-// program finds no key waiting. Also the kelvanor-headless command line.
+// program finds no key waiting. Also the run of kelvanor-headless (its command line is the
+// shell's).
 #include "platform/backend_headless.h"
 
 #include <fcntl.h>
@@ -236,7 +237,7 @@ int RunExitCode(int code) {
 }
 
 // Built without exceptions (the WebAssembly runner), the program cannot unwind to RunProgram and
-// ends here, after the backend's shutdown, with the code RunHeadlessCommandLine would return.
+// ends here, after the backend's shutdown, with the code RunHeadlessScript would return.
 [[noreturn]] void HeadlessEndProgram(int code) {
     std::exit(RunExitCode(code));
 }
@@ -434,61 +435,6 @@ void TakeHostEnvironment() {
 }
 #endif
 
-constexpr char ShortUsage[] =
-    "usage: kelvanor-headless [--no-graphics] [--log-text FILE] [--max-seconds N]\n"
-    "                         [--scale N] [--paper] [--lang de|en] [--data FILE] KEYS\n"
-    "       kelvanor-headless --help | --version\n";
-
-constexpr char LongUsage[] =
-    "\n"
-    "Runs the teaching program Kelvanor without a display, typing KEYS into it, for tests\n"
-    "and scripted figures. Program time is virtual: waits pass at once.\n"
-    "\n"
-    "  --lang de|en     the language of every text, German (default) or English; without\n"
-    "                   the option the environment variable KELVANOR_LANG, if set\n"
-    "  --data FILE      the machine data of FILE (TOML) instead of the built-in data; a\n"
-    "                   file that is refused ends the run before it starts (exit 2)\n"
-    "  --no-graphics    no graphics screen, as on a machine without one\n"
-    "  --log-text FILE  write every text drawn on the graphics screen to FILE as\n"
-    "                   x TAB y TAB colour TAB text (a file or a character device,\n"
-    "                   none of the files KEYS saves)\n"
-    "  --max-seconds N  stop after N seconds of program time (default 600)\n"
-    "  --scale N        {png:} pictures N times the size (1 to 8), every pixel an N x N block\n"
-    "  --paper          {png:} pictures for print: white background, what is white drawn\n"
-    "                   black, every colour darkened to read on white\n"
-    "\n"
-    "KEYS: every character is one key, typed once the program has taken the last one and\n"
-    "found no further key waiting; [...] types the keys inside as one burst; {enter} {esc}\n"
-    "{space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the key of code N (0 to 255);\n"
-    "{wait:MS} lets MS milliseconds of program time pass (up to 1099511627776); {png:FILE},\n"
-    "{text:FILE} and {colors:FILE} save the screen, the console's characters or its colours,\n"
-    "{csv:STEM} the screen's data tables as STEM-TABLE.csv, each once the program finds no\n"
-    "key waiting.\n"
-    "Example: kelvanor-headless '11+{wait:500}{png:dc.png}'\n"
-    "\n"
-    "Exit codes: 0 when the keys are used up; the program's own code when it ends first;\n"
-    "2 for a malformed command line or KEYS, a --log-text FILE that cannot be opened or\n"
-    "that KEYS saves as well, or a --data FILE that is refused; 3 when the time limit is reached; "
-    "4 when an output file could\n"
-    "not be written (instead of 0).\n";
-
-// The longest program-time limit --max-seconds allows.
-constexpr std::int64_t MaxSeconds = std::int64_t{1} << 30;
-
-// --max-seconds N: a whole number of seconds from 1 to MaxSeconds; else false and *error.
-bool ParseSeconds(const char* text, std::int64_t* value, std::string* error) {
-    if (ParseScriptNumber(text, MaxSeconds, value) && *value > 0) {
-        return true;
-    }
-    if (IsDecimalDigits(text) &&
-        std::string_view(text).find_first_not_of('0') != std::string_view::npos) {
-        *error = "--max-seconds allows at most " + std::to_string(MaxSeconds) + " seconds";
-    } else {
-        *error = "--max-seconds needs a whole number of seconds above 0";
-    }
-    return false;
-}
-
 } // namespace
 
 void InstallHeadlessBackend(const HeadlessOptions& options) {
@@ -542,93 +488,29 @@ bool AppendKeyScript(std::string_view script, std::string* error) {
     return true;
 }
 
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version,
-                           DataLoader loadData) {
+void StartHeadlessProcess() {
 #if defined(__EMSCRIPTEN__)
     KeepHostFileRules(O_NONBLOCK);
     TakeHostEnvironment();
 #endif
     KeepRunningPastFileSizeLimit();
-    HeadlessOptions options;
-    const char* keys = nullptr;
-    const char* languageOption = nullptr;
-    const char* dataFile = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool takesValue = arg == "--log-text" || arg == "--max-seconds" || arg == "--scale" ||
-                                arg == "--lang" || (arg == "--data" && loadData != nullptr);
-        if (takesValue && i + 1 >= argc) {
-            std::fprintf(stderr, "kelvanor-headless: %s needs a value (%s) after it\n%s", argv[i],
-                         arg == "--log-text" || arg == "--data" ? "FILE"
-                         : arg == "--lang"                      ? "de or en"
-                                                                : "N",
-                         ShortUsage);
-            return 2;
-        }
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(ShortUsage, stdout);
-            std::fputs(LongUsage, stdout);
-            return 0;
-        } else if (arg == "--version") {
-            std::printf("kelvanor-headless %s\n", version);
-            return 0;
-        } else if (arg == "--lang" && languageOption == nullptr) {
-            languageOption = argv[++i];
-        } else if (arg == "--data" && loadData != nullptr && dataFile == nullptr) {
-            dataFile = argv[++i];
-        } else if (arg == "--no-graphics") {
-            options.noGraphics = true;
-        } else if (arg == "--log-text") {
-            options.logTextFile = argv[++i];
-        } else if (arg == "--paper") {
-            options.paperPng = true;
-        } else if (arg == "--scale") {
-            std::int64_t scale = 0;
-            if (!ParseScriptNumber(argv[++i], HighestPngScale, &scale) || scale < 1) {
-                std::fprintf(stderr,
-                             "kelvanor-headless: --scale needs a whole number from 1 to %d\n%s",
-                             HighestPngScale, ShortUsage);
-                return 2;
-            }
-            options.pngScale = static_cast<int>(scale);
-        } else if (arg == "--max-seconds") {
-            std::string error;
-            if (!ParseSeconds(argv[++i], &options.maxSeconds, &error)) {
-                std::fprintf(stderr, "kelvanor-headless: %s\n%s", error.c_str(), ShortUsage);
-                return 2;
-            }
-        } else if (keys == nullptr &&
-                   !(arg.size() > 2 && arg.starts_with("--") && arg[2] >= 'a' && arg[2] <= 'z')) {
-            keys = argv[i];
-        } else {
-            std::fprintf(stderr, "kelvanor-headless: unexpected argument '%s'\n%s",
-                         EscapedText(argv[i]).c_str(), ShortUsage);
-            return 2;
-        }
-    }
-    Language language = Language::German;
-    std::string languageError;
-    if (!ChooseStartLanguage(languageOption, &language, &languageError)) {
-        std::fprintf(stderr, "kelvanor-headless: %s\n%s", languageError.c_str(), ShortUsage);
-        return 2;
-    }
-    if (keys == nullptr) {
-        std::fprintf(stderr, "kelvanor-headless: no KEYS given\n%s", ShortUsage);
-        return 2;
-    }
+}
+
+int RunHeadlessScript(const HeadlessRun& run, void (*body)()) {
     std::vector<ScriptItem> items;
     std::string error;
-    if (!ParseKeyScript(keys, &items, &error)) {
+    if (!ParseKeyScript(run.keys, &items, &error)) {
         std::fprintf(stderr, "kelvanor-headless: malformed KEYS: %s\n", error.c_str());
         return 2;
     }
-    if (dataFile != nullptr) {
-        SetLanguage(language); // the data file's messages are in the user's language
-        if (!loadData(dataFile, &error)) {
+    if (run.prepare) {
+        SetLanguage(run.language); // the preparation's messages are in the user's language
+        if (!run.prepare(&error)) {
             std::fprintf(stderr, "kelvanor-headless: %s\n", error.c_str());
             return 2;
         }
     }
+    const HeadlessOptions& options = run.options;
     if (!options.logTextFile.empty()) {
         for (const ScriptItem& item : items) {
             if (WritesFileOf(item, options.logTextFile)) {
@@ -641,7 +523,7 @@ int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* ve
         }
     }
     InstallHeadlessBackend(options);
-    SetLanguage(language);
+    SetLanguage(run.language);
     if (headless.outputFailed) {
         return 2; // the --log-text file cannot be opened: nothing is run
     }

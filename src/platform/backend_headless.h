@@ -11,12 +11,15 @@
 // saved) and the program finds no key waiting or waits for a key; after maxSeconds of program
 // time it ends with code 3 and a message on stderr. Screen files are written whole or not at
 // all (a device or a pipe as a stream); one that cannot be written is reported on stderr, the
-// run goes on, and the command line then ends with 4 instead of 0.
+// run goes on, and the run then ends with 4 instead of 0.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/language.h"
 
 struct HeadlessOptions {
     bool noGraphics = false;       // InitGraph fails as on a machine without a graphics screen
@@ -41,17 +44,24 @@ inline constexpr int HeadlessOutputExitCode = 4;
 // installed (each failure is reported on stderr as "kelvanor-headless: cannot write FILE: why").
 bool HeadlessOutputFailed();
 
-// Reads and puts in force a machine data file for --data FILE; false and *error when the
-// file is refused.
-using DataLoader = bool (*)(const char* path, std::string* error);
+// Readies the process of kelvanor-headless, first thing in its main: a write past the file-size
+// limit fails instead of ending it, and the WebAssembly runner takes the environment and the
+// file-creation mask of the Node.js process and keeps the host's file rules.
+void StartHeadlessProcess();
 
-// The kelvanor-headless command line: [--no-graphics] [--log-text FILE] [--max-seconds N]
-// [--scale N] [--paper] [--lang de|en] [--data FILE] KEYS (--data only with a loadData).
-// Runs the body with the script and returns the exit code (2 for a malformed command line or
-// script, a --log-text file that cannot be opened or that a file item of the script names as
-// well, a refused data file, with a message on stderr; 4 instead of 0 when an output file could not
-// be written; the program's own code and 3 stand before 4). Built without exceptions, a run that
-// the program ends itself ends the process with the same code.
-// --help (-h) prints the usage and --version "kelvanor-headless VERSION", both to stdout with 0.
-int RunHeadlessCommandLine(int argc, char** argv, void (*body)(), const char* version = "",
-                           DataLoader loadData = nullptr);
+// A run of kelvanor-headless as its command line gives it.
+struct HeadlessRun {
+    HeadlessOptions options;
+    std::string_view keys;                // the key script
+    Language language = Language::German; // in force from the preparation on
+    // Between the check of the keys and the run (reading the machine data of --data); false
+    // and *error refuse the run.
+    std::function<bool(std::string* error)> prepare;
+};
+
+// Runs the body with the script and returns the exit code: 2 for a malformed script, a refused
+// preparation, a --log-text file that cannot be opened or that a file item of the script names
+// as well, each with a message "kelvanor-headless: ..." on stderr and nothing run; 4 instead of 0
+// when an output file could not be written (the program's own code and 3 stand before 4). Built
+// without exceptions, a run that the program ends itself ends the process with the same code.
+int RunHeadlessScript(const HeadlessRun& run, void (*body)());

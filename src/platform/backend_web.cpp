@@ -23,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/data_tables.h"
+#include "platform/file_output.h"
 #include "platform/graph.h"
 #include "platform/key_script.h"
 #include "platform/language.h"
@@ -57,7 +58,8 @@ void kv_web_screen_text(const char* text, int graphics);
 void kv_web_ended(int code);
 // Suspends for good: the program that has ended stays where it stands.
 void kv_web_stop();
-// Gives the page its way to the current screen's data tables (the exports below).
+// Gives the page its way to the current screen's data tables and to the names of its saves
+// (the exports below).
 void kv_web_offer_tables();
 // What the page's reader made of the page's machine data: the UTF-8 length of the message it
 // refused the data with (part 0), or of the data's title (part 1) or name (part 2), -1 where
@@ -85,6 +87,9 @@ EMSCRIPTEN_KEEPALIVE const char* kv_web_given_keys();
 // screen has none (valid until the next call).
 EMSCRIPTEN_KEEPALIVE unsigned kv_web_tables_generation();
 EMSCRIPTEN_KEEPALIVE const char* kv_web_value_rows();
+// The page's saves, which it counts: the name of the count-th picture or table set without its
+// suffix, kelvanor-NNNN (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* kv_web_numbered_stem(double count);
 }
 
 namespace {
@@ -106,6 +111,7 @@ struct WebState {
     std::unique_ptr<std::uint32_t[]> rgba;
     std::string tableText; // the last table handed to the page
     std::string valueRows; // the last value rows handed to the page
+    std::string stem;      // the last name of a save handed to the page
 
     void reset() { *this = WebState{}; }
 } web;
@@ -550,6 +556,13 @@ const char* kv_web_value_rows() {
 const char* kv_web_given_keys() {
     pageState.givenScript = KeysAsScript(pageState.given);
     return pageState.givenScript.c_str();
+}
+
+const char* kv_web_numbered_stem(double count) {
+    // The page counts in whole numbers far below 2^53; any other count stands for the first.
+    const bool whole = count >= 1 && count <= 9007199254740992.0;
+    web.stem = NumberedFileStem(whole ? static_cast<std::int64_t>(count) : 1);
+    return web.stem.c_str();
 }
 
 void InstallWebBackend() {

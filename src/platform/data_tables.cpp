@@ -353,5 +353,5 @@ bool SaveDataTablesNumbered(const std::string& folder, std::vector<std::string>*
                              return ProduceTableCsv(table, sink);
                          })});
     }
-    return SaveNumberedFiles(folder, files, SavedFileNumber, paths, error);
+    return SaveNumberedFiles(folder, files, paths, error);
 }

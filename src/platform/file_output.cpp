@@ -281,23 +281,25 @@ Linked PlaceUnnamed(int fd, const std::string& target, bool replace, int* failur
     return Linked::Failed;
 }
 
+// The stem's part before the number.
+constexpr std::string_view NumberedPrefix = "kelvanor-";
+constexpr std::size_t NumberDigits = 4;
+
 std::string NumberedPath(const std::string& folder, int number, const std::string& suffix) {
-    char name[32] = {};
-    std::snprintf(name, sizeof name, "kelvanor-%04d", number);
-    const std::string file = name + suffix;
+    const std::string file = NumberedFileStem(number) + suffix;
     return folder.empty() ? file : (std::filesystem::path(folder) / file).string();
 }
 
 // The numbers in use in the folder's names (index = number) and the highest; false and a
 // message when the folder cannot be read.
-bool ScanNumbers(const std::filesystem::path& folder, int (*numberOfName)(std::string_view),
-                 std::vector<bool>* used, int* highest, std::string* error) {
+bool ScanNumbers(const std::filesystem::path& folder, std::vector<bool>* used, int* highest,
+                 std::string* error) {
     used->assign(HighestNumber + 1, false);
     *highest = 0;
     std::error_code scanError;
     for (std::filesystem::directory_iterator it(folder, scanError), end; !scanError && it != end;
          it.increment(scanError)) {
-        const int number = numberOfName(it->path().filename().string());
+        const int number = NumberedFileNumber(it->path().filename().string());
         if (number > 0 && number <= HighestNumber) {
             (*used)[static_cast<std::size_t>(number)] = true;
             *highest = std::max(*highest, number);
@@ -312,13 +314,12 @@ bool ScanNumbers(const std::filesystem::path& folder, int (*numberOfName)(std::s
 
 // Whether a name of the number other than own stands in the folder: the file of another save
 // that took the same number at the same time.
-bool OtherFileOfNumber(const std::filesystem::path& folder, int number,
-                       int (*numberOfName)(std::string_view), const std::string& own) {
+bool OtherFileOfNumber(const std::filesystem::path& folder, int number, const std::string& own) {
     std::error_code scanError;
     for (std::filesystem::directory_iterator it(folder, scanError), end; !scanError && it != end;
          it.increment(scanError)) {
         const std::string name = it->path().filename().string();
-        if (name != own && numberOfName(name) == number) {
+        if (name != own && NumberedFileNumber(name) == number) {
             return true;
         }
     }
@@ -353,8 +354,8 @@ struct FolderLock {
 enum class SetOutcome { Saved, NumberTaken, Failed };
 
 SetOutcome SaveSet(const std::string& folder, const std::filesystem::path& scanFolder, int number,
-                   const std::vector<NumberedFile>& files, int (*numberOfName)(std::string_view),
-                   std::vector<std::string>* written, std::string* error) {
+                   const std::vector<NumberedFile>& files, std::vector<std::string>* written,
+                   std::string* error) {
     std::vector<struct stat> made;
     const auto undo = [&] {
         for (std::size_t i = 0; i < made.size(); ++i) {
@@ -376,7 +377,7 @@ SetOutcome SaveSet(const std::string& folder, const std::filesystem::path& scanF
         made.push_back(identity);
         written->push_back(path);
         if (made.size() == 1 &&
-            OtherFileOfNumber(scanFolder, number, numberOfName,
+            OtherFileOfNumber(scanFolder, number,
                               std::filesystem::path(path).filename().string())) {
             undo();
             return SetOutcome::NumberTaken;
@@ -444,6 +445,30 @@ bool WriteFileAtomically(const std::string& requested, const FileFiller& fill, s
     return ok;
 }
 
+std::string NumberedFileStem(std::int64_t count) {
+    // 1 to HighestNumber, then again from 1; a count below 1 as 1.
+    const int number = count >= 1 ? static_cast<int>((count - 1) % HighestNumber) + 1 : 1;
+    const std::string digits = std::to_string(number);
+    return std::string(NumberedPrefix) + std::string(NumberDigits - digits.size(), '0') + digits;
+}
+
+int NumberedFileNumber(std::string_view name) {
+    const std::size_t stem = NumberedPrefix.size() + NumberDigits;
+    const bool picture = name.size() == stem + 4 && name.ends_with(".png");
+    const bool table = name.size() > stem && name[stem] == '-' && name.ends_with(".csv");
+    if (!(picture || table) || !name.starts_with(NumberedPrefix)) {
+        return 0;
+    }
+    int number = 0;
+    for (const char c : name.substr(NumberedPrefix.size(), NumberDigits)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
 bool CreateFileExclusively(const std::string& path, const FileFiller& fill, std::string* error,
                            bool* nameTaken) {
     struct stat made {};
@@ -451,8 +476,7 @@ bool CreateFileExclusively(const std::string& path, const FileFiller& fill, std:
 }
 
 bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile>& files,
-                       int (*numberOfName)(std::string_view), std::vector<std::string>* paths,
-                       std::string* error) {
+                       std::vector<std::string>* paths, std::string* error) {
     if (files.empty()) {
         *error = "nothing to save";
         return false;
@@ -461,7 +485,7 @@ bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile
     const FolderLock lock(scanFolder);
     std::vector<bool> used;
     int highest = 0;
-    if (!ScanNumbers(scanFolder, numberOfName, &used, &highest, error)) {
+    if (!ScanNumbers(scanFolder, &used, &highest, error)) {
         return false;
     }
     // The number after the highest in use first, then the gaps from 0001 on.
@@ -471,8 +495,7 @@ bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile
             continue;
         }
         std::vector<std::string> written;
-        const SetOutcome outcome =
-            SaveSet(folder, scanFolder, number, files, numberOfName, &written, error);
+        const SetOutcome outcome = SaveSet(folder, scanFolder, number, files, &written, error);
         if (outcome == SetOutcome::Saved) {
             if (paths != nullptr) {
                 paths->insert(paths->end(), written.begin(), written.end());
@@ -484,7 +507,8 @@ bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile
         }
         used[static_cast<std::size_t>(number)] = true;
     }
-    *error = "no free number kelvanor-0001 to kelvanor-9999 in " + EscapedText(scanFolder.string());
+    *error = "no free number " + NumberedFileStem(1) + " to " + NumberedFileStem(HighestNumber) +
+             " in " + EscapedText(scanFolder.string());
     return false;
 }
 

@@ -5,6 +5,7 @@
 // unnamed files, a short temporary name .kv-XXXXXX stands in.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,16 @@ bool WriteFileAtomicallyStreamed(const std::string& path,
 bool CreateFileExclusively(const std::string& path, const FileFiller& fill, std::string* error,
                            bool* nameTaken);
 
-// One file of a numbered save: its name is kelvanor-NNNN followed by suffix (".png",
+// The name of a numbered save without its suffix: "kelvanor-0007" for the number 7, four
+// digits. The count-th save of one that only counts its saves (the page, which cannot look into
+// the folder its downloads go to) has the number count, past 9999 again from 0001 on.
+std::string NumberedFileStem(std::int64_t count);
+
+// The number NNNN of a numbered file's name, kelvanor-NNNN.png (exactly four digits) or the
+// data tables saved with that number, kelvanor-NNNN-NAME.csv (one sequence for both); else 0.
+int NumberedFileNumber(std::string_view name);
+
+// One file of a numbered save: its name is NumberedFileStem followed by suffix (".png",
 // "-werte.csv").
 struct NumberedFile {
     std::string suffix;
@@ -46,17 +56,16 @@ struct NumberedFile {
 };
 
 // Saves the files under the next free number NNNN (0001 to 9999) in folder (empty: the current
-// one): the number after the highest that numberOfName finds in the folder's names, then the
-// gaps below it. Every file is created exclusively (CreateFileExclusively). A number is held by
-// one save only, also across processes saving into the same folder at once: saves lock the
+// one): the number after the highest that NumberedFileNumber finds in the folder's names, then
+// the gaps below it. Every file is created exclusively (CreateFileExclusively). A number is held
+// by one save only, also across processes saving into the same folder at once: saves lock the
 // folder while they choose and create, and a save that finds another save's file of its number
 // after creating its first file gives the number up. When a name of the chosen number turns out
 // to be taken, the files made for it are removed and the next number is tried. A set is saved
 // whole or not at all: *paths gets the paths written; false and a message, and no file of the
 // set left, when no number is free or a file cannot be written.
 bool SaveNumberedFiles(const std::string& folder, const std::vector<NumberedFile>& files,
-                       int (*numberOfName)(std::string_view), std::vector<std::string>* paths,
-                       std::string* error);
+                       std::vector<std::string>* paths, std::string* error);
 
 // Writes all bytes to an open file descriptor in pieces of at most 64 KiB, going on after
 // interrupted and partial writes; false (errno set) at the first failing write.

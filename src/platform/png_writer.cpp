@@ -364,7 +364,7 @@ bool SaveScreenshot(const std::string& folder, std::string* path, std::string* e
     std::string saveError;
     const std::vector<NumberedFile> files = {
         {".png", [&png](int fd) { return WriteAllToDescriptor(fd, png); }}};
-    if (!SaveNumberedFiles(folder, files, SavedFileNumber, &paths, &saveError)) {
+    if (!SaveNumberedFiles(folder, files, &paths, &saveError)) {
         SetError(error, saveError);
         return false;
     }
@@ -372,25 +372,4 @@ bool SaveScreenshot(const std::string& folder, std::string* path, std::string* e
         *path = paths.front();
     }
     return true;
-}
-
-int SavedFileNumber(std::string_view name) {
-    constexpr std::string_view prefix = "kelvanor-";
-    constexpr std::string_view suffix = ".png";
-    const bool table =
-        name.size() > prefix.size() + 4 && name[prefix.size() + 4] == '-' && name.ends_with(".csv");
-    if (!table && (name.size() != prefix.size() + 4 + suffix.size() || !name.ends_with(suffix))) {
-        return 0;
-    }
-    if (!name.starts_with(prefix)) {
-        return 0;
-    }
-    int number = 0;
-    for (char c : name.substr(prefix.size(), 4)) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        number = number * 10 + (c - '0');
-    }
-    return number;
 }

@@ -50,7 +50,3 @@ int RenderShownScreen(std::uint8_t* out640x480);
 // a link, see SaveNumberedFiles); false and a message when no name is free or the file cannot
 // be written. The chosen path goes to *path.
 bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error);
-
-// The number NNNN of a saved file's name, kelvanor-NNNN.png (exactly four digits) or the data
-// tables saved with that number, kelvanor-NNNN-NAME.csv (one sequence for both); else 0.
-int SavedFileNumber(std::string_view fileName);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +166,47 @@ void PlantLinkToVictim(const std::string& path) {
     }
 }
 
+// A numbered name is kelvanor- and four digits; a count past 9999 (the page's) starts again
+// at 0001 (10^4 leaves 1 when divided by 9999, so 10^15 leaves 1000). Only a picture .png of
+// exactly that stem or a table -NAME.csv of it carries the number.
+TEST(NumberedNames, StemsOfCountsAndNumbersOfNames) {
+    const struct {
+        std::int64_t count;
+        const char* stem;
+    } stems[] = {
+        {1, "kelvanor-0001"},     {42, "kelvanor-0042"},
+        {9999, "kelvanor-9999"},  {10000, "kelvanor-0001"},
+        {19998, "kelvanor-9999"}, {1'000'000'000'000'001, "kelvanor-1001"},
+        {0, "kelvanor-0001"},     {INT64_MIN, "kelvanor-0001"},
+    };
+    for (const auto& c : stems) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(NumberedFileStem(c.count), c.stem);
+    }
+    const struct {
+        const char* name;
+        int number;
+    } names[] = {
+        {"kelvanor-0001.png", 1},
+        {"kelvanor-9999-werte.csv", 9999},
+        {"kelvanor-0042-kurve.csv", 42},
+        {"kelvanor-0000.png", 0},
+        {"kelvanor-0001.csv", 0},
+        {"kelvanor-00012.png", 0},
+        {"kelvanor-001.png", 0},
+        {"kelvanor-0a01.png", 0},
+        {"Kelvanor-0001.png", 0},
+        {"kelvanor-0001.png.txt", 0},
+        {"kelvanor-0001-werte.txt", 0},
+        {"kelvanor-0001", 0},
+        {"", 0},
+    };
+    for (const auto& c : names) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NumberedFileNumber(c.name), c.number);
+    }
+}
+
 // A link planted at a name of the chosen number after the folder was scanned (as by another
 // user sharing the folder) is never written through: neither the first file of a set nor a
 // later one. The save goes to the next number, whole, and the victim keeps its content.
@@ -203,7 +246,7 @@ TEST_F(FileOutputTest, NumberedSaveNeverWritesThroughALinkPlantedAfterTheScan) {
         }
         std::vector<std::string> paths;
         std::string error;
-        const bool saved = SaveNumberedFiles(folder.string(), files, NumberOf, &paths, &error);
+        const bool saved = SaveNumberedFiles(folder.string(), files, &paths, &error);
         ResetFileOutput();
         ASSERT_TRUE(saved) << error;
         EXPECT_EQ(Read(victim), "victim");
@@ -265,7 +308,7 @@ TEST_F(FileOutputTest, NumberedSaveGivesUpANumberAnotherSaveTookMeanwhile) {
         }
         std::vector<std::string> paths;
         std::string error;
-        const bool saved = SaveNumberedFiles(folder.string(), files, NumberOf, &paths, &error);
+        const bool saved = SaveNumberedFiles(folder.string(), files, &paths, &error);
         ResetFileOutput();
         ASSERT_TRUE(saved) << error;
         std::vector<std::string> names;
@@ -307,7 +350,7 @@ TEST_F(FileOutputTest, SavesOfSeveralProcessesNeverShareANumber) {
                     files = {{"-werte.csv", Content(mark)}, {"-kurve.csv", Content(mark)}};
                 }
                 std::string error;
-                failures += !SaveNumberedFiles(dir.string(), files, NumberOf, nullptr, &error);
+                failures += !SaveNumberedFiles(dir.string(), files, nullptr, &error);
             }
             ::_exit(failures == 0 ? 0 : 1);
         }

@@ -127,9 +127,12 @@ const cases = [
   { name: 'data twice', args: ['--data', 'm.toml', '--data', 'm.toml', 'x'], code: 2,
     setup: data(GOOD_DATA) },
   { name: 'data without a file', args: ['x', '--data'], code: 2 },
-  // The platform's own: a repeated option; the modes of new files (0666 less the umask) and of
-  // a replaced file (its own).
+  // Options given twice; the modes of new files (0666 less the umask) and of a replaced file
+  // (its own).
   { name: 'a language twice', args: ['--lang', 'en', '--lang', 'de', 'x'], code: 2 },
+  { name: 'a text log twice', args: ['--log-text', 'a.txt', '--log-text', 'b.txt', 'x'],
+    code: 2 },
+  { name: 'a flag twice', args: ['--paper', 'x', '--paper'], code: 2 },
   { name: 'new files under the umask 022', args: ['311{png:a.png}{csv:t}{text:t.txt}'], code: 0,
     umask: '022', modes: { 'a.png': '644', 't-werte.csv': '644', 't.txt': '644' } },
   { name: 'new files under the umask 077', args: ['--log-text', 'log.txt',

@@ -87,8 +87,12 @@ mergeInto(LibraryManager.library, {
   },
 
   // The tables are read while the program waits (suspended) or from a call of the program
-  // into the page (a present, the start of a wait): the exports only read them.
+  // into the page (a present, the start of a wait): the exports only read them. The page
+  // counts its saves; the module names them.
   kv_web_offer_tables: function () {
+    window.kelvanorPage.numberedStem = function (count) {
+      return UTF8ToString(_kv_web_numbered_stem(count));
+    };
     window.kelvanorPage.tablesGeneration = function () {
       return _kv_web_tables_generation() >>> 0;
     };
