@@ -23,10 +23,9 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/export.h"
+#include "session/induction_circuit.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
-#include "workbench/induction_circuit.h"
-#include "workbench/workbench.h"
 
 namespace {
 
@@ -151,11 +150,6 @@ struct Components {
     Real r = 0.0; // quadrature, positive leading
 };
 
-InductionCircuitData CircuitOf(const InductionMachineData& data) {
-    return InductionCircuitData{data.Us,      data.Rs, data.XsSigma, data.Rr,
-                                data.XrSigma, data.Xh, data.RFe,     data.f};
-}
-
 // The built-in circuit, whatever its frequency (which the picture does not depend on).
 bool IsBuiltInCircuit(const InductionMachineData& data) {
     InductionMachineData circuit = data;
@@ -278,7 +272,7 @@ Real CurrentNeed(const Components& c) {
 }
 
 InductionLoadingScales PickScales(const InductionMachineData& data) {
-    const InductionCircuitData circuit = CircuitOf(data);
+    const InductionCircuitData circuit = InductionCircuitOf(data);
     Real currentNeed = 0.0;
     Real largestUsh = 0.0;
     for (const Real s : InductionLoadingSlips()) {
@@ -401,7 +395,7 @@ struct InductionState {
         C = MonoMode ? std::array<int, 6>{0, 8, 10, 4, 8, 10}
                      : std::array<int, 6>{0, 6, 4, 1, 5, 2};
         data = CurrentMachineData().InductionLoading;
-        circuit = CircuitOf(data);
+        circuit = InductionCircuitOf(data);
         scales = PickScales(data);
     }
 } ind;
@@ -826,7 +820,7 @@ std::vector<Real> InductionOperatingLineSlips() {
 
 InductionLoadingView InductionLoadingViewAt(const InductionMachineData& data,
                                             const InductionLoadingScales& scales, Real s) {
-    const SlipPicture pic = PictureAt(CircuitOf(data), scales, s);
+    const SlipPicture pic = PictureAt(InductionCircuitOf(data), scales, s);
     InductionLoadingView view;
     view.points = pic.points;
     view.isActive = pic.state.Is.a;
@@ -843,7 +837,7 @@ InductionLoadingView InductionLoadingViewAt(const InductionMachineData& data,
 
 std::vector<DiagramPoint> InductionOperatingLinePoints(const InductionMachineData& data,
                                                        const InductionLoadingScales& scales) {
-    const InductionCircuitData circuit = CircuitOf(data);
+    const InductionCircuitData circuit = InductionCircuitOf(data);
     std::vector<DiagramPoint> points;
     for (const Real sl : InductionOperatingLineSlips()) {
         const Components c = OperatingLineComponents(circuit, sl);

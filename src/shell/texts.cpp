@@ -17,6 +17,7 @@
 #include "winding/winding_screen.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
+#include "workbench/locus_screen.h"
 #include "workbench/salient_pole_screen.h"
 #include "workbench/workbench.h"
 
@@ -32,6 +33,7 @@ std::vector<NamedTextTable> AllTextTables() {
         DoublyFedCheckTexts(),   SalientPoleCheckTexts(),
         SynchronousModelTexts(), InductionModelTexts(),
         PhasorDiagramTexts(),    LoadStepScreenTexts(),
-        MachineDataTexts(),
+        MachineDataTexts(),      LocusTexts(),
+        LocusCheckTexts(),
     };
 }

@@ -1,9 +1,9 @@
-// The doubly-fed induction-machine screen: hooks of the workbench framework for the rotor
-// current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised machine whose magnetising
-// current Imu comes from the machine data in force on entry. B1 and W1 are kept in whole
-// hundredths so that every value the keys reach is exact (0 shows as 0.00, never as -0.00).
-// The current scale is fixed for the run: 2 pixels per percent, or a smaller one of the 1-2-5
-// series where a larger Imu would carry a phasor out of the diagram. Owns its model results;
+// The doubly-fed induction-machine screen: the texts, ladders, chart and hooks of a locus screen
+// (locus_screen.h) for the rotor current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised
+// machine whose magnetising current Imu comes from the machine data in force on entry. B1 and W1
+// are kept in whole hundredths so that every value the keys reach is exact (0 shows as 0.00, never
+// as -0.00). The current scale is fixed for the run: 2 pixels per percent, or a smaller one of the
+// 1-2-5 series where a larger Imu would carry a phasor out of the diagram. Owns its model results;
 // leaves the workbench state behind for the tests to read.
 #include "workbench/doubly_fed_screen.h"
 
@@ -11,27 +11,24 @@
 #include <array>
 #include <cmath>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "draw/complex.h"
 #include "draw/lines.h"
-#include "draw/text_cells.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
+#include "session/induction_circuit.h"
 #include "session/screen.h"
-#include "workbench/phasor_fit.h"
+#include "workbench/locus_screen.h"
 #include "workbench/workbench.h"
 
 namespace {
 
 enum class Txt {
     TitleLarge,
-    TitleLine1,
     TitleLine2,
-    KeyLine1Normal,
-    KeyLine1Large,
+    OperatingKeys,
     KeyLine2,
     KeyLine3,
     AxisActive,
@@ -49,14 +46,9 @@ enum class Txt {
 constexpr TextTable<Txt> Texts = {
     {Txt::TitleLarge, "Zeigerdiagramm einer doppelgespeisten Asynchronmaschine",
      "Phasor diagram of a doubly-fed induction machine"},
-    {Txt::TitleLine1, "Zeigerdiagramm einer", "Phasor diagram of a"},
     {Txt::TitleLine2, "doppelgespeisten Asynchronmasch.", "doubly-fed induction machine"},
-    {Txt::KeyLine1Normal,
-     "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [G] Große Darstellung",
-     "[+]/[-] change slip     [1]-[3] change arrow width     [G] large view"},
-    {Txt::KeyLine1Large,
-     "[+]/[-] Schlupf ändern  [1]-[3] Pfeildicke ändern      [N] Normale Darstellung",
-     "[+]/[-] change slip     [1]-[3] change arrow width     [N] normal view"},
+    // Key line 1's [+]/[-] entry, padded to the column of the keys of lines 2 and 3.
+    {Txt::OperatingKeys, "Schlupf ändern  ", "change slip     "},
     {Txt::KeyLine2,
      "[S] Kreuze Speichern    [5]/[6] Blindkompo. B1 ändern  [B] Beschriften an/aus ",
      "[S] keep locus points   [5]/[6] change B1 (reactive)   [B] labels on/off"},
@@ -74,82 +66,49 @@ constexpr TextTable<Txt> Texts = {
     {Txt::CsvSlip, "Schlupf", "Slip"},
 };
 
-enum class CheckTxt {
-    Screen,
-    Slip,
-    RotorVoltage,
-    CurrentNotFinite,
-    TorqueNotFinite,
-    TorqueNotPositive,
-    CurveOffChart,
-    NoScale,
-    Count
-};
+// The data check's own words; the reasons both locus screens give are in locus_screen.cpp.
+enum class CheckTxt { Screen, Slip, RotorVoltage, TorqueNotPositive, Count };
 constexpr TextTable<CheckTxt> CheckTexts = {
     {CheckTxt::Screen, "doppeltgespeiste Asynchronmaschine", "doubly-fed induction machine"},
     {CheckTxt::Slip, "Schlupf %1, B1 %2, W1 %3", "slip %1, B1 %2, W1 %3"},
     {CheckTxt::RotorVoltage, "B1 %1, W1 %2", "B1 %1, W1 %2"},
-    {CheckTxt::CurrentNotFinite, "der Strom ist nicht endlich", "the current is not finite"},
-    {CheckTxt::TorqueNotFinite, "das Moment ist nicht endlich", "the torque is not finite"},
     {CheckTxt::TorqueNotPositive, "das größte Moment der Kennlinie ist nicht positiv",
      "the largest torque of the characteristic is not positive"},
-    {CheckTxt::CurveOffChart, "die Kennlinie verlässt ihr Diagramm",
-     "the characteristic leaves its chart"},
-    {CheckTxt::NoScale, "die Zeiger passen bei keinem Maßstab in das Diagramm",
-     "no scale fits the phasors into the diagram"},
 };
 
-constexpr Real InsetX = 4.0 / 265.0;
-constexpr Real InsetY = 4.0 / 146.0;
 constexpr Real BuiltInCurrentScale = 1.0; // model units per percent: 2 pixels per percent
 
 struct DoublyFedState {
     DoublyFedResult result;
-    Real largestTorque = 0.0; // of the table in force
     Real imu = DoublyFedData{}.Imu;
-    Real currentScale = BuiltInCurrentScale; // model units per percent
     void reset() { *this = DoublyFedState{}; }
 } st;
 
-// The model points P2, P3 and P4 (h to the left, v up): the magnetising current to the right
-// of the origin, the stator current's reactive component to the right and its active one
-// upwards, shrunk to 0.7 in the large view.
-struct ModelPoint {
-    Real h = 0.0;
-    Real v = 0.0;
+// The tips P2, P3 and P4 (h to the left, v up) at one model unit per percent: the magnetising
+// current to the right of the origin, the stator current's reactive component to the right and
+// its active one upwards; the large view shrinks them to 0.7.
+LocusTips Tips(const DoublyFedResult& r, Real imu) {
+    return {{{-(imu * 100.0), 0.0}, {-r.IsB, 0.0}, {-r.IsB, r.IsW}}};
+}
+constexpr Real LargeViewShrink = 0.7;
+
+// The slip ladder of the [+] and [-] keys: steps of 0.2 outside -0.3..0.19 (-0.19..0.21 on the
+// way down), of 0.05 inside, limits +-1.8.
+constexpr KeyLadder<Real> SlipLadder = {
+    .top = 1.8,
+    .up = {Outside(-0.3, 0.19, 0.2), Below(0.2, 0.05)},
+    .bottom = -1.79,
+    .down = {Outside(-0.19, 0.21, 0.2), Anywhere(0.05)},
 };
-std::array<ModelPoint, 3> ModelPoints(const DoublyFedResult& r, Real imu, int view, Real scale) {
-    const Real shrink = view == 1 ? 0.7 : 1.0;
-    const Real isB = r.IsB * shrink * scale;
-    const Real isW = r.IsW * shrink * scale;
-    return {{{-(imu * 100.0) * shrink * scale, PhasorOriginV},
-             {-isB, PhasorOriginV},
-             {-isB, isW + PhasorOriginV}}};
-}
 
-// The slip ladder of the [+] and [-] keys: steps of 0.2 outside -0.3..0.19, of 0.05 inside,
-// limits +-1.8. False where the key changes nothing.
-bool RaiseSlip(Real& s) {
-    if (s >= 1.8) {
-        return false;
-    }
-    if (s > 0.19 || s < -0.3) {
-        s += 0.2;
-    } else if (s < 0.2) {
-        s += 0.05;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool LowerSlip(Real& s) {
-    if (s <= -1.79) {
-        return false;
-    }
-    s -= s < -0.19 || s > 0.21 ? 0.2 : 0.05;
-    return true;
-}
+// The B1/W1 ladder in hundredths: steps of 20 outside -0.3..0.19 (-0.19..0.21 on the way
+// down), of 5 inside, limits +-0.4.
+constexpr KeyLadder<int> HundredthsLadder = {
+    .top = 39,
+    .up = {Outside(-30, 19, 20), Below(20, 5)},
+    .bottom = -39,
+    .down = {Outside(-19, 21, 20), Anywhere(5)},
+};
 
 WorkbenchSettings& Now() {
     return Workbench().now;
@@ -164,44 +123,19 @@ Real W1() {
 }
 
 std::string KeyLine(int line) {
-    switch (line) {
-    case 1:
-        return std::string(Texts(Now().ViewMode == 0 ? Txt::KeyLine1Normal : Txt::KeyLine1Large));
-    case 2:
-        return std::string(Texts(Txt::KeyLine2));
-    default:
-        return std::string(Texts(Txt::KeyLine3));
-    }
+    return std::string(Texts(line == 2 ? Txt::KeyLine2 : Txt::KeyLine3));
 }
 
-void FillTorqueTable() {
-    WorkbenchState& wb = Workbench();
-    for (int k = 0; k < TablePointCount; ++k) {
-        const Real s = DoublyFedTableSlip(k);
-        wb.TorqueTable[static_cast<std::size_t>(k)] = {s, DoublyFedTableTorque(s, B1(), W1())};
-    }
-    st.largestTorque = DoublyFedLargestTableTorque(B1(), W1());
+TorquePoint TablePoint(int k) {
+    const Real s = DoublyFedTableSlip(k);
+    return {s, DoublyFedTableTorque(s, B1(), W1())};
 }
 
-void LoadDataSet() {
-    WorkbenchState& wb = Workbench();
-    wb.now.OperatingValue = SlipOffset;
-    const char* labels[] = {"Iµ", "Ibr", "Iwr", "Is", "Ir"};
-    for (int k = 1; k <= 5; ++k) {
-        wb.LabelTexts[static_cast<std::size_t>(k)] = labels[k - 1];
-    }
-    FillTorqueTable();
+Real LargestTorque() {
+    return DoublyFedLargestTableTorque(B1(), W1());
 }
 
-void DrawFrame() {
-    TitleTexts title;
-    title.BoxText = "KELVANOR 2.1";
-    title.LargeLine = Texts(Txt::TitleLarge);
-    title.NormalLine1 = Texts(Txt::TitleLine1);
-    title.NormalLine2 = Texts(Txt::TitleLine2);
-    title.NormalLine2X = 110;
-    DrawTitleBox(title);
-}
+constexpr LocusTable Table = {TablePoint, LargestTorque, DoublyFedSlotIndex};
 
 void ComputeModel() {
     st.result = SolveDoublyFed(Now().OperatingValue, B1(), W1(), st.imu);
@@ -209,14 +143,8 @@ void ComputeModel() {
     Workbench().CrossCurrent = {st.result.IsW, -st.result.IsB};
 }
 
-void BuildPoints() {
-    const std::array<ModelPoint, 3> points =
-        ModelPoints(st.result, st.imu, Now().ViewMode, st.currentScale);
-    auto& p = Workbench().PhasorPoints;
-    p[1] = DiagramToPixel(0.0, PhasorOriginV, PhasorPointScale);
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        p[k + 2] = DiagramToPixel(points[k].h, points[k].v, PhasorPointScale);
-    }
+LocusTips CurrentTips() {
+    return Tips(st.result, st.imu);
 }
 
 void DrawDiagram() {
@@ -243,79 +171,40 @@ void DrawDiagram() {
     if (!wb.now.LabelsOn) {
         return;
     }
+    PlaceLocusLabels();
     auto& l = wb.LabelPositions;
-    l[1] = Midpoint(p[1], p[2]);
-    l[2] = Midpoint(p[2], p[3]);
-    l[3] = Midpoint(p[3], p[4]);
-    l[4] = Midpoint(p[1], p[4]);
     l[5] = Midpoint(p[2], p[4]);
-    const auto label = [&](int k) {
-        OutTextXY(l[static_cast<std::size_t>(k)].x, l[static_cast<std::size_t>(k)].y,
-                  wb.LabelTexts[static_cast<std::size_t>(k)]);
-    };
-    if (MonoMode) {
-        SetColor(Black);
-        OutTextXY(l[4].x, l[4].y, "██");
-    }
-    SetColor(White);
-    label(1);
-    label(2);
+    DrawLocusLabel(1);
+    DrawLocusLabel(2);
     if (wb.now.OperatingValue >= 0.01) {
-        label(3);
+        DrawLocusLabel(3);
     }
-    label(4);
+    DrawLocusLabel(4);
     if (MonoMode) {
         SetColor(Black);
         OutTextXY(l[5].x, l[5].y, "███");
     }
     SetColor(White);
-    label(5);
+    DrawLocusLabel(5);
 }
 
 void DrawValues() {
-    const int view = Now().ViewMode;
-    const int dy = 150 * view;
-    if (view == 0) {
-        SetColor(White);
-        SetLineStyle(SolidLn, 0, NormWidth);
-        Line(450, 150, 450, 430);
-    }
-    const struct {
-        int y;
-        std::string_view label;
-        Real value;
-        int barX;
-        std::string_view name; // in the data table
-    } rows[] = {
-        {160, Texts(Txt::PanelB1), B1(), 585, "B1"},
-        {180, Texts(Txt::PanelW1), W1(), 585, "W1"},
-        {200, "Gamma0 :        ", (W1() + 0.001) / (B1() + 0.00000023 + 1.0), 585, "Gamma0"},
-        {220, Texts(Txt::PanelMaxTorque), st.largestTorque, 565, Texts(Txt::CsvMaxTorque)},
-        {240, Texts(Txt::PanelSlip), Now().OperatingValue, 530, Texts(Txt::CsvSlipGamma)},
+    // Every number in two decimals, whatever the data.
+    const Real gamma0 = (W1() + 0.001) / (B1() + 0.00000023 + 1.0);
+    const LocusPanelRow rows[] = {
+        {160, Texts(Txt::PanelB1), B1(), 6, 585, 155, 170, "B1", "", false},
+        {180, Texts(Txt::PanelW1), W1(), 6, 585, 175, 190, "W1", "", false},
+        {200, "Gamma0 :        ", gamma0, 6, 585, 195, 210, "Gamma0", "", false},
+        {220, Texts(Txt::PanelMaxTorque), LocusLargestTorque(), 6, 565, 215, 230,
+         Texts(Txt::CsvMaxTorque), "", false},
+        {240, Texts(Txt::PanelSlip), Now().OperatingValue, 6, 530, 235, 250,
+         Texts(Txt::CsvSlipGamma), "", false},
     };
-    // A label longer than the German one (the English "Breakdown torque:") takes a cell of the
-    // number's leading blank, so that the row stays inside the screen.
-    for (const auto& row : rows) {
-        SetFillStyle(SolidFill, Black);
-        Bar(row.barX, row.y - 5 + dy, 638, row.y + 10 + dy);
-        SetTextStyle(DefaultFont, HorizDir, 1);
-        SetColor(White);
-        const int width = std::min(6, 22 - TextCells(row.label));
-        OutTextXY(460, row.y + dy, std::string(row.label) + FormatReal(row.value, width, 2));
-    }
-    DataTable& values = StartMachineValueTable("werte", "doubly_fed");
-    for (const auto& row : rows) {
-        AddValue(values, row.name, row.value, "", 2);
-    }
+    DataTable& values = DrawLocusPanel(rows, "doubly_fed", true);
     AddValue(values, "IsB", st.result.IsB, "%");
     AddValue(values, "IsW", st.result.IsW, "%");
     PublishWorkbenchTables(
         {{Texts(Txt::CsvSlip), ""}, 1.0, {"M", ""}, {"Re(Is)", "%"}, {"Im(Is)", "%"}});
-}
-
-void DrawNormalPanel() {
-    SetFillStyle(SolidFill, Black);
-    Bar(550, 265, 600, 420);
 }
 
 // The chart's height of a torque: a largest table torque below 1 shrinks the curve by it, a
@@ -325,136 +214,30 @@ Real ChartY(Real torque, Real largest) {
     return m < 1.0 ? torque * m / 2.6 + 0.47 : torque / (2.6 * m) + 0.47;
 }
 
-ChartPoint ChartPosition(int k) {
-    const TorquePoint& point = Workbench().TorqueTable[static_cast<std::size_t>(k)];
-    const Real x = std::clamp(point.OperatingValue / 3.6 + 0.5, 0.02, 0.93);
-    return {x, ChartY(point.Torque, st.largestTorque)};
-}
+constexpr LocusChart Chart = {
+    .axisX = 0.485, .labelX = 0.44, .letter = "s", .xDivisor = 3.6, .xZero = 0.5, .y = ChartY};
 
-void DrawChartFrame() {
-    const int axis = ModeColor(DarkGray, LightGray);
-    ScaledArrow(1, ChartOriginX, ChartOriginY, 0.0, 0.44, 1.0, 0.44, ChartScaleX, ChartScaleY,
-                axis);
-    ScaledArrow(1, ChartOriginX, ChartOriginY, 0.485, 0.0, 0.485, 1.0, ChartScaleX, ChartScaleY,
-                axis);
-    const int text = ModeColor(LightGray, White);
-    ScaledText(ChartOriginX, ChartOriginY, 0.44, 1.0, ChartScaleX, ChartScaleY, text, "M");
-    ScaledText(ChartOriginX, ChartOriginY, 0.95, 0.52, ChartScaleX, ChartScaleY, text, "s");
-}
-
-void DrawChartFixedLines() {
-    const int axis = ModeColor(DarkGray, LightGray);
-    for (int color : {static_cast<int>(DarkGray), axis}) {
-        ChartLine(1, {0.0, 0.44}, {1.0, 0.44}, color);
-        ChartLine(1, {0.485, 0.0}, {0.485, 1.0}, color);
-    }
-    ChartLine(1, {InsetX, 0.89}, {0.93, 0.89}, DarkGray);
-    ChartLine(1, {0.93, InsetY}, {0.93, 0.89}, DarkGray);
-    ChartLine(1, {InsetX, InsetY}, {0.93, InsetY}, axis);
-    ChartLine(1, {InsetX, InsetY}, {InsetX, 0.89}, axis);
-}
-
-// The B1/W1 ladder in hundredths: steps of 20 outside -0.3..0.19, of 5 inside, limits +-0.4.
-bool RaiseHundredths(int& value) {
-    if (value >= 39) {
-        return false;
-    }
-    if (value > 19 || value < -30) {
-        value += 20;
-    } else if (value < 20) {
-        value += 5;
-    }
-    return true;
-}
-
-bool LowerHundredths(int& value) {
-    if (value <= -39) {
-        return false;
-    }
-    value -= value < -19 || value > 21 ? 20 : 5;
-    return true;
-}
-
+// [5]/[6] raise and lower B1, [8]/[9] W1; a change switches the crosses off.
 void HandleKey(char key) {
     WorkbenchSettings& now = Now();
-    Real& s = now.OperatingValue;
-    switch (key) {
-    case '+':
-        RaiseSlip(s);
-        break;
-    case '-':
-        LowerSlip(s);
-        break;
-    case '5':
-    case '6':
-    case '8':
-    case '9': {
+    if (key == '5' || key == '6' || key == '8' || key == '9') {
         int& value = now.Parameters[key == '5' || key == '6' ? 0 : 1];
         const bool raise = key == '5' || key == '8';
-        if (raise ? RaiseHundredths(value) : LowerHundredths(value)) {
+        if (raise ? HundredthsLadder.Raise(value) : HundredthsLadder.Lower(value)) {
             now.CrossesOn = false;
         }
-        break;
     }
-    case 'b':
-    case 'B':
-        now.LabelsOn = !now.LabelsOn;
-        break;
-    case 's':
-    case 'S':
-        now.SaveRequest = true;
-        break;
-    default:
-        break;
-    }
-}
-
-constexpr WorkbenchScreen DoublyFedScreen{
-    .HasSavedSets = true,
-    .KeyLine = KeyLine,
-    .KeyLineViewX = 215,
-    .BlockOutLargeViewEntry = true,
-    .LoadDataSet = LoadDataSet,
-    .FillTorqueTable = FillTorqueTable,
-    .DrawFrame = DrawFrame,
-    .ComputeModel = ComputeModel,
-    .BuildPoints = BuildPoints,
-    .ClearDiagram = ClearDiagramArea,
-    .DrawDiagram = DrawDiagram,
-    .DrawValues = DrawValues,
-    .DrawNormalPanel = DrawNormalPanel,
-    .SlotIndex = DoublyFedSlotIndex,
-    .ChartPosition = ChartPosition,
-    .DrawChartFrame = DrawChartFrame,
-    .DrawChartFixedLines = DrawChartFixedLines,
-    .HandleKey = HandleKey,
-};
-
-// Every value of a ladder the keys reach from the start: the walk down to the lower limit and
-// from there up to the upper one (on the way up the sums of the steps may differ from those on
-// the way down in their last bits).
-template <typename T, typename Lower, typename Raise>
-std::vector<T> Reachable(T start, Lower lower, Raise raise) {
-    std::vector<T> values{start};
-    T value = start;
-    while (lower(value)) {
-        values.push_back(value);
-    }
-    while (raise(value)) {
-        values.push_back(value);
-    }
-    return values;
 }
 
 const std::vector<Real>& ReachableSlips() {
-    static const std::vector<Real> slips = Reachable(SlipOffset, LowerSlip, RaiseSlip);
+    static const std::vector<Real> slips = SlipLadder.Reachable(SlipOffset);
     return slips;
 }
 
 // The 11 values of B1 (and of W1) in hundredths.
 const std::vector<int>& ReachableHundredths() {
     static const std::vector<int> values = [] {
-        std::vector<int> all = Reachable(0, LowerHundredths, RaiseHundredths);
+        std::vector<int> all = HundredthsLadder.Reachable(0);
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
         return all;
@@ -462,60 +245,29 @@ const std::vector<int>& ReachableHundredths() {
     return values;
 }
 
-// One operating point of the keys' range and the currents there.
-struct RangePoint {
-    Real s = 0.0;
-    int b1 = 0; // hundredths
-    int w1 = 0;
-    DoublyFedResult r;
-};
+bool Finite(const DoublyFedResult& r) {
+    return std::isfinite(r.Ib) && std::isfinite(r.Iw) && std::isfinite(r.IrAbs) &&
+           std::isfinite(r.IsB) && std::isfinite(r.IsW);
+}
 
-std::vector<RangePoint> RangeOf(Real imu) {
-    std::vector<RangePoint> range;
-    range.reserve(ReachableSlips().size() * ReachableHundredths().size() *
-                  ReachableHundredths().size());
+// Every operating point of the keys' range: B1 outermost, then W1, then the slip.
+LocusRange RangeOf(Real imu) {
+    LocusRange range{.largeViewShrink = LargeViewShrink, .points = {}};
+    range.points.reserve(ReachableSlips().size() * ReachableHundredths().size() *
+                         ReachableHundredths().size());
     for (const int b1 : ReachableHundredths()) {
         for (const int w1 : ReachableHundredths()) {
             for (const Real s : ReachableSlips()) {
-                range.push_back({s, b1, w1, SolveDoublyFed(s, b1 / 100.0, w1 / 100.0, imu)});
+                const DoublyFedResult r = SolveDoublyFed(s, b1 / 100.0, w1 / 100.0, imu);
+                range.points.push_back({Finite(r), Tips(r, imu)});
             }
         }
     }
     return range;
 }
 
-bool Finite(const DoublyFedResult& r) {
-    return std::isfinite(r.Ib) && std::isfinite(r.Iw) && std::isfinite(r.IrAbs) &&
-           std::isfinite(r.IsB) && std::isfinite(r.IsW);
-}
-
-// The index of the first operating point with a phasor tip outside the diagram in either view
-// at the scale, or -1.
-std::ptrdiff_t FirstOutside(const std::vector<RangePoint>& range, Real imu, Real scale) {
-    for (std::size_t i = 0; i < range.size(); ++i) {
-        for (int view = 0; view <= 1; ++view) {
-            for (const ModelPoint& point : ModelPoints(range[i].r, imu, view, scale)) {
-                if (!InPhasorArea(view, PhasorPixelOf(view, point.h, point.v))) {
-                    return static_cast<std::ptrdiff_t>(i);
-                }
-            }
-        }
-    }
-    return -1;
-}
-
-Real ScaleFor(const std::vector<RangePoint>& range, Real imu) {
-    return FittingCurrentScale(BuiltInCurrentScale,
-                               [&](Real scale) { return FirstOutside(range, imu, scale) < 0; });
-}
-
 std::string Hundredths(int value) {
     return FormatReal(value / 100.0, 0, 2);
-}
-
-std::string SlipPoint(const RangePoint& p) {
-    return FillPlaces(CheckTexts(CheckTxt::Slip),
-                      {FormatReal(p.s, 0, 2), Hundredths(p.b1), Hundredths(p.w1)});
 }
 
 } // namespace
@@ -532,8 +284,7 @@ DoublyFedResult SolveDoublyFed(Real s, Real B1, Real W1, Real Imu) {
     DoublyFedResult r;
     r.Ib = (s * s - B1 - s * W1) / (s * s + 1.0);
     r.Iw = (s * (1.0 + B1) - W1) / (s * s + 1.0);
-    ComplexAdd(r.Ib, 0.0, 0.0, r.Iw);
-    r.IrAbs = ComplexResult.Abs;
+    r.IrAbs = ComplexAdd(r.Ib, 0.0, 0.0, r.Iw).Abs;
     r.IsB = (r.Ib + Imu) * 100.0;
     r.IsW = r.Iw * 100.0;
     return r;
@@ -580,64 +331,64 @@ Real DoublyFedLargestTableTorque(Real B1, Real W1) {
 }
 
 Real DoublyFedCurrentScale(Real Imu) {
-    const std::vector<RangePoint> range = RangeOf(Imu);
-    if (!std::all_of(range.begin(), range.end(), [](const RangePoint& p) { return Finite(p.r); })) {
-        return 0.0;
-    }
-    return ScaleFor(range, Imu);
+    return LocusCurrentScale(RangeOf(Imu), BuiltInCurrentScale);
 }
 
 void DoublyFedPhasorScreen() {
     st.reset();
     st.imu = CurrentMachineData().DoublyFed.Imu;
-    st.currentScale = DoublyFedCurrentScale(st.imu);
-    if (!(st.currentScale > 0.0)) {
-        // Data the check would refuse: the built-in scale, the graphics clipping what is off.
-        st.currentScale = BuiltInCurrentScale;
-    }
-    RunWorkbench(DoublyFedScreen, {.dataSet = 0, .operatingValue = SlipOffset});
+    const Real scale = DoublyFedCurrentScale(st.imu);
+    RunLocusScreen(
+        {
+            .titleLarge = Texts(Txt::TitleLarge),
+            .titleLine2 = Texts(Txt::TitleLine2),
+            .operatingKeys = Texts(Txt::OperatingKeys),
+            .keyLine = KeyLine,
+            .labels = {"Iµ", "Ibr", "Iwr", "Is", "Ir"},
+            .ladder = SlipLadder,
+            .table = Table,
+            .chart = Chart,
+            // Data the check would refuse: the built-in scale, the graphics clipping what is off.
+            .scale = scale > 0.0 ? scale : BuiltInCurrentScale,
+            .computeModel = ComputeModel,
+            .tips = CurrentTips,
+            .largeViewShrink = LargeViewShrink,
+            .drawDiagram = DrawDiagram,
+            .drawValues = DrawValues,
+            .handleKey = HandleKey,
+        },
+        {.dataSet = 0, .operatingValue = SlipOffset});
 }
 
 bool CheckDoublyFedData(const MachineData& data, std::string* problem) {
-    const auto refuse = [problem](const std::string& point, CheckTxt what) {
-        *problem = MachineDataProblem(CheckTexts(CheckTxt::Screen), point, CheckTexts(what));
-        return false;
-    };
-    // The torque characteristic of every rotor voltage: finite, and a largest torque that the
-    // chart's scale can take.
+    const LocusCheck check{CheckTexts(CheckTxt::Screen), CheckTexts(CheckTxt::TorqueNotPositive),
+                           problem};
+    // The torque characteristic of every rotor voltage.
     for (const int b1 : ReachableHundredths()) {
         for (const int w1 : ReachableHundredths()) {
-            const std::string point =
-                FillPlaces(CheckTexts(CheckTxt::RotorVoltage), {Hundredths(b1), Hundredths(w1)});
-            const Real largest = DoublyFedLargestTableTorque(b1 / 100.0, w1 / 100.0);
-            if (!(largest > 0.0)) {
-                return refuse(point, CheckTxt::TorqueNotPositive);
-            }
+            std::array<Real, TablePointCount> torques{};
             for (int k = 0; k < TablePointCount; ++k) {
-                const Real torque =
+                torques[static_cast<std::size_t>(k)] =
                     DoublyFedTableTorque(DoublyFedTableSlip(k), b1 / 100.0, w1 / 100.0);
-                if (!std::isfinite(torque)) {
-                    return refuse(point, CheckTxt::TorqueNotFinite);
-                }
-                const Real y = ChartY(torque, largest);
-                if (!(y >= 0.0 && y <= 1.0)) {
-                    return refuse(point, CheckTxt::CurveOffChart);
-                }
+            }
+            if (!CheckLocusCurve(check,
+                                 FillPlaces(CheckTexts(CheckTxt::RotorVoltage),
+                                            {Hundredths(b1), Hundredths(w1)}),
+                                 torques, DoublyFedLargestTableTorque(b1 / 100.0, w1 / 100.0),
+                                 ChartY)) {
+                return false;
             }
         }
     }
-    const Real imu = data.DoublyFed.Imu;
-    const std::vector<RangePoint> range = RangeOf(imu);
-    for (const RangePoint& p : range) {
-        if (!Finite(p.r)) {
-            return refuse(SlipPoint(p), CheckTxt::CurrentNotFinite);
-        }
-    }
-    if (ScaleFor(range, imu) > 0.0) {
-        return true;
-    }
-    // The operating point that leaves the diagram even at the smallest scale tried.
-    const std::ptrdiff_t outside = FirstOutside(range, imu, BuiltInCurrentScale * 1e-6);
-    return refuse(SlipPoint(range[static_cast<std::size_t>(std::max<std::ptrdiff_t>(outside, 0))]),
-                  CheckTxt::NoScale);
+    // The point of the range's index i, as RangeOf walks the keys.
+    const std::size_t slips = ReachableSlips().size();
+    const std::size_t voltages = ReachableHundredths().size();
+    return CheckLocusRange(check, RangeOf(data.DoublyFed.Imu), BuiltInCurrentScale,
+                           [&](std::size_t i) {
+                               const int b1 = ReachableHundredths()[i / slips / voltages];
+                               const int w1 = ReachableHundredths()[i / slips % voltages];
+                               return FillPlaces(CheckTexts(CheckTxt::Slip),
+                                                 {FormatReal(ReachableSlips()[i % slips], 0, 2),
+                                                  Hundredths(b1), Hundredths(w1)});
+                           });
 }

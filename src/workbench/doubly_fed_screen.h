@@ -1,7 +1,7 @@
 // Phasor diagram of the doubly-fed induction machine: the stator current as magnetising plus
 // rotor current for the slip and the rotor-voltage components B1 and W1 that the student sets,
-// the torque-slip curve and up to five saved current loci. Runs on the workbench framework;
-// returns on the space bar with LastKey = 0.
+// the torque-slip curve and up to five saved current loci. Runs as a locus screen (locus_screen.h)
+// on the workbench framework; returns on the space bar with LastKey = 0.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // The induction-machine screen: hooks of the workbench framework for the equivalent circuit of
-// induction_circuit.h with the model or the real data set. Owns the loaded data set and the
+// session/induction_circuit.h with the model or the real data set, and the scales, torque
+// divisor and scale arrows it draws each set at. Owns the loaded data set and the
 // last solution; leaves the workbench state behind for the tests to read.
 #include "workbench/induction_screen.h"
 
@@ -19,9 +20,9 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
+#include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "session/screen.h"
-#include "workbench/induction_circuit.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -957,17 +958,41 @@ InductionScaleArrow ArrowFor(Real scale, const InductionScaleArrow& builtIn, Arr
     return arrow;
 }
 
-InductionDisplay BuiltInDisplay(const InductionDataSet& set) {
+// How the screen draws the built-in circuit of the model and of the real machine: the start slip,
+// the phasor diagram's pixels per A and per V (normal view), the torque per unit height of the
+// chart and the scale arrows' labels.
+struct BuiltInLook {
+    Real startSlip = 0.0;
+    Real currentScale = 0.0;
+    Real voltageScale = 0.0;
+    Real torqueDivisor = 0.0;
+    std::string_view currentLabel;
+    std::string_view voltageLabel;
+};
+constexpr std::array<BuiltInLook, 2> BuiltInLooks = {{
+    {0.100001, 2.0, 0.3, 145.5, "50 A", "250 V"}, // the model machine (Us 1000 V, 60 Hz)
+    {0.10001, 4.0, 0.78, 54.5, "15 A", "100 V"},  // the real machine (Us 380 V, 50 Hz)
+}};
+const BuiltInLook& BuiltInLookOf(bool realData) {
+    return BuiltInLooks[static_cast<std::size_t>(realData ? RealSet : ModelSet)];
+}
+
+InductionCircuitData BuiltInCircuit(bool realData) {
+    const MachineData& builtIn = BuiltInMachineData();
+    return InductionCircuitOf(realData ? builtIn.InductionReal : builtIn.InductionModel);
+}
+
+InductionDisplay BuiltInDisplay(bool realData) {
+    const BuiltInLook& look = BuiltInLookOf(realData);
     InductionDisplay d;
-    d.Circuit = set.Circuit;
-    d.StartSlip = set.StartSlip;
-    d.CurrentScale = set.CurrentScale;
-    d.VoltageScale = set.VoltageScale;
-    d.TorqueDivisor = set.TorqueDivisor;
-    d.CurrentArrow = {
-        std::string(set.CurrentScaleLabel), 260, {50, 63}, {{{241, 110}, {241, 100}}}};
-    d.VoltageArrow = {std::string(set.VoltageScaleLabel), 35, {75, 100}, {{{8, 347}, {8, 332}}}};
-    d.RealData = set.RealData;
+    d.Circuit = BuiltInCircuit(realData);
+    d.StartSlip = look.startSlip;
+    d.CurrentScale = look.currentScale;
+    d.VoltageScale = look.voltageScale;
+    d.TorqueDivisor = look.torqueDivisor;
+    d.CurrentArrow = {std::string(look.currentLabel), 260, {50, 63}, {{{241, 110}, {241, 100}}}};
+    d.VoltageArrow = {std::string(look.voltageLabel), 35, {75, 100}, {{{8, 347}, {8, 332}}}};
+    d.RealData = realData;
     d.BuiltIn = true;
     return d;
 }
@@ -975,18 +1000,17 @@ InductionDisplay BuiltInDisplay(const InductionDataSet& set) {
 } // namespace
 
 InductionDisplay InductionDisplayFor(const InductionCircuitData& circuit, bool realData) {
-    const InductionDataSet& set = realData ? RealInductionDataSet : ModelInductionDataSet;
-    const InductionDisplay builtIn = BuiltInDisplay(set);
-    if (circuit == set.Circuit) {
+    const InductionDisplay builtIn = BuiltInDisplay(realData);
+    if (circuit == builtIn.Circuit) {
         return builtIn;
     }
     InductionDisplay d = builtIn;
     d.BuiltIn = false;
     d.Circuit = circuit;
     const std::vector<SlipSolution> slips = SolveReachable(d);
-    d.CurrentScale = PickScale(d, slips, TipKind::Current, set.CurrentScale);
-    d.VoltageScale = PickScale(d, slips, TipKind::Voltage, set.VoltageScale);
-    d.TorqueDivisor = PickDivisor(LargestTableTorque(circuit), set.TorqueDivisor);
+    d.CurrentScale = PickScale(d, slips, TipKind::Current, builtIn.CurrentScale);
+    d.VoltageScale = PickScale(d, slips, TipKind::Voltage, builtIn.VoltageScale);
+    d.TorqueDivisor = PickDivisor(LargestTableTorque(circuit), builtIn.TorqueDivisor);
     d.CurrentArrow = ArrowFor(d.CurrentScale, builtIn.CurrentArrow, ArrowPlace::KeepLabel, "A");
     d.VoltageArrow = ArrowFor(d.VoltageScale, builtIn.VoltageArrow, ArrowPlace::KeepArrow, "V");
     return d;
@@ -1031,8 +1055,7 @@ bool CheckDataSet(const InductionCircuitData& circuit, bool realData, std::strin
         *problem = MachineDataProblem(screen, point, what);
         return false;
     };
-    const InductionDataSet& set = realData ? RealInductionDataSet : ModelInductionDataSet;
-    for (const Real s : InductionReachableSlips(set.StartSlip)) {
+    for (const Real s : InductionReachableSlips(BuiltInLookOf(realData).startSlip)) {
         const InductionSolution so = SolveInductionCircuit(circuit, s);
         if (!AllFinite({so.Is.Re, so.Is.Im, so.IsAbs, so.Imu.Re, so.Imu.Im, so.ImuAbs, so.IFe.Re,
                         so.IFe.Im, so.IFeAbs, so.Ir.Re, so.Ir.Im, so.IrAbs})) {

@@ -9,8 +9,8 @@
 
 #include "platform/language.h"
 #include "platform/types.h"
+#include "session/induction_circuit.h"
 #include "session/machine_data.h"
-#include "workbench/induction_circuit.h"
 #include "workbench/workbench.h"
 
 void InductionPhasorScreen();

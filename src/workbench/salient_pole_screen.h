@@ -1,8 +1,8 @@
 // Phasor diagram of the salient-pole synchronous machine on a fixed network: the stator current
 // as the sum of a constant part Ia, the reluctance part Ib (turning with twice the load angle)
 // and the excitation part Ic, for the load angle and the excitation Up that the student sets;
-// the torque-angle curve and up to five saved current loci. Runs on the workbench framework;
-// returns on the space bar with LastKey = 0.
+// the torque-angle curve and up to five saved current loci. Runs as a locus screen (locus_screen.h)
+// on the workbench framework; returns on the space bar with LastKey = 0.
 #pragma once
 
 #include <string>

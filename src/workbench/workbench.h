@@ -24,15 +24,6 @@ inline constexpr int TablePointCount = 25;
 inline constexpr int EmptySlotX = -100; // x of an empty cross slot
 inline constexpr int SavedSetCapacity = 5;
 
-// Every operating value sits this little above its grid value, so that no slip the keys reach
-// is exactly 0: the induction machine's rotor branch R'r/s and its air-gap torque divide by the
-// slip. On every screen (the salient-pole screen's load-angle value too) it also keeps the
-// reachable values clear of the grid points at which the key ladders' comparisons and the
-// torque table's slot index (Trunc) switch, so that rounding in the sums of the steps cannot
-// tip a value into its neighbour's slot. No formula divides by 1 - s, so standstill (s = 1)
-// carries the offset only for the grid's sake.
-inline constexpr Real SlipOffset = 0.00001;
-
 struct TorquePoint {
     Real OperatingValue = 0.0;
     Real Torque = 0.0;

@@ -1,4 +1,4 @@
-// The complex operations and their one shared result.
+// The complex operations and the results they return.
 #include <gtest/gtest.h>
 
 #include "draw/complex.h"
@@ -8,7 +8,7 @@ namespace {
 TEST(Complex, OperationResults) {
     struct Row {
         const char* name;
-        void (*op)(Real, Real, Real, Real);
+        ComplexValue (*op)(Real, Real, Real, Real);
         Real re1, im1, re2, im2;
         Real re, im, abs;
     };
@@ -18,6 +18,7 @@ TEST(Complex, OperationResults) {
         {"mul", ComplexMul, 0, 1, 0, 1, -1, 0, 1},
         {"add", ComplexAdd, 1, 2, 2, 2, 3, 4, 5},
         {"sub", ComplexSub, 4, 1, 1, 5, 3, -4, 5},
+        {"sub to zero", ComplexSub, 1, 0, 1, 0, 0, 0, 0},
         {"div general", ComplexDiv, 3, 4, 1, 2, 2.2, -0.4, 2.2360679774997898},
         // (1 + j) parallel (1 - j): product 2, sum 2.
         {"parallel general", ComplexParallel, 1, 1, 1, -1, 1, 0, 1},
@@ -25,20 +26,11 @@ TEST(Complex, OperationResults) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        r.op(r.re1, r.im1, r.re2, r.im2);
-        EXPECT_NEAR(ComplexResult.Re, r.re, 1e-15);
-        EXPECT_NEAR(ComplexResult.Im, r.im, 1e-15);
-        EXPECT_NEAR(ComplexResult.Abs, r.abs, 1e-15);
+        const ComplexValue z = r.op(r.re1, r.im1, r.re2, r.im2);
+        EXPECT_NEAR(z.Re, r.re, 1e-15);
+        EXPECT_NEAR(z.Im, r.im, 1e-15);
+        EXPECT_NEAR(z.Abs, r.abs, 1e-15);
     }
-}
-
-TEST(Complex, EachOperationOverwritesAllThreeFields) {
-    ComplexMul(3, 4, 1, 0);
-    EXPECT_EQ(ComplexResult.Abs, 5.0);
-    ComplexSub(1, 0, 1, 0);
-    EXPECT_EQ(ComplexResult.Re, 0.0);
-    EXPECT_EQ(ComplexResult.Im, 0.0);
-    EXPECT_EQ(ComplexResult.Abs, 0.0);
 }
 
 } // namespace

@@ -43,8 +43,8 @@ bool IncludesSystemLayer(std::string_view line) {
 // The floor of each folder of src/: a folder may include its own headers and those of folders
 // on lower floors only.
 const std::map<std::string, int, std::less<>> FolderFloor = {
-    {"platform", 0}, {"draw", 1},      {"session", 2}, {"workbench", 3}, {"models2", 4},
-    {"demos", 4},    {"transient", 4}, {"winding", 4}, {"shell", 5},
+    {"platform", 0}, {"draw", 1},      {"session", 2}, {"workbench", 3}, {"models2", 3},
+    {"demos", 3},    {"transient", 3}, {"winding", 3}, {"shell", 4},
 };
 
 // Calls visit(file relative to src/, line number, line) for every line of every source file.
@@ -106,13 +106,16 @@ TEST(PlatformBoundary, NoSystemHeadersOutsidePlatform) {
 
 TEST(Layering, RecognisesIncludesAgainstTheOrder) {
     EXPECT_TRUE(IncludeFollowsLayering("draw", "platform/graph.h"));
-    EXPECT_TRUE(IncludeFollowsLayering("models2", "workbench/induction_circuit.h"));
+    EXPECT_TRUE(IncludeFollowsLayering("models2", "session/induction_circuit.h"));
+    EXPECT_TRUE(IncludeFollowsLayering("session", "draw/complex.h"));
     EXPECT_TRUE(IncludeFollowsLayering("shell", "demos/dc_machine.h"));
     EXPECT_TRUE(IncludeFollowsLayering("winding", "winding/winding_file.h"));
     EXPECT_TRUE(IncludeFollowsLayering("demos", "vector"));
     EXPECT_FALSE(IncludeFollowsLayering("platform", "draw/lines.h"));
     EXPECT_FALSE(IncludeFollowsLayering("session", "models2/model_state.h"));
     EXPECT_FALSE(IncludeFollowsLayering("demos", "models2/model_state.h"));
+    EXPECT_FALSE(IncludeFollowsLayering("models2", "workbench/workbench.h"));
+    EXPECT_FALSE(IncludeFollowsLayering("workbench", "models2/model_frame.h"));
     EXPECT_FALSE(IncludeFollowsLayering("winding", "shell/menu.h"));
     EXPECT_FALSE(IncludeFollowsLayering("newfolder", "draw/lines.h"));
 }

@@ -428,6 +428,11 @@ async function checkCutLinks(opts, page) {
 // data with a message.
 async function checkBrokeOff(opts, page) {
   const fresh = await page.browser().newPage();
+  // What the page said on the way, printed with a failure of these checks.
+  const said = [];
+  fresh.on('console', (message) => said.push('console: ' + message.text()));
+  fresh.on('pageerror', (error) => said.push('page error: ' + error.message));
+  const failuresBefore = failures.length;
   await fresh.evaluateOnNewDocument(() => {
     const how = sessionStorage.getItem('kelvanor-test-failure');
     if (!how) {
@@ -472,6 +477,9 @@ async function checkBrokeOff(opts, page) {
     hash: location.hash, accepted: window.kelvanorPage.dataAccepted }));
   const crashed = (name) => () => document.getElementById('message-text').textContent
     .includes(name + ' abgebrochen');
+  // On a loaded machine the new page and its reader may take longer than waitFor's 20 s.
+  const waitCrashed = (name) => fresh.waitForFunction(crashed(name),
+    { timeout: 60000, polling: 50 }).catch(() => {});
 
   // A chosen file: the program breaks off on it; "Neu starten" and loading again run on the
   // built-in data.
@@ -480,7 +488,7 @@ async function checkBrokeOff(opts, page) {
   await markWindow(fresh);
   await (await fresh.$('#data-file')).uploadFile(good);
   await fresh.waitForFunction(() => !window.kelvanorOld, { timeout: 60000 });
-  await waitFor(fresh, crashed('abbruch.toml'));
+  await waitCrashed('abbruch.toml');
   const onFile = await state();
   check(onFile.message.endsWith(brokeOff('abbruch.toml')) && onFile.restart && !onFile.kept,
     'broken off on a file: ' + JSON.stringify(onFile));
@@ -502,7 +510,7 @@ async function checkBrokeOff(opts, page) {
   await fresh.goto('about:blank');
   await fresh.goto(address(opts, 'data=' + encodeURIComponent(GOOD) + '&keys=' +
     encodeURIComponent(SCRIPTS[0])), { waitUntil: 'load' });
-  await waitFor(fresh, crashed('Maschinendaten des Links'));
+  await waitCrashed('Maschinendaten des Links');
   const onLink = await state();
   check(onLink.message.endsWith(brokeOff('Maschinendaten des Links')) && onLink.restart &&
     onLink.hash === '#lang=de&keys=' + encodeURIComponent(SCRIPTS[0]),
@@ -535,6 +543,9 @@ async function checkBrokeOff(opts, page) {
     !afterCrash.accepted, 'a start after the tab crashed on a file: ' + JSON.stringify(afterCrash));
   await failWith('');
   await fresh.close();
+  if (failures.length > failuresBefore) {
+    console.error('what the page said:\n  ' + said.join('\n  '));
+  }
 }
 
 async function main() {

@@ -15,6 +15,7 @@
 #include "support/text_layout.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
+#include "workbench/locus_screen.h"
 #include "workbench/salient_pole_screen.h"
 #include "workbench/workbench.h"
 
@@ -178,8 +179,10 @@ TEST(WorkbenchEnglish, TablesKeepTheKeysAndCodePage437) {
     } tables[] = {
         {WorkbenchTexts(), 2},
         {InductionScreenTexts(), 15},
-        {DoublyFedTexts(), 17},
-        {SalientPoleTexts(), 14},
+        {DoublyFedTexts(), 15},
+        {SalientPoleTexts(), 12},
+        {LocusTexts(), 3},
+        {LocusCheckTexts(), 4},
     };
     for (const auto& [table, rows] : tables) {
         SCOPED_TRACE(table.name);

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "session/induction_circuit.h"
+#include "session/machine_data.h"
 #include "support/csv_run.h"
 #include "workbench/doubly_fed_screen.h"
-#include "workbench/induction_circuit.h"
 #include "workbench/induction_screen.h"
 #include "workbench/salient_pole_screen.h"
 
@@ -23,8 +24,10 @@ TEST(WorkbenchExport, InductionStartValuesAgreeWithTheModelAndThePanel) {
     const CsvRows values = run.Table("a", "werte");
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values[0], (std::vector<std::string>{"name", "value", "unit"}));
-    const Real s = ModelInductionDataSet.StartSlip;
-    const InductionSolution so = SolveInductionCircuit(ModelInductionDataSet.Circuit, s);
+    const InductionCircuitData modelCircuit =
+        InductionCircuitOf(BuiltInMachineData().InductionModel);
+    const Real s = 0.100001;
+    const InductionSolution so = SolveInductionCircuit(modelCircuit, s);
     EXPECT_NEAR(CsvNumber(values, "Is"), 114.0, 1.0);
     EXPECT_NEAR(CsvNumber(values, "Iµ"), 66.0, 1.0);
     EXPECT_EQ(CsvUnit(values, "Is"), "A");
@@ -55,12 +58,9 @@ TEST(WorkbenchExport, InductionStartValuesAgreeWithTheModelAndThePanel) {
     for (int k = 0; k < 25; ++k) {
         SCOPED_TRACE(k);
         const Real sk = InductionTableSlip(k);
-        const InductionSolution at = SolveInductionCircuit(ModelInductionDataSet.Circuit, sk);
+        const InductionSolution at = SolveInductionCircuit(modelCircuit, sk);
         EXPECT_NEAR(At(curve, k + 1, 0), sk, 1e-12);
-        EXPECT_NEAR(At(curve, k + 1, 1),
-                    InductionAirGapTorque(ModelInductionDataSet.Circuit, at, sk) /
-                        ModelInductionDataSet.TorqueDivisor,
-                    1e-8);
+        EXPECT_NEAR(At(curve, k + 1, 1), InductionAirGapTorque(modelCircuit, at, sk) / 145.5, 1e-8);
     }
     const CsvRows point = run.Table("a", "punkt");
     ASSERT_EQ(point.size(), 2u);
@@ -86,7 +86,8 @@ TEST(WorkbenchExport, InductionCrossesAreTheStatorCurrentsOfTheirSlips) {
             }
         }
         ASSERT_GT(s, 0.0) << "slot " << slot;
-        const InductionSolution so = SolveInductionCircuit(ModelInductionDataSet.Circuit, s);
+        const InductionSolution so =
+            SolveInductionCircuit(InductionCircuitOf(BuiltInMachineData().InductionModel), s);
         EXPECT_EQ(locus[i][0], "0");
         EXPECT_NEAR(At(locus, i, 2), so.Is.Re, 1e-6);
         EXPECT_NEAR(At(locus, i, 3), so.Is.Im, 1e-6);

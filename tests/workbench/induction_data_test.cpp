@@ -3,6 +3,7 @@
 // data's title in the subtitle, and the data check over random data sets.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -17,17 +18,33 @@
 #include "platform/data_tables.h"
 #include "platform/language.h"
 #include "platform/text.h"
+#include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "support/label_check.h"
 #include "support/screen_run.h"
 #include "support/text_layout.h"
-#include "workbench/induction_circuit.h"
 #include "workbench/induction_screen.h"
 #include "workbench/workbench.h"
 
 namespace {
 
 using Complex = std::complex<double>;
+
+// How the screen draws the built-in model and real machine: start slip, pixels per A and per V,
+// torque per unit height of the chart, the scale arrows' labels.
+struct BuiltInSet {
+    bool real = false;
+    InductionCircuitData circuit;
+    Real startSlip, currentScale, voltageScale, torqueDivisor;
+    std::string currentLabel, voltageLabel;
+};
+std::array<BuiltInSet, 2> BuiltInSets() {
+    const MachineData& data = BuiltInMachineData();
+    return {{{false, InductionCircuitOf(data.InductionModel), 0.100001, 2.0, 0.3, 145.5, "50 A",
+              "250 V"},
+             {true, InductionCircuitOf(data.InductionReal), 0.10001, 4.0, 0.78, 54.5, "15 A",
+              "100 V"}}};
+}
 
 // The T-circuit solved with complex numbers: the magnitudes the value table shows and the
 // air-gap torque of one phase.
@@ -214,30 +231,32 @@ TEST_F(InductionData, BuiltInDataInForceIsPixelIdentical) {
             EXPECT_EQ(copied.texts[i].text, plain.texts[i].text);
         }
     }
-    // The built-in sets keep their own scales and arrows.
-    for (const bool real : {false, true}) {
-        const InductionDataSet& set = real ? RealInductionDataSet : ModelInductionDataSet;
-        const InductionDisplay d = InductionDisplayFor(set.Circuit, real);
-        EXPECT_EQ(d.CurrentScale, set.CurrentScale);
-        EXPECT_EQ(d.VoltageScale, set.VoltageScale);
-        EXPECT_EQ(d.TorqueDivisor, set.TorqueDivisor);
-        EXPECT_EQ(d.CurrentArrow.Label, set.CurrentScaleLabel);
-        EXPECT_EQ(d.VoltageArrow.Label, set.VoltageScaleLabel);
+    // The built-in sets keep their own start slip, scales and arrows.
+    for (const BuiltInSet& set : BuiltInSets()) {
+        SCOPED_TRACE(set.real);
+        const InductionDisplay d = InductionDisplayFor(set.circuit, set.real);
+        EXPECT_TRUE(d.BuiltIn);
+        EXPECT_EQ(d.StartSlip, set.startSlip);
+        EXPECT_EQ(d.CurrentScale, set.currentScale);
+        EXPECT_EQ(d.VoltageScale, set.voltageScale);
+        EXPECT_EQ(d.TorqueDivisor, set.torqueDivisor);
+        EXPECT_EQ(d.CurrentArrow.Label, set.currentLabel);
+        EXPECT_EQ(d.VoltageArrow.Label, set.voltageLabel);
     }
 }
 
 // The scale rule itself keeps the built-in scales for the built-in values: a hair of change in
 // one value gives the same scales (only the arrows now show what they stand for).
 TEST_F(InductionData, TheScaleRuleKeepsTheBuiltInScalesNearTheBuiltInValues) {
-    for (const bool real : {false, true}) {
-        SCOPED_TRACE(real);
-        const InductionDataSet& set = real ? RealInductionDataSet : ModelInductionDataSet;
-        InductionCircuitData circuit = set.Circuit;
+    for (const BuiltInSet& set : BuiltInSets()) {
+        SCOPED_TRACE(set.real);
+        InductionCircuitData circuit = set.circuit;
         circuit.Us *= 1.0 + 1e-9;
-        const InductionDisplay d = InductionDisplayFor(circuit, real);
-        EXPECT_EQ(d.CurrentScale, set.CurrentScale);
-        EXPECT_EQ(d.VoltageScale, set.VoltageScale);
-        EXPECT_EQ(d.TorqueDivisor, set.TorqueDivisor);
+        const InductionDisplay d = InductionDisplayFor(circuit, set.real);
+        EXPECT_FALSE(d.BuiltIn);
+        EXPECT_EQ(d.CurrentScale, set.currentScale);
+        EXPECT_EQ(d.VoltageScale, set.voltageScale);
+        EXPECT_EQ(d.TorqueDivisor, set.torqueDivisor);
     }
 }
 
@@ -292,9 +311,9 @@ TEST_F(InductionData, SmallMachinesGetALargerScale) {
     // A 400 V machine of a few kW: the built-in real set's scales would draw it small.
     const InductionCircuitData circuit{230.0, 1.5, 2.5, 1.4, 3.0, 60.0, 1500.0, 50.0};
     const InductionDisplay d = InductionDisplayFor(circuit, true);
-    EXPECT_GT(d.CurrentScale, RealInductionDataSet.CurrentScale);
+    EXPECT_GT(d.CurrentScale, BuiltInSets()[1].currentScale);
     EXPECT_NEAR(d.CurrentScale, SeriesValueAtMost(d.CurrentScale), 1e-12);
-    EXPECT_GT(d.VoltageScale, RealInductionDataSet.VoltageScale);
+    EXPECT_GT(d.VoltageScale, BuiltInSets()[1].voltageScale);
     ExpectTipsInside(d);
     // The next series value would put a tip outside.
     InductionDisplay larger = d;
@@ -452,7 +471,7 @@ TEST_F(InductionData, CheckRefusesANumberTheValueTableCannotShow) {
     // The first reachable slip whose current (Is, then the negated I'r) needs more than 7 cells.
     double s = 0.0;
     std::string shown;
-    for (const Real slip : InductionReachableSlips(RealInductionDataSet.StartSlip)) {
+    for (const Real slip : InductionReachableSlips(BuiltInSets()[1].startSlip)) {
         const Physics p = Solve(data.InductionReal, slip);
         for (const auto& [name, value] : {std::pair{"Is", p.Is}, std::pair{"I'r", -p.Ir}}) {
             if (s == 0.0 && FormatReal(value, 0, 0).size() > 7) {

@@ -1,10 +1,13 @@
-// The induction-machine screen through the headless backend: value panel, key bursts, view
-// keys, crosses, data-set switch and the torque marker.
+// The induction-machine screen: its torque table's slips and slots, and the screen through the
+// headless backend: value panel, key bursts, view keys, crosses, data-set switch and the torque
+// marker.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/types.h"
+#include "session/induction_circuit.h"
+#include "session/machine_data.h"
 #include "support/screen_run.h"
 #include "workbench/induction_screen.h"
 #include "workbench/workbench.h"
@@ -19,6 +22,53 @@ int FilledSlots() {
     return static_cast<int>(std::count_if(Workbench().CrossSlots.begin(),
                                           Workbench().CrossSlots.end(),
                                           [](const PixelPoint& p) { return p.x != EmptySlotX; }));
+}
+
+TEST(InductionScreenTable, LargestTableTorqueOfEachDataSet) {
+    const struct {
+        const char* name;
+        InductionMachineData machine;
+        Real torqueDivisor; // torque per unit height of the chart
+        Real peakSlip;
+    } rows[] = {{"model", BuiltInMachineData().InductionModel, 145.5, 0.20001},
+                {"real", BuiltInMachineData().InductionReal, 54.5, 0.15001}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const InductionCircuitData circuit = InductionCircuitOf(row.machine);
+        Real best = 0.0;
+        Real bestSlip = 0.0;
+        for (int k = 0; k < 25; ++k) {
+            const Real s = InductionTableSlip(k);
+            const Real m = InductionAirGapTorque(circuit, SolveInductionCircuit(circuit, s), s) /
+                           row.torqueDivisor;
+            if (m > best) {
+                best = m;
+                bestSlip = s;
+            }
+        }
+        EXPECT_NEAR(best, 0.858, 0.001);
+        EXPECT_NEAR(bestSlip, row.peakSlip, 1e-12);
+    }
+}
+
+TEST(InductionScreenTable, SlipsAndSlots) {
+    const struct {
+        Real s;
+        int slot;
+    } rows[] = {{1.00001, 0},   {0.15001, 17},  {0.12001, 18}, {0.00001, 24},
+                {0.000001, 24}, {0.100001, 19}, {0.40001, 12}, {0.25001, 15}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.s);
+        EXPECT_EQ(InductionSlotIndex(row.s), row.slot);
+    }
+    EXPECT_DOUBLE_EQ(InductionTableSlip(0), 1.00001);
+    EXPECT_DOUBLE_EQ(InductionTableSlip(17), 0.15001);
+    EXPECT_DOUBLE_EQ(InductionTableSlip(18), 0.12001);
+    EXPECT_DOUBLE_EQ(InductionTableSlip(24), 0.00001);
+    for (int k = 0; k < 25; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(InductionSlotIndex(InductionTableSlip(k)), k);
+    }
 }
 
 TEST(InductionScreen, StartPanelWithModelData) {

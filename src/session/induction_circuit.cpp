@@ -1,6 +1,6 @@
-// Solver of the induction machine's equivalent circuit; relies on the shared complex
-// operations and leaves their ComplexResult overwritten.
-#include "workbench/induction_circuit.h"
+// Solver of the induction machine's equivalent circuit on the complex operations of
+// draw/complex.h.
+#include "session/induction_circuit.h"
 
 #include <cmath>
 #include <numbers>
@@ -23,41 +23,40 @@ InductionSolution SolveInductionCircuit(const InductionCircuitData& data, Real s
     const Real zmIm = data.RFe * data.RFe * data.Xh / denominator;
 
     // Rotor branch R'r/s + jX'rσ in parallel with it, then the stator impedance in series.
-    ComplexParallel(zmRe, zmIm, Rr / s, data.XrSigma);
-    const Real zRe = ComplexResult.Re + Rs;
-    const Real zIm = ComplexResult.Im + data.XsSigma;
+    const ComplexValue rotorAndMagnetising = ComplexParallel(zmRe, zmIm, Rr / s, data.XrSigma);
+    const Real zRe = rotorAndMagnetising.Re + Rs;
+    const Real zIm = rotorAndMagnetising.Im + data.XsSigma;
 
-    ComplexDiv(data.Us, 0.0, zRe, zIm);
-    out.Is = {ComplexResult.Re, ComplexResult.Im};
-    out.IsAbs = ComplexResult.Abs;
+    const ComplexValue is = ComplexDiv(data.Us, 0.0, zRe, zIm);
+    out.Is = {is.Re, is.Im};
+    out.IsAbs = is.Abs;
 
     // Air-gap voltage: Us minus the stator drop (Rs + jXsσ)·Is.
-    ComplexMul(out.Is.Re, out.Is.Im, Rs, data.XsSigma);
-    out.Ush = {data.Us - ComplexResult.Re, -ComplexResult.Im};
+    const ComplexValue statorDrop = ComplexMul(out.Is.Re, out.Is.Im, Rs, data.XsSigma);
+    out.Ush = {data.Us - statorDrop.Re, -statorDrop.Im};
     out.UshAbs = std::sqrt(out.Ush.Re * out.Ush.Re + out.Ush.Im * out.Ush.Im);
 
     out.DiagramAngle =
         out.Ush.Re == 0.0 ? std::numbers::pi / 2.0 : std::atan(out.Ush.Im / out.Ush.Re);
 
-    ComplexDiv(out.Ush.Re, out.Ush.Im, 0.0, data.Xh);
-    out.Imu = {ComplexResult.Re, ComplexResult.Im};
-    out.ImuAbs = ComplexResult.Abs;
-    ComplexDiv(out.Ush.Re, out.Ush.Im, data.RFe, 0.0);
-    out.IFe = {ComplexResult.Re, ComplexResult.Im};
-    out.IFeAbs = ComplexResult.Abs;
+    const ComplexValue imu = ComplexDiv(out.Ush.Re, out.Ush.Im, 0.0, data.Xh);
+    out.Imu = {imu.Re, imu.Im};
+    out.ImuAbs = imu.Abs;
+    const ComplexValue iFe = ComplexDiv(out.Ush.Re, out.Ush.Im, data.RFe, 0.0);
+    out.IFe = {iFe.Re, iFe.Im};
+    out.IFeAbs = iFe.Abs;
 
     out.Ir = {out.Is.Re - (out.Imu.Re + out.IFe.Re), out.Is.Im - (out.Imu.Im + out.IFe.Im)};
     out.IrAbs = std::sqrt(out.Ir.Re * out.Ir.Re + out.Ir.Im * out.Ir.Im);
 
-    ComplexSub(data.Us, 0.0, Rs * out.Is.Re + out.Ush.Re, Rs * out.Is.Im + out.Ush.Im);
-    out.XsIsAbs = ComplexResult.Abs;
+    out.XsIsAbs =
+        ComplexSub(data.Us, 0.0, Rs * out.Is.Re + out.Ush.Re, Rs * out.Is.Im + out.Ush.Im).Abs;
     out.RsIsAbs =
         std::sqrt((Rs * out.Is.Im) * (Rs * out.Is.Im) + (Rs * out.Is.Re) * (Rs * out.Is.Re));
 
     const Real rrIrRe = Rr * out.Ir.Re / s;
     const Real rrIrIm = Rr * out.Ir.Im / s;
-    ComplexSub(out.Ush.Re, out.Ush.Im, rrIrRe, rrIrIm);
-    out.XrIrAbs = ComplexResult.Abs;
+    out.XrIrAbs = ComplexSub(out.Ush.Re, out.Ush.Im, rrIrRe, rrIrIm).Abs;
     out.RrIrAbs = std::sqrt(rrIrRe * rrIrRe + rrIrIm * rrIrIm);
     return out;
 }

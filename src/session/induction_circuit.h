@@ -1,14 +1,22 @@
 // The induction machine's T-shaped equivalent circuit (stator R and leakage X, magnetising
 // reactance parallel to the iron-loss resistance, rotor leakage X and slip-dependent rotor R,
-// all referred to the stator) and its two data sets. Pure functions on records: the caller
-// owns the circuit values and the solution. Relies on the complex operations of draw/complex.h
-// (it overwrites ComplexResult).
+// all referred to the stator), solved for the induction screens of the workbench and of the 2.0
+// models from the machine data's circuit tables, and the offset that keeps their slips off 0.
+// Pure functions on records: the caller owns the circuit values and the solution. Relies on the
+// complex operations of draw/complex.h.
 #pragma once
-
-#include <string_view>
 
 #include "platform/types.h"
 #include "session/machine_data.h"
+
+// Every operating value sits this little above its grid value, so that no slip the keys reach
+// is exactly 0: the induction machine's rotor branch R'r/s and its air-gap torque divide by the
+// slip. On every workbench screen (the salient-pole screen's load-angle value too) it also keeps
+// the reachable values clear of the grid points at which the key ladders' comparisons and the
+// torque table's slot index (Trunc) switch, so that rounding in the sums of the steps cannot
+// tip a value into its neighbour's slot. No formula divides by 1 - s, so standstill (s = 1)
+// carries the offset only for the grid's sake.
+inline constexpr Real SlipOffset = 0.00001;
 
 // The circuit values, per phase.
 struct InductionCircuitData {
@@ -57,37 +65,3 @@ InductionSolution SolveInductionCircuit(const InductionCircuitData& data, Real s
 // Air-gap torque of one phase, IrAbs² · R'r / (2π · Frequency · s), in newton metres.
 Real InductionAirGapTorque(const InductionCircuitData& data, const InductionSolution& solution,
                            Real s);
-
-// One data set of the induction-machine phasor screen: circuit values and display settings.
-struct InductionDataSet {
-    InductionCircuitData Circuit;
-    Real StartSlip = 0.0;     // slip set when the data set is loaded
-    Real CurrentScale = 0.0;  // pixels per A
-    Real VoltageScale = 0.0;  // pixels per V
-    Real TorqueDivisor = 0.0; // torque per unit height of the torque chart
-    std::string_view CurrentScaleLabel;
-    std::string_view VoltageScaleLabel;
-    bool RealData = false; // the real machine (shows the subtitle "- reale Daten -")
-};
-
-// The model machine with round values (Us 1000 V, 60 Hz).
-inline constexpr InductionDataSet ModelInductionDataSet = {
-    {1000.0, 1.0, 3.0, 1.0, 3.0, 10.0, 40.0, 60.0},
-    0.100001,
-    2.0,
-    0.3,
-    145.5,
-    "50 A",
-    "250 V",
-    false};
-
-// The real machine (Us 380 V, 50 Hz).
-inline constexpr InductionDataSet RealInductionDataSet = {
-    {380.0, 0.1, 1.0, 0.73, 3.7, 78.87, 1000.0, 50.0},
-    0.10001,
-    4.0,
-    0.78,
-    54.5,
-    "15 A",
-    "100 V",
-    true};
