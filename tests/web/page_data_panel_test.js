@@ -5,7 +5,8 @@
 // of those values and the same keys; a value the data reader refuses shows its message next to
 // the field and leaves the picture as it was; one the screens' checks refuse brings back the
 // data in force before, with their message in the panel; "Zurücksetzen" gives the built-in
-// data; the copied link of an edit ("#d=", compact) shows the same in a fresh browser. Keys
+// data; the copied link of an edit ("#d=", compact) shows the same in a fresh browser, and
+// every cut of its data part is refused. Keys
 // typed into the fields stay out of the program. Figures: the compact link's data part for one,
 // two and ten changed values.
 // Usage: node page_data_panel_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
@@ -39,6 +40,7 @@ function dataFile(name, text) {
 }
 // The name the page's messages give the panel's data, and the runner a file of that name.
 const FIELDS_NAME = { de: 'Maschinendaten der Eingabe', en: 'the entered machine data' };
+const INCOMPLETE = 'Der Link ist unvollständig; das Programm startet ohne ihn mit den eingebauten Daten.';
 // Every table of a data file, in the template's order.
 const TABLES = ['phase_shifter', 'induction_model', 'induction_real', 'doubly_fed',
   'salient_pole', 'synchronous_diagram', 'induction_loading', 'load_step'];
@@ -226,7 +228,31 @@ async function checkEdit(opts, page) {
     await other.close();
   }
 
-  // "Zurücksetzen": the built-in data, the same screen.
+  // Every cut of the link's data part is refused as a whole: the main menu on the built-in
+  // data, the link's keys unplayed.
+  const hash = link.substring(link.indexOf('#'));
+  const dataStart = hash.indexOf('&d=');
+  const dataEnd = hash.indexOf('&keys=');
+  const menu = common.headlessPicture(opts, '');
+  let refused = 0;
+  for (let end = dataStart + 1; end < dataEnd; ++end) {
+    const cut = hash.substring(0, end);
+    await openIdle(page, link.substring(0, link.indexOf('#')) + cut);
+    await waitFor(page, () => !document.getElementById('message').hidden);
+    const seen = await page.evaluate(() => ({
+      message: document.getElementById('message-text').textContent,
+      accepted: window.kelvanorPage.dataAccepted, given: window.kelvanorPage.givenKeys() }));
+    const difference = common.comparePictures(menu, await common.canvasPixels(page));
+    if (check(seen.message === INCOMPLETE && !seen.accepted && seen.given === '' && !difference,
+      'the link cut to ' + JSON.stringify(cut) + ': ' + JSON.stringify(seen) + ' ' + difference)) {
+      ++refused;
+    }
+  }
+  figures.push(refused + ' of ' + (dataEnd - dataStart - 1) + ' cuts of the entries\' link ' +
+    'refused');
+
+  // "Zurücksetzen" (on the link's data): the built-in data, the same screen.
+  await openIdle(page, link);
   await openPanel(page);
   await markWindow(page);
   await page.click('#reset-data');
