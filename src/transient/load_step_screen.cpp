@@ -358,7 +358,7 @@ bool FitsLabel(Real value) {
 
 // The first label after a run, in the labels' order, whose number does not fit; "" when all do.
 std::string_view LabelTooLong(const MachineState& x) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     const ActiveReactiveCurrents grid = ActiveReactive(x);
     const struct {
         std::string_view name;
@@ -483,10 +483,10 @@ VariantData TorqueChart(VariantData layout, const ValueRange& torque) {
 
 // Keeps the model and the chart of whoever called, for the check between screens.
 struct ModelAndChartGuard {
-    TransientModel model = Transient;
+    TransientModel model = CurrentTransientModel();
     ChartState chart = CurrentChart();
     ~ModelAndChartGuard() {
-        Transient = model;
+        SetTransientModel(model);
         SetChartState(chart);
     }
 };
@@ -792,7 +792,7 @@ void DrawStep() {
 
 // The model's parameters as the first rows of the value table.
 DataTable& PublishParameters() {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     DataTable& values = StartMachineValueTable("werte", "load_step");
     AddValue(values, Texts(Txt::ValueRuns), screen.runs, "");
     AddValue(values, Texts(Txt::NameTetm), m.tetm, "kgm²");
@@ -839,7 +839,7 @@ void PanelLabel(int row, Txt name, Real value, std::string_view unit, bool machi
 }
 
 void DrawValues(const MachineState& x) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     const ActiveReactiveCurrents grid = ActiveReactive(x);
     // The labels show at most four decimals.
     DataTable& values = PublishParameters();
