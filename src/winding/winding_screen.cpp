@@ -183,9 +183,9 @@ void DrawSlotStrip() {
 
     for (int i = 1; i <= SlotCount; ++i) {
         const int x = 12 + SlotWidth * (i - 1);
-        SetPattern(CheckerPattern, Winding.FillColorA[i]);
+        SetPattern(CheckerPattern, CurrentWinding().FillColorA[i]);
         FloodFill(x, 12, White);
-        SetPattern(CheckerPattern, Winding.FillColorB[i]);
+        SetPattern(CheckerPattern, CurrentWinding().FillColorB[i]);
         FloodFill(x, 35, White);
     }
 
@@ -193,8 +193,9 @@ void DrawSlotStrip() {
                                                  {Texts(Txt::ColumnUpperLayer), ""},
                                                  {Texts(Txt::ColumnLowerLayer), ""}});
     for (int i = 1; i <= SlotCount; ++i) {
-        AddCurveRow(codes, {Real(i), Winding.LayerA[i] == 0.0 ? 0.0 : Winding.LayerA[i],
-                            Winding.LayerB[i] == 0.0 ? 0.0 : Winding.LayerB[i]});
+        AddCurveRow(codes,
+                    {Real(i), CurrentWinding().LayerA[i] == 0.0 ? 0.0 : CurrentWinding().LayerA[i],
+                     CurrentWinding().LayerB[i] == 0.0 ? 0.0 : CurrentWinding().LayerB[i]});
     }
 
     SetFillStyle(EmptyFill, Black);
@@ -204,8 +205,8 @@ void DrawSlotStrip() {
         const int x = SlotWidth * (i - 1);
         Bar(x + 10, 10, x + 20, 18);
         Bar(x + 10, 31, x + 20, 39);
-        OutTextXY(x + 10, 10, CodeText(Winding.LayerA[i]));
-        OutTextXY(x + 10, 31, CodeText(Winding.LayerB[i]));
+        OutTextXY(x + 10, 10, CodeText(CurrentWinding().LayerA[i]));
+        OutTextXY(x + 10, 31, CodeText(CurrentWinding().LayerB[i]));
     }
     SetTextStyle(SmallFont, HorizDir, 4);
     for (int i = 1; i <= SlotCount; ++i) {
@@ -250,9 +251,9 @@ void ShowMessage(std::string_view message) {
 
 // The three curves of the step computed last, in XOR: drawing them twice erases them.
 void DrawCurves() {
-    const SlotArray& C = Curves.SlotCurrent;
-    const SlotArray& F = Curves.FieldCurve;
-    const SlotArray& J = Curves.YokeFlux;
+    const SlotArray& C = CurrentCurves().SlotCurrent;
+    const SlotArray& F = CurrentCurves().FieldCurve;
+    const SlotArray& J = CurrentCurves().YokeFlux;
     SetLineStyle(SolidLn, 0, ThickWidth);
     for (int i = 1; i <= SlotCount; ++i) {
         const int x1 = SlotWidth * (i - 1);
@@ -270,12 +271,12 @@ void DrawCurves() {
 }
 
 void WriteFourierRow(int nu) {
-    const Real c = Curves.c[nu];
+    const Real c = CurrentCurves().c[nu];
     const Real n = nu;
     Writeln();
     WriteInt(nu, 6);
-    WriteReal(Curves.a[nu], 10, 3);
-    WriteReal(Curves.b[nu], 10, 3);
+    WriteReal(CurrentCurves().a[nu], 10, 3);
+    WriteReal(CurrentCurves().b[nu], 10, 3);
     WriteReal(c, 10, 3);
     WriteReal(c / n, 10, 3);
     WriteReal(c / (n * n), 10, 3);
@@ -302,17 +303,19 @@ void WriteFourierTable() {
     // shows as -0.000, is written as it is, so that the table still rounds to the console.
     Real largest = 0.0;
     for (int nu = 1; nu <= FourierOrders; ++nu) {
-        largest = std::max(largest, Curves.c[nu]);
+        largest = std::max(largest, CurrentCurves().c[nu]);
     }
     const auto exact = [largest](Real value) {
         return value >= 0.0 && value < 1e-12 * largest ? 0.0 : value;
     };
     std::vector<int> orders;
     for (int nu = 1; nu <= FourierOrders; ++nu) {
-        const Real c = Curves.c[nu];
+        const Real c = CurrentCurves().c[nu];
         if (c > 0.000001) {
             const Real n = nu;
-            AddCurveRow(table, {n, exact(Curves.a[nu]), exact(Curves.b[nu]), c, c / n, c / (n * n)},
+            AddCurveRow(table,
+                        {n, exact(CurrentCurves().a[nu]), exact(CurrentCurves().b[nu]), c, c / n,
+                         c / (n * n)},
                         3);
             orders.push_back(nu);
         }
@@ -357,9 +360,9 @@ void PublishCurves() {
                                                    {Texts(Txt::ColumnYokeFlux), ""}});
     for (int i = 1; i <= SlotPlaces; ++i) {
         AddCurveRow(curves, {Real(i),
-                             i <= SlotCount ? Curves.SlotCurrent[i]
+                             i <= SlotCount ? CurrentCurves().SlotCurrent[i]
                                             : std::numeric_limits<Real>::quiet_NaN(),
-                             Curves.FieldCurve[i], Curves.YokeFlux[i]});
+                             CurrentCurves().FieldCurve[i], CurrentCurves().YokeFlux[i]});
     }
 }
 
@@ -420,7 +423,7 @@ void RunSteps() {
 
 // A file that cannot be read is reported in text mode, before any graphics opens.
 void ReportFileProblem() {
-    Writeln(Winding.Problem);
+    Writeln(CurrentWinding().Problem);
     Writeln(Texts(Txt::ContinueKey));
     LastKey = ReadKey();
 }
@@ -435,7 +438,7 @@ void ShowWindingAnalysis(std::string_view fileName) {
     screen.reset();
     BeginScreenTables();
     screen.fileName = Utf8ToCp437(fileName) ? fileName : std::string_view("?");
-    Curves.reset();
+    ResetWindingCurves();
     LastKey = NoKey;
     ClrScr();
     TextColor(LightCyan);
