@@ -14,6 +14,7 @@
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 
 namespace {

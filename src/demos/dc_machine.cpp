@@ -18,6 +18,7 @@
 #include "platform/language.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 
 namespace {
@@ -102,11 +103,11 @@ struct DcState {
 
     void reset() {
         *this = DcState{};
-        frameColor = MonoMode ? LightGray : White;
-        coilColor = MonoMode ? DarkGray : Red;
-        gapColor = MonoMode ? Black : Blue;
-        dashColors = MonoMode ? std::array<int, 4>{DarkGray, White, DarkGray, White}
-                              : std::array<int, 4>{Magenta, Green, LightRed, Yellow};
+        frameColor = Settings().MonoMode ? LightGray : White;
+        coilColor = Settings().MonoMode ? DarkGray : Red;
+        gapColor = Settings().MonoMode ? Black : Blue;
+        dashColors = Settings().MonoMode ? std::array<int, 4>{DarkGray, White, DarkGray, White}
+                                         : std::array<int, 4>{Magenta, Green, LightRed, Yellow};
         for (const PathRow& row : CoilPathRows) {
             for (int i = row.first; i <= row.last; ++i) {
                 const int k = i - row.first;
@@ -361,7 +362,7 @@ void AdvanceFlowPhase() {
 }
 
 void DrawStaticScreen() {
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     SetBkColor(Black);
     SetTextStyle(DefaultFont, HorizDir, 1);
     DrawTitleBadge(0, 0, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);

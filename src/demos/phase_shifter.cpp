@@ -28,6 +28,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 
 namespace {
@@ -939,7 +940,7 @@ void BlackBar(int x1, int y1, int x2, int y2) {
 
 int ArrowColor(Case c, int k) {
     const ColorPair pair = Colors[c][k - 1];
-    return MonoMode ? pair.mono : pair.color;
+    return Settings().MonoMode ? pair.mono : pair.color;
 }
 
 // Draws the plan's arrows and bars; every arrow becomes a row of the phasor table: the arrow
@@ -1014,7 +1015,7 @@ void Redraw() {
 }
 
 void DrawStaticScreen() {
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     const Layout& layout = shifter.layout;
     SetTextStyle(DefaultFont, HorizDir, 1);
     DrawTitleBadge(0, 7, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
@@ -1047,7 +1048,7 @@ void DrawStaticScreen() {
 }
 
 void ShowShortCircuitTexts(bool on) {
-    SetColor(on ? (MonoMode ? White : Yellow) : Black);
+    SetColor(on ? (Settings().MonoMode ? White : Yellow) : Black);
     OutTextXY(240, 180, Texts(Txt::ShortCircuit));
     SetColor(on ? White : Black);
     OutTextXY(420, 385, ShortCircuitUndoText());
@@ -1152,7 +1153,7 @@ NamedTextTable PhaseShifterTexts() {
 
 void RunPhaseShifter() {
     shifter.reset();
-    shifter.layout = LayoutOf(CurrentMachineData().PhaseShifter);
+    shifter.layout = LayoutOf(Settings().machineData().PhaseShifter);
     BeginScreenTables();
     DrawStaticScreen();
     do {

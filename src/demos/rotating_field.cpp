@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 
 namespace {
@@ -136,8 +137,8 @@ struct FieldState {
 
     void reset() {
         *this = FieldState{};
-        phaseColors = MonoMode ? std::array<int, 3>{DarkGray, Magenta, White}
-                               : std::array<int, 3>{LightRed, LightGreen, Yellow};
+        phaseColors = Settings().MonoMode ? std::array<int, 3>{DarkGray, Magenta, White}
+                                          : std::array<int, 3>{LightRed, LightGreen, Yellow};
         for (int k = 1; k <= PositionCount; ++k) {
             barEnds[k] = 340 + Trunc(100.0 * std::cos(2.0 * Pi * k / PositionCount));
         }
@@ -253,7 +254,7 @@ void DrawCoilGroup(int d) {
 }
 
 void DrawStaticScreen() {
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     SetBkColor(Black);
     for (int k = -2; k <= 1; ++k) {
         for (int j = 0; j <= 2; ++j) {
@@ -335,7 +336,7 @@ void DrawTopDiagrams(int p) {
     SetFillStyle(SolidFill, Black);
     Bar(210, 0, 608, 116);
     const Real w = Radians(AngleDegrees(p));
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     const std::array<int, 3> n{Round(58.0 * PhaseCurrent(p, PhaseU)),
                                Round(58.0 * PhaseCurrent(p, PhaseV)),
                                Round(58.0 * PhaseCurrent(p, PhaseW))};

@@ -14,7 +14,7 @@
 #include "platform/types.h"
 #include "session/machine_data.h"
 
-// Runs until the space bar on the circuit of CurrentMachineData().InductionLoading, read on
+// Runs until the space bar on the circuit of Settings().machineData().InductionLoading, read on
 // entry; expects an open graphics screen and the start values of the shared state. Keys: + -
 // slip, B operating line.
 void RunInductionLoadingDiagram();

@@ -20,7 +20,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/export.h"
-#include "session/screen.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -348,7 +348,7 @@ void PlaceLabels(int view) {
 void DrawDiagramView(int view) {
     PublishPhasorEntries(view);
     const Real axisHead = view == 1 ? HeadSize : HeadSize * 1.5;
-    const int axisColour = ColorScheme.DiagramColor;
+    const int axisColour = Settings().ColorScheme.DiagramColor;
     const Real ox = DiagramOrigin.x;
     const Real oy = DiagramOrigin.y;
     if (AutoLabels) {

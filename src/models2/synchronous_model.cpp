@@ -26,6 +26,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 
 namespace {
@@ -719,7 +720,7 @@ void PublishSynchronousValues() {
 
 void ShowSynchronousValues() {
     const SynchronousQuantities& q = sync.q;
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    SetFillStyle(SolidFill, Settings().ColorScheme.PanelColor2);
     Bar(547, 239, 600, 301);
     SetColor(White);
     // Whole percent and degrees; a value just below zero reads 0, not -0.
@@ -746,7 +747,7 @@ void ShowSynchronousKeys() {
 } // namespace
 
 SynchronousQuantities SynchronousQuantitiesFor(Real Mi, Real If) {
-    return SynchronousQuantitiesFor(CurrentMachineData().SynchronousDiagram, Mi, If);
+    return SynchronousQuantitiesFor(Settings().machineData().SynchronousDiagram, Mi, If);
 }
 
 SynchronousQuantities SynchronousQuantitiesFor(const SynchronousDiagramData& machine, Real Mi,
@@ -772,7 +773,7 @@ SynchronousScales SynchronousScalesFor(const SynchronousDiagramData& machine) {
 
 void InitSynchronousModel() {
     sync.reset();
-    const SynchronousDiagramData& data = CurrentMachineData().SynchronousDiagram;
+    const SynchronousDiagramData& data = Settings().machineData().SynchronousDiagram;
     sync.machine = MachineOf(data);
     sync.scales = SynchronousScalesFor(data);
     LabelsKeptClear = !IsBuiltIn(data);
@@ -839,7 +840,7 @@ void FillSynchronousTable() {
         e.FromPoint = row.from;
         e.ToPoint = row.to;
         e.Width = row.width;
-        e.Colour = MonoMode ? row.mono : row.colour;
+        e.Colour = Settings().MonoMode ? row.mono : row.colour;
         e.ShiftX = 0;
         e.ShiftY = 0;
         e.LabelAbove = row.above;
@@ -874,8 +875,8 @@ void DrawSynchronousDiagram() {
         PhasorTable[18].ShiftX = Round(-3.5 * std::sin(beta));
         PhasorTable[18].ShiftY = Round(3.5 * std::cos(beta));
     }
-    FillModelPanel(1, ColorScheme.PanelColor1);
-    FillModelPanel(2, ColorScheme.PanelColor1);
+    FillModelPanel(1, Settings().ColorScheme.PanelColor1);
+    FillModelPanel(2, Settings().ColorScheme.PanelColor1);
     AutoLabels = true;
     for (int i = 1; i <= PhasorTableSize; ++i) {
         PhasorTable[i].LabelShiftX = 0;

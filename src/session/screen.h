@@ -1,28 +1,7 @@
-// The colour choice and the opening of the graphics screen for a demonstration.
+// The opening of the graphics screen for a demonstration.
 #pragma once
 
 #include "platform/language.h"
-
-// false = colour display (start value), true = black-and-white display.
-extern bool MonoMode;
-
-struct ColorSchemeColors {
-    int FrameColor = 15;
-    int TitleTextColor = 14;
-    int PanelColor1 = 0;
-    int PanelColor2 = 0;
-    int PanelColor3 = 0;
-    int StatusPanelColor = 1;
-    int TitleBarColor = 4;
-    int DiagramColor = 15;
-};
-
-// Derived from MonoMode by ApplyColorScheme; read by the 2.0 model screens.
-extern ColorSchemeColors ColorScheme;
-
-void ApplyColorScheme();
-// MonoMode := false, then ApplyColorScheme.
-void ResetColorScheme();
 
 // Opens the graphics screen for a wrapped demonstration; when that fails, writes
 // "Graphik-Fehler : " (in English "Graphics error : ") and the negative error code to the console,

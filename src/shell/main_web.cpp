@@ -15,6 +15,7 @@
 #include "session/machine_data.h"
 #include "session/machine_data_link.h"
 #include "session/machine_data_numbers.h"
+#include "session/settings.h"
 #include "shell/machine_checks.h"
 #include "shell/menu.h"
 
@@ -43,7 +44,7 @@ void TakePageMachineData() {
     }
     std::string error;
     if (PutMachineDataInForce(data, read.name, &error)) {
-        ReportPageMachineDataInForce(CurrentMachineData().Title, WindowTitle());
+        ReportPageMachineDataInForce(Settings().machineData().Title, WindowTitle());
     } else {
         ReportPageMachineDataRefused(error);
     }

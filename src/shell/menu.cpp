@@ -22,6 +22,7 @@
 #include "session/export.h"
 #include "session/machine_data.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 #include "transient/load_step_screen.h"
 #include "winding/winding_screen.h"
@@ -308,13 +309,13 @@ constexpr MenuLine LoadStepLines[] = {
 constexpr MenuLine SalientPoleLines[] = {
     Wrapped('1', Txt::SalientPhasors,
             [] {
-                const SalientPoleData& pole = CurrentMachineData().SalientPole;
+                const SalientPoleData& pole = Settings().machineData().SalientPole;
                 SalientPolePhasorScreen(pole.Xd, pole.Xq);
             }),
     Wrapped('2', Txt::SalientXdEqualsXq,
             [] {
                 // The special case of the same machine: the quadrature reactance made equal to Xd.
-                const Real xd = CurrentMachineData().SalientPole.Xd;
+                const Real xd = Settings().machineData().SalientPole.Xd;
                 SalientPolePhasorScreen(xd, xd);
             }),
     Blank(),
@@ -403,7 +404,7 @@ const MenuLine* LineOfKey(const Menu& menu, char key) {
 void ShowMenu(MenuId id) {
     const Menu& menu = MenuOf(id);
     ClrScr();
-    TextColor(MonoMode ? White : Yellow);
+    TextColor(Settings().MonoMode ? White : Yellow);
     Writeln();
     Writeln(Texts(Txt::TitleBlock1));
     Writeln(Texts(Txt::TitleBlock2));
@@ -417,7 +418,7 @@ void ShowMenu(MenuId id) {
             Writeln();
         } else if (line.kind == Kind::ColourSwitch) {
             TextColor(LightGray);
-            Writeln(Texts(MonoMode ? line.monoText : line.text));
+            Writeln(Texts(Settings().MonoMode ? line.monoText : line.text));
         } else {
             TextColor(White);
             Writeln(Texts(line.text));
@@ -513,8 +514,7 @@ void Follow(const MenuLine& line, bool inMainMenu) {
         OwnScreen(RunWindingScreen);
         break;
     case Kind::ColourSwitch:
-        MonoMode = !MonoMode;
-        ApplyColorScheme();
+        SetMonoMode(!Settings().MonoMode);
         ShowMainMenu();
         break;
     case Kind::SpaceBar:

@@ -29,6 +29,7 @@
 #include "platform/types.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "transient/rkf78.h"
 #include "transient/transient_model.h"
 
@@ -928,14 +929,14 @@ void RunLoadStep(LoadStepVariant variant) {
     BeginScreenTables();
     bool good = false;
     PlanProblem ignored; // a machine in force was taken by the check
-    const LoadStepPlan& plan = PlanFor(CurrentMachineData().LoadStep, &good, &ignored);
+    const LoadStepPlan& plan = PlanFor(Settings().machineData().LoadStep, &good, &ignored);
     screen.variant = plan.variants[variant == LoadStepVariant::Smaller ? 0 : 1];
     screen.LoadStepKey = 127;
     ClrScr();
     TextColor(LightCyan);
     ResetChart();
     SetLabelCharSize(7);
-    SetTransientParameters(CurrentMachineData().LoadStep, screen.variant.Mw0);
+    SetTransientParameters(Settings().machineData().LoadStep, screen.variant.Mw0);
     SetCurrentChart(plan.gridStep);
     if (!OpenChartGraphics()) {
         return;

@@ -439,6 +439,8 @@ NamedTextTable WindingFileTexts() {
     return {"winding_file", Texts.Rows()};
 }
 
+// The reader takes the language from the platform itself, as the session's settings do: it is
+// built on the platform alone for its fuzz target.
 const std::string& DataSetCaption() {
     return CurrentLanguage() == Language::English && !winding.EnglishTitle.empty()
                ? winding.EnglishTitle

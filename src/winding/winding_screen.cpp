@@ -24,6 +24,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 #include "winding/winding_curves.h"
 #include "winding/winding_file.h"
@@ -226,8 +227,9 @@ void DrawLayout(std::string_view fileName) {
     int x = LegendGermanX[0];
     for (std::size_t i = 0; i < std::size(LegendPieces); ++i) {
         if (i > 0) {
-            x = CurrentLanguage() == Language::German ? LegendGermanX[i]
-                                                      : x + TextWidth(Texts(LegendPieces[i - 1]));
+            x = Settings().language() == Language::German
+                    ? LegendGermanX[i]
+                    : x + TextWidth(Texts(LegendPieces[i - 1]));
         }
         OutTextXY(x, 420, Texts(LegendPieces[i]));
     }

@@ -23,6 +23,7 @@
 #include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -437,7 +438,7 @@ void DrawLabels() {
         at[k] = KeptClear(static_cast<int>(k), at[k]);
     }
     if (wb.now.CurrentDisplayOn) {
-        if (MonoMode && model) {
+        if (Settings().MonoMode && model) {
             SetColor(Black);
             OutTextXY(at[4].x, at[4].y, "██");
         }
@@ -453,7 +454,7 @@ void DrawLabels() {
         }
     }
     if (wb.now.VoltageDisplayOn) {
-        if (MonoMode && model) {
+        if (Settings().MonoMode && model) {
             SetColor(Black);
             OutTextXY(at[5].x, at[5].y, "███");
             if (s >= 0.01) {
@@ -700,7 +701,7 @@ Real InductionTableSlip(int k) {
 
 void InductionPhasorScreen() {
     st.reset();
-    const MachineData& data = CurrentMachineData();
+    const MachineData& data = Settings().machineData();
     st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
     st.sets[RealSet] = InductionDisplayFor(InductionCircuitOf(data.InductionReal), true);
     for (const int set : {ModelSet, RealSet}) {

@@ -21,6 +21,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/induction_circuit.h"
+#include "session/settings.h"
 #include "workbench/locus_screen.h"
 #include "workbench/workbench.h"
 
@@ -412,7 +413,7 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.reset();
     st.Xd = Xd;
     st.Xq = Xq;
-    const SalientPoleData& data = CurrentMachineData().SalientPole;
+    const SalientPoleData& data = Settings().machineData().SalientPole;
     st.Us = data.Us;
     st.levels = data.Up;
     st.builtIn = data == BuiltInMachineData().SalientPole;

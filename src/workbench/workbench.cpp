@@ -14,6 +14,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 
 namespace {
@@ -367,7 +368,7 @@ PixelPoint DiagramToPixel(Real h, Real v, Real k) {
 }
 
 int ModeColor(int mono, int colour) {
-    return MonoMode ? mono : colour;
+    return Settings().MonoMode ? mono : colour;
 }
 
 void PhasorArrow(PixelPoint from, PixelPoint to, int color) {

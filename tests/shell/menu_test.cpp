@@ -12,6 +12,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 #include "shell/menu.h"
 
@@ -254,7 +255,7 @@ class MenuTest : public ::testing::Test {
         InstallHeadlessBackend();
         ResetGraphics();
         ResetConsole();
-        MonoMode = false;
+        SetMonoMode(false);
         LastKey = 0;
         WindingFileName.clear();
     }
@@ -303,21 +304,21 @@ TEST_F(MenuTest, LineLengthsMatchTheMenuTable) {
 TEST_F(MenuTest, MainMenuAtStartUpInColour) {
     EXPECT_EQ(Run(""), 0);
     ExpectMainMenu(false);
-    EXPECT_FALSE(MonoMode);
-    EXPECT_EQ(ColorScheme.TitleTextColor, 14);
+    EXPECT_FALSE(Settings().MonoMode);
+    EXPECT_EQ(Settings().ColorScheme.TitleTextColor, 14);
 }
 
 TEST_F(MenuTest, KeyZeroSwitchesToBlackAndWhiteAndBack) {
     EXPECT_EQ(Run("0"), 0);
     ExpectMainMenu(true);
-    EXPECT_TRUE(MonoMode);
-    EXPECT_EQ(ColorScheme.TitleBarColor, 8);
+    EXPECT_TRUE(Settings().MonoMode);
+    EXPECT_EQ(Settings().ColorScheme.TitleBarColor, 8);
 
     SetUp();
     EXPECT_EQ(Run("00"), 0);
     ExpectMainMenu(false);
-    EXPECT_FALSE(MonoMode);
-    EXPECT_EQ(ColorScheme.TitleBarColor, 4);
+    EXPECT_FALSE(Settings().MonoMode);
+    EXPECT_EQ(Settings().ColorScheme.TitleBarColor, 4);
 }
 
 TEST_F(MenuTest, EverySubmenuScreenInBothModes) {
@@ -381,7 +382,7 @@ TEST_F(MenuTest, BlackAndWhiteModeHoldsInTheSubmenus) {
     const std::vector<MenuScreen> menus = Submenus();
     EXPECT_EQ(Run("041"), 0);
     ExpectScreen(ScreenLines(menus[6].title, menus[6].body), true);
-    EXPECT_EQ(ColorScheme.TitleTextColor, 15);
+    EXPECT_EQ(Settings().ColorScheme.TitleTextColor, 15);
     // Back in the main menu the choice still holds.
     SetUp();
     EXPECT_EQ(Run("041 "), 0);
@@ -392,8 +393,8 @@ TEST_F(MenuTest, BlackAndWhiteModeHoldsInTheSubmenus) {
         SetUp();
         EXPECT_EQ(Run(path), 0);
         EXPECT_TRUE(GraphicsOpen());
-        EXPECT_TRUE(MonoMode);
-        EXPECT_EQ(ColorScheme.StatusPanelColor, 8);
+        EXPECT_TRUE(Settings().MonoMode);
+        EXPECT_EQ(Settings().ColorScheme.StatusPanelColor, 8);
     }
 }
 

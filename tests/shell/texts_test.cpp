@@ -16,6 +16,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 #include "shell/menu.h"
 #include "shell/texts.h"
@@ -175,7 +176,7 @@ std::vector<std::string> MenuRows(const std::string& keys, Language language) {
     SetLanguage(language);
     ResetGraphics();
     ResetConsole();
-    MonoMode = false;
+    SetMonoMode(false);
     LastKey = 0;
     WindingFileName.clear();
     std::string error;

@@ -20,6 +20,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "session/shared_state.h"
 
 // The start settings of a run; the defaults are those of a demonstration that the main loop's
@@ -102,8 +103,7 @@ struct ScreenRun {
     }
 };
 
-// Runs screen with the keys of script; MonoMode and the colour scheme are back to colour mode
-// afterwards.
+// Runs screen with the keys of script; the colour mode is back to colour afterwards.
 inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view script,
                            const RunSettings& settings = {}) {
     InstallHeadlessBackend(settings.headless);
@@ -111,8 +111,7 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     ResetConsole();
     SetTextLogging(true);
     SetLanguage(settings.language);
-    MonoMode = settings.mono;
-    ApplyColorScheme();
+    SetMonoMode(settings.mono);
     if (settings.lastKey) {
         LastKey = *settings.lastKey;
     }
@@ -138,8 +137,7 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     });
     run.texts = DrawnTexts();
     run.picture.assign(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-    MonoMode = false;
-    ApplyColorScheme();
+    SetMonoMode(false);
     ResetLanguage();
     return run;
 }
