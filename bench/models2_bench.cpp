@@ -15,7 +15,6 @@
 #include "platform/graph.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ void BM_SynchronousPlaceLabels(benchmark::State& state) {
 
 constexpr int KeysPerRun = 100;
 
-void RunScreenWithKeys(benchmark::State& state, void (*screen)(), char key) {
+void RunScreenWithKeys(benchmark::State& state, ScreenEnd (*screen)(), char key) {
     const std::string script = std::string(KeysPerRun, key) + "{wait:1}";
     for (auto _ : state) {
         InstallHeadlessBackend();

@@ -4,7 +4,7 @@
 // load keys. The machine is the one of the machine data in force when the screen starts; the
 // excitation steps and the scales were laid out for the built-in machine and follow other data
 // (see Layout). Relies on the line toolkit and the platform's graphics and keys; leaves the
-// picture on the graphics screen and LastKey = 0.
+// picture on the graphics screen.
 #include "demos/phase_shifter.h"
 
 #include <algorithm>
@@ -29,7 +29,6 @@
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 
 namespace {
 
@@ -1151,22 +1150,23 @@ NamedTextTable PhaseShifterTexts() {
     return {"phase_shifter", Texts.Rows()};
 }
 
-void RunPhaseShifter() {
+ScreenEnd RunPhaseShifter() {
     shifter.reset();
     shifter.layout = LayoutOf(Settings().machineData().PhaseShifter);
     BeginScreenTables();
     DrawStaticScreen();
+    char key = 0;
     do {
         if (shifter.redraw) {
             shifter.redraw = false;
             Redraw();
         }
-        LastKey = ReadKey();
-        if (HandleKey(LastKey)) {
+        key = ReadKey();
+        if (HandleKey(key)) {
             shifter.redraw = true;
         }
-    } while (LastKey != ' ');
-    LastKey = 0;
+    } while (key != ' ');
+    return ScreenEnd::BackToMenu;
 }
 
 PhaseShifterScales PhaseShifterScalesFor(const PhaseShifterData& data) {

@@ -2,7 +2,7 @@
 // currents as dots and crosses, the stepped current loading with its fundamental wave, and the
 // phasor, winding-axis and space-vector diagrams, stepped by 7.5 degrees or running. Relies on
 // the line toolkit, the platform's graphics and its time-based wait; leaves the picture on the
-// graphics screen and LastKey = 0.
+// graphics screen.
 #include "demos/rotating_field.h"
 
 #include <array>
@@ -22,7 +22,6 @@
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 
 namespace {
 
@@ -531,10 +530,11 @@ NamedTextTable RotatingFieldTexts() {
     return {"rotating_field", Texts.Rows()};
 }
 
-void RunCurrentLoading() {
+ScreenEnd RunCurrentLoading() {
     field.reset();
     BeginScreenTables();
     DrawStaticScreen();
+    char key = 0;
     do {
         if (field.Running) {
             StepPosition(1);
@@ -549,9 +549,9 @@ void RunCurrentLoading() {
         // Stopped, nothing changes until a key comes, so the wait blocks; running, the next
         // step follows at once when no key is waiting.
         if (!field.Running || KeyPressed()) {
-            LastKey = ReadKey();
-            HandleKey(LastKey);
+            key = ReadKey();
+            HandleKey(key);
         }
-    } while (LastKey != ' ');
-    LastKey = 0;
+    } while (key != ' ');
+    return ScreenEnd::BackToMenu;
 }

@@ -3,7 +3,7 @@
 // (mirrored about the internal slip -0.02, shown as 0.00), the operating line, the torque trace
 // of view 2, the values panel, the key loop and the check of a data set over every slip.
 // Relies on SolveInductionCircuit, the frame and view primitives, the phasor-table renderer,
-// the ColorScheme and MonoMode; leaves LastKey = 0.
+// the ColorScheme and MonoMode.
 #include "models2/induction_model.h"
 
 #include <algorithm>
@@ -26,7 +26,6 @@
 #include "session/induction_circuit.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 
 namespace {
 
@@ -746,7 +745,7 @@ NamedTextTable InductionModelTexts() {
     return {"induction_model", Texts.Rows()};
 }
 
-void RunInductionLoadingDiagram() {
+ScreenEnd RunInductionLoadingDiagram() {
     DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitInductionModel();
@@ -756,8 +755,8 @@ void RunInductionLoadingDiagram() {
     for (;;) {
         DrawInductionDiagram();
         for (;;) {
-            LastKey = ReadKey();
-            switch (LastKey) {
+            const char key = ReadKey();
+            switch (key) {
             case '+':
                 if (ind.s < 90.0) {
                     ind.s = SlipUp(ind.s);
@@ -779,14 +778,13 @@ void RunInductionLoadingDiagram() {
             if (KeyPressed()) {
                 continue;
             }
-            const bool redrawKey = LastKey == ' ' || LastKey == 'b' || LastKey == 'B';
+            const bool redrawKey = key == ' ' || key == 'b' || key == 'B';
             if (ind.s == ind.lastSlip && !redrawKey) {
                 continue;
             }
             ind.lastSlip = ind.s;
-            if (LastKey == ' ') {
-                LastKey = 0;
-                return;
+            if (key == ' ') {
+                return ScreenEnd::BackToMenu;
             }
             break;
         }

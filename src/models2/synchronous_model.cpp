@@ -1,7 +1,7 @@
 // The synchronous machine phasor diagram 2.0: model state and quantities, the 15 polar points,
 // the 26-entry phasor table, the two views, the values panel and the key loop. Relies on the
 // frame and view primitives, the phasor-table renderer, the ColorScheme and MonoMode; leaves
-// the shared tables as the last redraw wrote them and LastKey = 0.
+// the shared tables as the last redraw wrote them.
 #include "models2/synchronous_model.h"
 
 #include <algorithm>
@@ -27,7 +27,6 @@
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 
 namespace {
 
@@ -895,7 +894,7 @@ NamedTextTable SynchronousModelTexts() {
     return {"synchronous_model", Texts.Rows()};
 }
 
-void RunSynchronousDiagram() {
+ScreenEnd RunSynchronousDiagram() {
     DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitSynchronousModel();
@@ -904,20 +903,19 @@ void RunSynchronousDiagram() {
     for (;;) {
         DrawSynchronousDiagram();
         for (;;) {
-            LastKey = ReadKey();
-            ApplyKey(LastKey);
+            const char key = ReadKey();
+            ApplyKey(key);
             // Keys typed ahead are all applied before one redraw.
             if (KeyPressed()) {
                 continue;
             }
-            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(LastKey)) {
+            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(key)) {
                 continue;
             }
             sync.lastMi = sync.Mi;
             sync.lastIf = sync.If;
-            if (LastKey == ' ') {
-                LastKey = 0;
-                return;
+            if (key == ' ') {
+                return ScreenEnd::BackToMenu;
             }
             break;
         }

@@ -3,6 +3,11 @@
 
 #include "platform/language.h"
 
+// How a screen ended, for the menu that started it: back to the menu, or the end of the program
+// (the main menu's space bar). A screen that ends on the space bar returns BackToMenu, so that
+// the main menu never takes that space bar as its own.
+enum class ScreenEnd { BackToMenu, EndProgram };
+
 // Opens the graphics screen for a wrapped demonstration; when that fails, writes
 // "Graphik-Fehler : " (in English "Graphics error : ") and the negative error code to the console,
 // waits for Enter and ends the program with exit code 0.

@@ -9,6 +9,7 @@
 #include "platform/error_text.h"
 #include "platform/messages.h"
 #include "session/machine_data_toml.h"
+#include "session/settings.h"
 #include "transient/load_step_screen.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
@@ -60,7 +61,7 @@ int PrintMachineData(std::string_view program, const char* dataFile) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return 2;
     }
-    const std::string text = MachineDataToml(CurrentMachineData());
+    const std::string text = MachineDataToml(Settings().machineData());
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {

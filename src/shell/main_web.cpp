@@ -76,7 +76,7 @@ extern "C" {
 // The data in force as a compact link part (the text after #d=), for "Link kopieren". The page's
 // data reader reads such a part (kv_reader_read_link in main_reader.cpp).
 __attribute__((used)) const char* kv_web_data_link_part() {
-    pageExport.text = MachineDataLinkPart(CurrentMachineData());
+    pageExport.text = MachineDataLinkPart(Settings().machineData());
     return pageExport.text.c_str();
 }
 
@@ -90,7 +90,7 @@ __attribute__((used)) const char* kv_web_machine_data_csv() {
             tables.push_back(info.table);
         }
     }
-    pageExport.text = DataTableCsv(MachineDataRows(CurrentMachineData(), tables));
+    pageExport.text = DataTableCsv(MachineDataRows(Settings().machineData(), tables));
     return pageExport.text.c_str();
 }
 

@@ -23,7 +23,6 @@
 #include "session/machine_data.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 #include "transient/load_step_screen.h"
 #include "winding/winding_screen.h"
 #include "workbench/doubly_fed_screen.h"
@@ -209,7 +208,7 @@ struct MenuLine {
     Txt text = Txt::Count;
     Txt monoText = Txt::Count; // ColourSwitch: the line in black-and-white mode
     MenuId submenu = MenuId::Main;
-    void (*demo)() = nullptr;
+    ScreenEnd (*demo)() = nullptr;
     const char* windingFile = nullptr;
 };
 
@@ -222,10 +221,10 @@ constexpr MenuLine Text(Txt text) {
 constexpr MenuLine ToMenu(char key, Txt text, MenuId submenu) {
     return {.kind = Kind::Submenu, .key = key, .text = text, .submenu = submenu};
 }
-constexpr MenuLine Wrapped(char key, Txt text, void (*demo)()) {
+constexpr MenuLine Wrapped(char key, Txt text, ScreenEnd (*demo)()) {
     return {.kind = Kind::Wrapped, .key = key, .text = text, .demo = demo};
 }
-constexpr MenuLine Own(char key, Txt text, void (*demo)()) {
+constexpr MenuLine Own(char key, Txt text, ScreenEnd (*demo)()) {
     return {.kind = Kind::OwnScreen, .key = key, .text = text, .demo = demo};
 }
 constexpr MenuLine File(char key, Txt text, const char* name) {
@@ -299,8 +298,8 @@ constexpr MenuLine CylindricalRotorLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine LoadStepLines[] = {
-    Own('1', Txt::LoadStepSmaller, [] { RunLoadStep(LoadStepVariant::Smaller); }),
-    Own('2', Txt::LoadStepLarger, [] { RunLoadStep(LoadStepVariant::Larger); }),
+    Own('1', Txt::LoadStepSmaller, [] { return RunLoadStep(LoadStepVariant::Smaller); }),
+    Own('2', Txt::LoadStepLarger, [] { return RunLoadStep(LoadStepVariant::Larger); }),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
@@ -310,13 +309,13 @@ constexpr MenuLine SalientPoleLines[] = {
     Wrapped('1', Txt::SalientPhasors,
             [] {
                 const SalientPoleData& pole = Settings().machineData().SalientPole;
-                SalientPolePhasorScreen(pole.Xd, pole.Xq);
+                return SalientPolePhasorScreen(pole.Xd, pole.Xq);
             }),
     Wrapped('2', Txt::SalientXdEqualsXq,
             [] {
                 // The special case of the same machine: the quadrature reactance made equal to Xd.
                 const Real xd = Settings().machineData().SalientPole.Xd;
-                SalientPolePhasorScreen(xd, xd);
+                return SalientPolePhasorScreen(xd, xd);
             }),
     Blank(),
     Blank(),
@@ -466,70 +465,65 @@ void ShowWindingMenu() {
 }
 
 // A demonstration that runs on the graphics screen opened and closed here.
-void GraphicsWrapper(void (*demo)()) {
+template <typename Demo> ScreenEnd GraphicsWrapper(const Demo& demo) {
     OpenGraphics();
     StartGraphicsMode();
     ClearDevice();
     BeginScreenTables();
-    demo();
+    const ScreenEnd end = demo();
     BeginScreenTables();
     CloseGraph();
     ResetSharedState();
     ShowMainMenu();
+    return end;
 }
 
 // A demonstration that opens and closes its graphics screen itself.
-void OwnScreen(void (*demo)()) {
+template <typename Demo> ScreenEnd OwnScreen(const Demo& demo) {
     BeginScreenTables();
-    demo();
+    const ScreenEnd end = demo();
     BeginScreenTables();
     ResetSharedState();
     ShowMainMenu();
+    return end;
 }
 
-void RunWindingScreen() {
-    ShowWindingAnalysis(WindingFileName);
-}
+ScreenEnd Submenu(MenuId id);
 
-void Submenu(MenuId id);
-
-// What the key of a line does. In the main menu the space-bar line does nothing here: the
-// main loop ends on it.
-void Follow(const MenuLine& line, bool inMainMenu) {
+// What the key of a line does and how it ended: the space-bar line of the main menu ends the
+// program, every other line leads back to a menu.
+ScreenEnd Follow(const MenuLine& line, bool inMainMenu) {
     switch (line.kind) {
     case Kind::Blank:
     case Kind::Text:
         break;
     case Kind::Submenu:
-        Submenu(line.submenu);
-        break;
+        return Submenu(line.submenu);
     case Kind::Wrapped:
-        GraphicsWrapper(line.demo);
-        break;
+        return GraphicsWrapper(line.demo);
     case Kind::OwnScreen:
-        OwnScreen(line.demo);
-        break;
+        return OwnScreen(line.demo);
     case Kind::WindingFile:
-        WindingFileName = line.windingFile;
-        OwnScreen(RunWindingScreen);
-        break;
+        return OwnScreen([&line] { return ShowWindingAnalysis(line.windingFile); });
     case Kind::ColourSwitch:
         SetMonoMode(!Settings().MonoMode);
         ShowMainMenu();
         break;
     case Kind::SpaceBar:
-        if (!inMainMenu) {
-            ShowMainMenu();
+        if (inMainMenu) {
+            return ScreenEnd::EndProgram;
         }
+        ShowMainMenu();
         break;
     }
+    return ScreenEnd::BackToMenu;
 }
 
 // Every submenu screen starts from the start values and the current colour mode; its key is
 // read with the wait of the main loop, with the text colour black as there. A key the menu
 // does not list draws nothing: the submenu stays on the console and the next key is the main
 // menu's.
-void Submenu(MenuId id) {
+ScreenEnd Submenu(MenuId id) {
     ResetSharedState();
     ApplyColorScheme();
     TextColor(Black);
@@ -538,8 +532,9 @@ void Submenu(MenuId id) {
     TextColor(Black);
     const char key = ReadKey();
     if (const MenuLine* line = LineOfKey(MenuOf(id), key)) {
-        Follow(*line, false);
+        return Follow(*line, false);
     }
+    return ScreenEnd::BackToMenu;
 }
 
 } // namespace
@@ -553,14 +548,15 @@ void MainLoop() {
     ResetColorScheme();
     TextColor(Black);
     ShowMainMenu();
+    ScreenEnd end = ScreenEnd::BackToMenu;
     do {
         WaitKey();
         TextColor(Black);
-        LastKey = ReadKey();
-        if (const MenuLine* line = LineOfKey(MenuOf(MenuId::Main), LastKey)) {
-            Follow(*line, true);
+        const char key = ReadKey();
+        if (const MenuLine* line = LineOfKey(MenuOf(MenuId::Main), key)) {
+            end = Follow(*line, true);
         }
-    } while (LastKey != ' ');
+    } while (end != ScreenEnd::EndProgram);
     TextColor(LightGray);
     ClrScr();
     ExitProgram(0);

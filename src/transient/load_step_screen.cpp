@@ -924,7 +924,7 @@ NamedTextTable LoadStepScreenTexts() {
     return {"load_step_screen", Texts.Rows()};
 }
 
-void RunLoadStep(LoadStepVariant variant) {
+ScreenEnd RunLoadStep(LoadStepVariant variant) {
     screen.reset();
     BeginScreenTables();
     bool good = false;
@@ -939,7 +939,7 @@ void RunLoadStep(LoadStepVariant variant) {
     SetTransientParameters(Settings().machineData().LoadStep, screen.variant.Mw0);
     SetCurrentChart(plan.gridStep);
     if (!OpenChartGraphics()) {
-        return;
+        return ScreenEnd::BackToMenu;
     }
     DrawStartScreen();
     PublishParameters();
@@ -951,6 +951,7 @@ void RunLoadStep(LoadStepVariant variant) {
     }
     screen.LoadStepKey = 0;
     CloseGraph();
+    return ScreenEnd::BackToMenu;
 }
 
 LoadStepScales LoadStepScalesFor(const LoadStepData& machine) {

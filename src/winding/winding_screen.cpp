@@ -2,7 +2,7 @@
 // XOR curves one degree of current angle per step and lists the Fourier table on the console,
 // in pages where it is longer than the console. Relies on the reader and the curves of this
 // subsystem, the chart's y mapping and fill patterns, the 1-2-5 series for a chart range that
-// fits, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
+// fits and the session's screen opening. Leaves text mode.
 #include "winding/winding_screen.h"
 
 #include <algorithm>
@@ -25,7 +25,6 @@
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 #include "winding/winding_curves.h"
 #include "winding/winding_file.h"
 
@@ -91,7 +90,6 @@ constexpr TextTable<Txt> Texts = {
     {Txt::ChartRangeNote, "Kurvenbereich ±{} statt ±{}", "Curve range ±{} instead of ±{}"},
 };
 
-constexpr char NoKey = '\x7F';
 constexpr int CheckerPattern = 13; // the 50 % checkerboard user pattern
 constexpr int SlotWidth = 25;      // pixels per slot pitch
 constexpr int MessageX = 180;
@@ -373,11 +371,12 @@ bool IsHandledKey(char key) {
     return key == '+' || key == '-' || key == 'b' || key == 'B' || key == ' ';
 }
 
-void HandleKey() {
-    while (!IsHandledKey(LastKey)) {
-        LastKey = ReadKey();
+// The key read, or the next one that ends the key handling.
+void HandleKey(char key) {
+    while (!IsHandledKey(key)) {
+        key = ReadKey();
     }
-    switch (LastKey) {
+    switch (key) {
     case '+':
         ShowMessage(Texts(Txt::MessageMotionOff));
         break;
@@ -390,7 +389,7 @@ void HandleKey() {
         CloseGraph();
         ClrScr();
         WriteFourierTable();
-        LastKey = ReadKey();
+        ReadKey(); // the key that leaves the table ends the screen
         screen.tableShown = true;
         break;
     default:
@@ -409,8 +408,7 @@ void RunSteps() {
             ShowMessage(Texts(Txt::MessageCycleDone));
         }
         if (standing || KeyPressed()) {
-            LastKey = ReadKey();
-            HandleKey();
+            HandleKey(ReadKey());
         }
         Delay(100);
         if (!screen.tableShown) {
@@ -427,7 +425,7 @@ void RunSteps() {
 void ReportFileProblem() {
     Writeln(CurrentWinding().Problem);
     Writeln(Texts(Txt::ContinueKey));
-    LastKey = ReadKey();
+    ReadKey();
 }
 
 } // namespace
@@ -436,25 +434,22 @@ NamedTextTable WindingScreenTexts() {
     return {"winding_screen", Texts.Rows()};
 }
 
-void ShowWindingAnalysis(std::string_view fileName) {
+ScreenEnd ShowWindingAnalysis(std::string_view fileName) {
     screen.reset();
     BeginScreenTables();
     screen.fileName = Utf8ToCp437(fileName) ? fileName : std::string_view("?");
     ResetWindingCurves();
-    LastKey = NoKey;
     ClrScr();
     TextColor(LightCyan);
     SetChartRanges(0.0, 1.0, -BuiltInHalfRange, BuiltInHalfRange, 1.0, 2.0 * BuiltInHalfRange);
     if (!ReadWindingFile(fileName)) {
         ReportFileProblem();
-        LastKey = 0;
-        return;
+        return ScreenEnd::BackToMenu;
     }
     screen.halfRange = FittingHalfRange(WindingCurveBounds());
     SetChartRanges(0.0, 1.0, -screen.halfRange, screen.halfRange, 1.0, 2.0 * screen.halfRange);
     if (!OpenChartGraphics()) {
-        LastKey = 0;
-        return;
+        return ScreenEnd::BackToMenu;
     }
     SetLineStyle(SolidLn, 0, NormWidth);
     ComputeYScale();
@@ -465,5 +460,5 @@ void ShowWindingAnalysis(std::string_view fileName) {
     if (!screen.tableShown) {
         CloseGraph();
     }
-    LastKey = 0;
+    return ScreenEnd::BackToMenu;
 }

@@ -335,11 +335,11 @@ Real DoublyFedCurrentScale(Real Imu) {
     return LocusCurrentScale(RangeOf(Imu), BuiltInCurrentScale);
 }
 
-void DoublyFedPhasorScreen() {
+ScreenEnd DoublyFedPhasorScreen() {
     st.reset();
     st.imu = Settings().machineData().DoublyFed.Imu;
     const Real scale = DoublyFedCurrentScale(st.imu);
-    RunLocusScreen(
+    return RunLocusScreen(
         {
             .titleLarge = Texts(Txt::TitleLarge),
             .titleLine2 = Texts(Txt::TitleLine2),

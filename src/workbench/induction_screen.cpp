@@ -699,7 +699,7 @@ Real InductionTableSlip(int k) {
     return k <= 17 ? 1.0 - 0.05 * k + SlipOffset : 0.12 - 0.02 * (k - 18) + SlipOffset;
 }
 
-void InductionPhasorScreen() {
+ScreenEnd InductionPhasorScreen() {
     st.reset();
     const MachineData& data = Settings().machineData();
     st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
@@ -709,9 +709,9 @@ void InductionPhasorScreen() {
             st.titles[static_cast<std::size_t>(set)] = data.Title;
         }
     }
-    RunWorkbench(InductionScreen, {.dataSet = ModelSet,
-                                   .operatingValue = st.sets[ModelSet].StartSlip,
-                                   .previousOperatingValue = 1.0});
+    return RunWorkbench(InductionScreen, {.dataSet = ModelSet,
+                                          .operatingValue = st.sets[ModelSet].StartSlip,
+                                          .previousOperatingValue = 1.0});
 }
 
 NamedTextTable InductionDataTexts() {

@@ -306,10 +306,10 @@ Real LocusLargestTorque() {
     return st.largestTorque;
 }
 
-void RunLocusScreen(const LocusScreen& screen, const WorkbenchStart& start) {
+ScreenEnd RunLocusScreen(const LocusScreen& screen, const WorkbenchStart& start) {
     st.reset();
     st.screen = screen;
-    RunWorkbench(LocusWorkbenchScreen, start);
+    return RunWorkbench(LocusWorkbenchScreen, start);
 }
 
 void PlaceLocusLabels() {

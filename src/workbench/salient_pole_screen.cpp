@@ -409,7 +409,7 @@ std::string SalientPoleUpText(Real Up) {
     return FormatReal(Up, 0, std::fabs(tenths - std::round(tenths)) < 1e-9 ? 1 : 2);
 }
 
-void SalientPolePhasorScreen(Real Xd, Real Xq) {
+ScreenEnd SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.reset();
     st.Xd = Xd;
     st.Xq = Xq;
@@ -418,7 +418,7 @@ void SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.levels = data.Up;
     st.builtIn = data == BuiltInMachineData().SalientPole;
     const Real scale = SalientPoleCurrentScale(data, Xd, Xq);
-    RunLocusScreen(
+    return RunLocusScreen(
         {
             .titleLarge = Texts(Txt::TitleLarge),
             .titleLine2 = Texts(Txt::TitleLine2),

@@ -8,7 +8,6 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
 
 namespace {
 
@@ -25,7 +24,6 @@ class ScreenTest : public ::testing::Test {
         InstallHeadlessBackend();
         ResetGraphics();
         ResetConsole();
-        LastKey = 0;
     }
 };
 

@@ -13,7 +13,6 @@
 #include "platform/graph.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 #include "shell/menu.h"
 
 namespace {
@@ -256,8 +255,6 @@ class MenuTest : public ::testing::Test {
         ResetGraphics();
         ResetConsole();
         SetMonoMode(false);
-        LastKey = 0;
-        WindingFileName.clear();
     }
 
     // Runs the program with the key script; returns its exit code.
@@ -402,23 +399,31 @@ TEST_F(MenuTest, WindingMenuQuirks) {
     // Its space-bar line reads ENDE, yet the space bar returns to the main menu.
     EXPECT_EQ(Run("5 "), 0);
     ExpectMainMenu(false);
-    // '7' changes nothing and starts nothing; the menu stays on the screen.
+    // '7' starts nothing; the menu stays on the screen.
     SetUp();
-    WindingFileName = "DAHL3.DAT";
     EXPECT_EQ(Run("57"), 0);
-    EXPECT_EQ(WindingFileName, "DAHL3.DAT");
     EXPECT_FALSE(GraphicsOpen());
     ExpectScreen(ScreenLines(Submenus()[9].title, Submenus()[9].body), false);
 }
 
+// The winding screen names the file it reads below its slot strip, at (120, 385).
 TEST_F(MenuTest, WindingMenuKeysChooseTheDataFile) {
+    const InDataFolder dataFolder;
     const char* names[] = {"DAHL1.DAT", "DAHL2.DAT",  "DAHL3.DAT",
                            "DAHL4.DAT", "SPSZW2.DAT", "SPSZW3.DAT"};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(names[k]);
         SetUp();
+        SetTextLogging(true);
         Run(std::string{'5', static_cast<char>('1' + k)});
-        EXPECT_EQ(WindingFileName, names[k]);
+        std::vector<std::string> shown;
+        for (const DrawnText& t : DrawnTexts()) {
+            if (t.x == 120 && t.y == 385) {
+                shown.push_back(t.text);
+            }
+        }
+        SetTextLogging(false);
+        EXPECT_EQ(shown, std::vector<std::string>{names[k]});
     }
 }
 

@@ -21,7 +21,6 @@
 #include "platform/language.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "session/shared_state.h"
 
 // The start settings of a run; the defaults are those of a demonstration that the main loop's
 // graphics wrapper runs in colour mode.
@@ -31,7 +30,6 @@ struct RunSettings {
                               // its own)
     bool settle = false;      // a closing {wait:1}, so that the screen handles the last burst and
                               // redraws before the script ends
-    std::optional<char> lastKey{}; // LastKey on entry; left as it is when empty
     // Runs just before the screen, with the graphics screen open: the start values a screen
     // relies on, such as the shared state that the main loop resets.
     void (*prepare)() = nullptr;
@@ -41,7 +39,8 @@ struct RunSettings {
 
 struct ScreenRun {
     int code = -1;
-    bool returned = false; // the screen ended by itself
+    bool returned = false;          // the screen ended by itself
+    std::optional<ScreenEnd> end{}; // how it ended, for a screen entry that says so
     std::vector<DrawnText> texts;
     std::vector<std::uint8_t> picture;
 
@@ -112,9 +111,6 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     SetTextLogging(true);
     SetLanguage(settings.language);
     SetMonoMode(settings.mono);
-    if (settings.lastKey) {
-        LastKey = *settings.lastKey;
-    }
     std::string keys(script);
     if (settings.settle) {
         keys += "{wait:1}";
@@ -140,4 +136,18 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     SetMonoMode(false);
     ResetLanguage();
     return run;
+}
+
+// The same for a screen entry (a callable that returns how the screen ended), keeping its end.
+template <typename Entry>
+ScreenRun RunScreenEntry(const Entry& entry, std::string_view script,
+                         const RunSettings& settings = {}) {
+    std::optional<ScreenEnd> end;
+    ScreenRun run = RunScreen(std::function<void()>([&] { end = entry(); }), script, settings);
+    run.end = end;
+    return run;
+}
+inline ScreenRun RunScreen(ScreenEnd (*screen)(), std::string_view script,
+                           const RunSettings& settings = {}) {
+    return RunScreenEntry(screen, script, settings);
 }
