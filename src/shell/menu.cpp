@@ -1,33 +1,25 @@
 // The main loop and the menu tree: one table holds every menu screen (its title line, its lines
 // with their keys and what each key starts: a submenu or a demonstration, and its space-bar
-// line) and serves both the drawing of the screens and the dispatch of their keys. Most
-// demonstrations run inside the graphics wrapper (open, clear, run, close); the winding and
-// load-step screens open and close their own graphics screen.
+// line) and serves both the drawing of the screens and the dispatch of their keys. A
+// demonstration's line starts the screen that the screen list (screens.h) has at its menu keys;
+// most run inside the graphics wrapper (open, clear, run, close), the winding and load-step
+// screens open and close their own graphics screen.
 #include "shell/menu.h"
 
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "demos/dc_machine.h"
-#include "demos/phase_shifter.h"
-#include "demos/rotating_field.h"
-#include "models2/induction_model.h"
 #include "models2/model_state.h"
-#include "models2/synchronous_model.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/export.h"
-#include "session/machine_data.h"
 #include "session/screen.h"
 #include "session/settings.h"
-#include "transient/load_step_screen.h"
-#include "winding/winding_screen.h"
-#include "workbench/doubly_fed_screen.h"
-#include "workbench/induction_screen.h"
-#include "workbench/salient_pole_screen.h"
+#include "shell/screens.h"
 
 void ResetSharedState() {
     ResetModelState();
@@ -195,9 +187,7 @@ enum class Kind {
     Blank,        // an empty line
     Text,         // a line without a key
     Submenu,      // the key draws the submenu and reads its key
-    Wrapped,      // the key runs the demonstration inside the graphics wrapper
-    OwnScreen,    // the key runs a demonstration that opens its graphics screen itself
-    WindingFile,  // the key stores the file name and runs the winding screen with it
+    Screen,       // the key runs the screen list's demonstration at these menu keys
     ColourSwitch, // the key switches colour mode; the line names the other mode
     SpaceBar      // the space-bar line: back to the main menu, in the main menu the end
 };
@@ -208,8 +198,6 @@ struct MenuLine {
     Txt text = Txt::Count;
     Txt monoText = Txt::Count; // ColourSwitch: the line in black-and-white mode
     MenuId submenu = MenuId::Main;
-    ScreenEnd (*demo)() = nullptr;
-    const char* windingFile = nullptr;
 };
 
 constexpr MenuLine Blank() {
@@ -221,14 +209,8 @@ constexpr MenuLine Text(Txt text) {
 constexpr MenuLine ToMenu(char key, Txt text, MenuId submenu) {
     return {.kind = Kind::Submenu, .key = key, .text = text, .submenu = submenu};
 }
-constexpr MenuLine Wrapped(char key, Txt text, ScreenEnd (*demo)()) {
-    return {.kind = Kind::Wrapped, .key = key, .text = text, .demo = demo};
-}
-constexpr MenuLine Own(char key, Txt text, ScreenEnd (*demo)()) {
-    return {.kind = Kind::OwnScreen, .key = key, .text = text, .demo = demo};
-}
-constexpr MenuLine File(char key, Txt text, const char* name) {
-    return {.kind = Kind::WindingFile, .key = key, .text = text, .windingFile = name};
+constexpr MenuLine Screen(char key, Txt text) {
+    return {.kind = Kind::Screen, .key = key, .text = text};
 }
 constexpr MenuLine SpaceBar(Txt text) {
     return {.kind = Kind::SpaceBar, .key = ' ', .text = text};
@@ -249,15 +231,11 @@ constexpr MenuLine MainLines[] = {
     SpaceBar(Txt::MainQuit),
 };
 constexpr MenuLine DcMachineLines[] = {
-    Wrapped('1', Txt::DcCoilCurrents, RunDcCoilCurrents),
-    Blank(),
-    Blank(),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::DcCoilCurrents), Blank(), Blank(), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine RotatingFieldLines[] = {
-    Wrapped('1', Txt::RotatingFieldLoading, RunCurrentLoading),
+    Screen('1', Txt::RotatingFieldLoading),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
@@ -270,14 +248,11 @@ constexpr MenuLine InductionMachineLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine SingleFedLines[] = {
-    Wrapped('1', Txt::SingleFedPhasors, InductionPhasorScreen),
-    Wrapped('2', Txt::SingleFedLoadings, RunInductionLoadingDiagram),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::SingleFedPhasors), Screen('2', Txt::SingleFedLoadings), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine DoublyFedLines[] = {
-    Wrapped('1', Txt::DoublyFedPhasors, DoublyFedPhasorScreen),
+    Screen('1', Txt::DoublyFedPhasors),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
@@ -290,47 +265,31 @@ constexpr MenuLine SynchronousMachineLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine CylindricalRotorLines[] = {
-    Wrapped('1', Txt::CylindricalCondenser, RunPhaseShifter),
-    Wrapped('2', Txt::CylindricalPhasors, RunSynchronousDiagram),
+    Screen('1', Txt::CylindricalCondenser),
+    Screen('2', Txt::CylindricalPhasors),
     ToMenu('3', Txt::CylindricalLoadStep, MenuId::LoadStep),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine LoadStepLines[] = {
-    Own('1', Txt::LoadStepSmaller, [] { return RunLoadStep(LoadStepVariant::Smaller); }),
-    Own('2', Txt::LoadStepLarger, [] { return RunLoadStep(LoadStepVariant::Larger); }),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::LoadStepSmaller), Screen('2', Txt::LoadStepLarger), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
-// The reactances Xd and Xq of the two salient-pole screens.
 constexpr MenuLine SalientPoleLines[] = {
-    Wrapped('1', Txt::SalientPhasors,
-            [] {
-                const SalientPoleData& pole = Settings().machineData().SalientPole;
-                return SalientPolePhasorScreen(pole.Xd, pole.Xq);
-            }),
-    Wrapped('2', Txt::SalientXdEqualsXq,
-            [] {
-                // The special case of the same machine: the quadrature reactance made equal to Xd.
-                const Real xd = Settings().machineData().SalientPole.Xd;
-                return SalientPolePhasorScreen(xd, xd);
-            }),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::SalientPhasors), Screen('2', Txt::SalientXdEqualsXq), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine WindingLines[] = {
     Blank(),
     Text(Txt::WindingQuestion),
     Blank(),
-    File('1', Txt::WindingFile1, "DAHL1.DAT"),
-    File('2', Txt::WindingFile2, "DAHL2.DAT"),
-    File('3', Txt::WindingFile3, "DAHL3.DAT"),
-    File('4', Txt::WindingFile4, "DAHL4.DAT"),
-    File('5', Txt::WindingFile5, "SPSZW2.DAT"),
-    File('6', Txt::WindingFile6, "SPSZW3.DAT"),
+    Screen('1', Txt::WindingFile1),
+    Screen('2', Txt::WindingFile2),
+    Screen('3', Txt::WindingFile3),
+    Screen('4', Txt::WindingFile4),
+    Screen('5', Txt::WindingFile5),
+    Screen('6', Txt::WindingFile6),
     Blank(),
     SpaceBar(Txt::WindingExit),
 };
@@ -465,7 +424,7 @@ void ShowWindingMenu() {
 }
 
 // A demonstration that runs on the graphics screen opened and closed here.
-template <typename Demo> ScreenEnd GraphicsWrapper(const Demo& demo) {
+ScreenEnd GraphicsWrapper(ScreenEnd (*demo)()) {
     OpenGraphics();
     StartGraphicsMode();
     ClearDevice();
@@ -479,7 +438,7 @@ template <typename Demo> ScreenEnd GraphicsWrapper(const Demo& demo) {
 }
 
 // A demonstration that opens and closes its graphics screen itself.
-template <typename Demo> ScreenEnd OwnScreen(const Demo& demo) {
+ScreenEnd OwnScreen(ScreenEnd (*demo)()) {
     BeginScreenTables();
     const ScreenEnd end = demo();
     BeginScreenTables();
@@ -488,23 +447,30 @@ template <typename Demo> ScreenEnd OwnScreen(const Demo& demo) {
     return end;
 }
 
-ScreenEnd Submenu(MenuId id);
+ScreenEnd Submenu(MenuId id, const std::string& path);
 
-// What the key of a line does and how it ended: the space-bar line of the main menu ends the
-// program, every other line leads back to a menu.
-ScreenEnd Follow(const MenuLine& line, bool inMainMenu) {
+// The screen at the menu keys; a screen line that the screen list does not hold starts nothing.
+ScreenEnd StartScreen(const std::string& path) {
+    const FoundStart found = FindScreenStart(path);
+    if (found.start == nullptr) {
+        return ScreenEnd::BackToMenu;
+    }
+    return found.row->ownGraphics ? OwnScreen(found.start->run) : GraphicsWrapper(found.start->run);
+}
+
+// What the key of a line does in the menu at the menu keys path ("" for the main menu), and how
+// it ended: the space-bar line of the main menu ends the program, every other line leads back
+// to a menu.
+ScreenEnd Follow(const MenuLine& line, const std::string& path) {
+    const bool inMainMenu = path.empty();
     switch (line.kind) {
     case Kind::Blank:
     case Kind::Text:
         break;
     case Kind::Submenu:
-        return Submenu(line.submenu);
-    case Kind::Wrapped:
-        return GraphicsWrapper(line.demo);
-    case Kind::OwnScreen:
-        return OwnScreen(line.demo);
-    case Kind::WindingFile:
-        return OwnScreen([&line] { return ShowWindingAnalysis(line.windingFile); });
+        return Submenu(line.submenu, path + line.key);
+    case Kind::Screen:
+        return StartScreen(path + line.key);
     case Kind::ColourSwitch:
         SetMonoMode(!Settings().MonoMode);
         ShowMainMenu();
@@ -523,7 +489,7 @@ ScreenEnd Follow(const MenuLine& line, bool inMainMenu) {
 // read with the wait of the main loop, with the text colour black as there. A key the menu
 // does not list draws nothing: the submenu stays on the console and the next key is the main
 // menu's.
-ScreenEnd Submenu(MenuId id) {
+ScreenEnd Submenu(MenuId id, const std::string& path) {
     ResetSharedState();
     ApplyColorScheme();
     TextColor(Black);
@@ -532,15 +498,42 @@ ScreenEnd Submenu(MenuId id) {
     TextColor(Black);
     const char key = ReadKey();
     if (const MenuLine* line = LineOfKey(MenuOf(id), key)) {
-        return Follow(*line, false);
+        return Follow(*line, path);
     }
     return ScreenEnd::BackToMenu;
+}
+
+// The menu keys of every submenu below the menu at path, depth first, and of every screen line.
+void CollectPaths(MenuId id, const std::string& path, std::vector<std::string>* submenus,
+                  std::vector<std::string>* screens) {
+    for (const MenuLine& line : MenuOf(id).lines) {
+        if (line.kind == Kind::Submenu) {
+            submenus->push_back(path + line.key);
+            CollectPaths(line.submenu, path + line.key, submenus, screens);
+        } else if (line.kind == Kind::Screen) {
+            screens->push_back(path + line.key);
+        }
+    }
 }
 
 } // namespace
 
 NamedTextTable MenuTexts() {
     return {"menu", Texts.Rows()};
+}
+
+std::vector<std::string> SubmenuPaths() {
+    std::vector<std::string> submenus;
+    std::vector<std::string> screens;
+    CollectPaths(MenuId::Main, "", &submenus, &screens);
+    return submenus;
+}
+
+std::vector<std::string> ScreenLinePaths() {
+    std::vector<std::string> submenus;
+    std::vector<std::string> screens;
+    CollectPaths(MenuId::Main, "", &submenus, &screens);
+    return screens;
 }
 
 void MainLoop() {
@@ -554,7 +547,7 @@ void MainLoop() {
         TextColor(Black);
         const char key = ReadKey();
         if (const MenuLine* line = LineOfKey(MenuOf(MenuId::Main), key)) {
-            end = Follow(*line, true);
+            end = Follow(*line, "");
         }
     } while (end != ScreenEnd::EndProgram);
     TextColor(LightGray);

@@ -431,8 +431,8 @@ TEST_F(MenuTest, WindingMenuKeysChooseTheDataFile) {
 // space bar brings back the main menu without ending the program.
 TEST_F(MenuTest, EveryDemonstrationOpensTheGraphicsScreenAndReturnsOnSpace) {
     const InDataFolder dataFolder;
-    const std::vector<std::string> paths = {"11",  "21",  "311",  "312",  "321", "411", "412",
-                                            "421", "422", "4131", "4132", "51",  "56"};
+    const std::vector<std::string> paths = ScreenLinePaths();
+    EXPECT_EQ(paths.size(), 17u); // twelve demonstrations, the winding screen on six files
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         SetUp();
