@@ -447,30 +447,48 @@ ScreenEnd OwnScreen(ScreenEnd (*demo)()) {
     return end;
 }
 
-ScreenEnd Submenu(MenuId id, const std::string& path);
+// The keys typed from the main menu to reach a menu or one of its lines; the menus nest three
+// deep. Kept in place, so that the frames of the menus hold nothing to clean up.
+class MenuPath {
+  public:
+    MenuPath Then(char key) const {
+        MenuPath next = *this;
+        if (next.size_ < next.keys_.size()) {
+            next.keys_[next.size_++] = key;
+        }
+        return next;
+    }
+    std::string_view Keys() const { return {keys_.data(), size_}; }
+    bool InMainMenu() const { return size_ == 0; }
+
+  private:
+    std::array<char, 7> keys_{};
+    std::size_t size_ = 0;
+};
+
+ScreenEnd Submenu(MenuId id, MenuPath path);
 
 // The screen at the menu keys; a screen line that the screen list does not hold starts nothing.
-ScreenEnd StartScreen(const std::string& path) {
-    const FoundStart found = FindScreenStart(path);
+ScreenEnd StartScreen(MenuPath path) {
+    const FoundStart found = FindScreenStart(path.Keys());
     if (found.start == nullptr) {
         return ScreenEnd::BackToMenu;
     }
     return found.row->ownGraphics ? OwnScreen(found.start->run) : GraphicsWrapper(found.start->run);
 }
 
-// What the key of a line does in the menu at the menu keys path ("" for the main menu), and how
-// it ended: the space-bar line of the main menu ends the program, every other line leads back
-// to a menu.
-ScreenEnd Follow(const MenuLine& line, const std::string& path) {
-    const bool inMainMenu = path.empty();
+// What the key of a line does in the menu at the menu keys path, and how it ended: the
+// space-bar line of the main menu ends the program, every other line leads back to a menu.
+ScreenEnd Follow(const MenuLine& line, MenuPath path) {
+    const bool inMainMenu = path.InMainMenu();
     switch (line.kind) {
     case Kind::Blank:
     case Kind::Text:
         break;
     case Kind::Submenu:
-        return Submenu(line.submenu, path + line.key);
+        return Submenu(line.submenu, path.Then(line.key));
     case Kind::Screen:
-        return StartScreen(path + line.key);
+        return StartScreen(path.Then(line.key));
     case Kind::ColourSwitch:
         SetMonoMode(!Settings().MonoMode);
         ShowMainMenu();
@@ -489,7 +507,7 @@ ScreenEnd Follow(const MenuLine& line, const std::string& path) {
 // read with the wait of the main loop, with the text colour black as there. A key the menu
 // does not list draws nothing: the submenu stays on the console and the next key is the main
 // menu's.
-ScreenEnd Submenu(MenuId id, const std::string& path) {
+ScreenEnd Submenu(MenuId id, MenuPath path) {
     ResetSharedState();
     ApplyColorScheme();
     TextColor(Black);
@@ -547,7 +565,7 @@ void MainLoop() {
         TextColor(Black);
         const char key = ReadKey();
         if (const MenuLine* line = LineOfKey(MenuOf(MenuId::Main), key)) {
-            end = Follow(*line, "");
+            end = Follow(*line, MenuPath{});
         }
     } while (end != ScreenEnd::EndProgram);
     TextColor(LightGray);

@@ -35,8 +35,11 @@ template <int File> ScreenEnd WindingScreen() {
 // crosses.
 constexpr std::string_view TwinScreenKeys = "+-5689bBsSgGnN123kK";
 
-std::vector<ScreenRow> MakeRows() {
-    return {
+} // namespace
+
+std::span<const ScreenRow> ScreenList() {
+    // In the order of the data checks (see the header); built on first use, in place.
+    static const ScreenRow rows[] = {
         {.name = "PhaseShifter",
          .starts = {{"411", RunPhaseShifter}},
          .texts = {PhaseShifterTexts},
@@ -140,12 +143,6 @@ std::vector<ScreenRow> MakeRows() {
          .englishVisits = {"52+{wait:500}{enter}{space}", "53b{enter}", "54{space}", "55{space}",
                            "56b{enter}"}},
     };
-}
-
-} // namespace
-
-std::span<const ScreenRow> ScreenList() {
-    static const std::vector<ScreenRow> rows = MakeRows();
     return rows;
 }
 
