@@ -24,7 +24,7 @@ int main() {
             walk += path + "{space}";
         }
         for (const ScreenRow* row : screens) {
-            walk += row->walkVisits[round % row->walkVisits.size()];
+            walk += row->walkVisits.begin()[round % row->walkVisits.size()];
         }
         if (round + 1 == rounds / 2) {
             walk += '0'; // the second half in black-and-white mode

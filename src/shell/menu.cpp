@@ -424,12 +424,12 @@ void ShowWindingMenu() {
 }
 
 // A demonstration that runs on the graphics screen opened and closed here.
-ScreenEnd GraphicsWrapper(ScreenEnd (*demo)()) {
+ScreenEnd GraphicsWrapper(const ScreenStart& demo) {
     OpenGraphics();
     StartGraphicsMode();
     ClearDevice();
     BeginScreenTables();
-    const ScreenEnd end = demo();
+    const ScreenEnd end = RunStart(demo);
     BeginScreenTables();
     CloseGraph();
     ResetSharedState();
@@ -438,9 +438,9 @@ ScreenEnd GraphicsWrapper(ScreenEnd (*demo)()) {
 }
 
 // A demonstration that opens and closes its graphics screen itself.
-ScreenEnd OwnScreen(ScreenEnd (*demo)()) {
+ScreenEnd OwnScreen(const ScreenStart& demo) {
     BeginScreenTables();
-    const ScreenEnd end = demo();
+    const ScreenEnd end = RunStart(demo);
     BeginScreenTables();
     ResetSharedState();
     ShowMainMenu();
@@ -474,7 +474,7 @@ ScreenEnd StartScreen(MenuPath path) {
     if (found.start == nullptr) {
         return ScreenEnd::BackToMenu;
     }
-    return found.row->ownGraphics ? OwnScreen(found.start->run) : GraphicsWrapper(found.start->run);
+    return found.row->ownGraphics ? OwnScreen(*found.start) : GraphicsWrapper(*found.start);
 }
 
 // What the key of a line does in the menu at the menu keys path, and how it ended: the

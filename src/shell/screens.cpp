@@ -23,13 +23,6 @@
 
 namespace {
 
-// The winding screen on one of the six data files of its menu.
-constexpr const char* WindingFiles[] = {"DAHL1.DAT", "DAHL2.DAT",  "DAHL3.DAT",
-                                        "DAHL4.DAT", "SPSZW2.DAT", "SPSZW3.DAT"};
-template <int File> ScreenEnd WindingScreen() {
-    return ShowWindingAnalysis(WindingFiles[File]);
-}
-
 // The keys of the doubly-fed and the salient-pole screens: + - the operating value, 5 6 8 9 the
 // second quantity, B the labels, S the saved crosses, G N the view, 1 2 3 the arrow width, K the
 // crosses.
@@ -126,12 +119,12 @@ std::span<const ScreenRow> ScreenList() {
         // Two of the long walk's visits leave through the Fourier table, whose key is dropped.
         {.name = "Winding",
          .ownGraphics = true,
-         .starts = {{"51", WindingScreen<0>},
-                    {"52", WindingScreen<1>},
-                    {"53", WindingScreen<2>},
-                    {"54", WindingScreen<3>},
-                    {"55", WindingScreen<4>},
-                    {"56", WindingScreen<5>}},
+         .starts = {{.path = "51", .runOnFile = ShowWindingAnalysis, .file = "DAHL1.DAT"},
+                    {.path = "52", .runOnFile = ShowWindingAnalysis, .file = "DAHL2.DAT"},
+                    {.path = "53", .runOnFile = ShowWindingAnalysis, .file = "DAHL3.DAT"},
+                    {.path = "54", .runOnFile = ShowWindingAnalysis, .file = "DAHL4.DAT"},
+                    {.path = "55", .runOnFile = ShowWindingAnalysis, .file = "SPSZW2.DAT"},
+                    {.path = "56", .runOnFile = ShowWindingAnalysis, .file = "SPSZW3.DAT"}},
          .texts = {WindingScreenTexts, WindingFileTexts},
          .keys = {.listed = "+-", .endsWithItsPeriod = true},
          .walkVisits = {"51+{wait:1500}{enter}-{wait:500}{space}",
@@ -152,9 +145,13 @@ std::vector<const ScreenRow*> ScreensInMenuOrder() {
         rows.push_back(&row);
     }
     std::sort(rows.begin(), rows.end(), [](const ScreenRow* a, const ScreenRow* b) {
-        return a->starts.front().path < b->starts.front().path;
+        return a->starts.begin()->path < b->starts.begin()->path;
     });
     return rows;
+}
+
+ScreenEnd RunStart(const ScreenStart& start) {
+    return start.runOnFile != nullptr ? start.runOnFile(start.file) : start.run();
 }
 
 FoundStart FindScreenStart(std::string_view path) {

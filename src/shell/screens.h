@@ -5,6 +5,7 @@
 // its line in the menu table, which places it in the menus).
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,11 +15,17 @@
 #include "session/machine_data.h"
 #include "session/screen.h"
 
-// One way into a screen: the menu keys typed from the main menu and what they run.
+// One way into a screen: the menu keys typed from the main menu and what they run, the entry
+// or the entry on a data file (the winding screen on the file its menu line names).
 struct ScreenStart {
     std::string_view path{}; // e.g. "311"; the menu table has a screen line at these keys
     ScreenEnd (*run)() = nullptr;
+    ScreenEnd (*runOnFile)(std::string_view file) = nullptr;
+    std::string_view file{};
 };
+
+// Runs the start's entry.
+ScreenEnd RunStart(const ScreenStart& start);
 
 // How a screen takes its keys: the random-key soak types mostly the listed ones. The key help
 // of each screen (what every key does, in both languages) belongs beside them.
@@ -40,8 +47,9 @@ struct ScreenRow {
     // Opens and closes its own graphics screen; else it runs inside the menu's graphics wrapper
     // (open, clear, run, close), which ends the program when the screen cannot open.
     bool ownGraphics = false;
-    std::vector<ScreenStart> starts{};
-    std::vector<NamedTextTable (*)()> texts{}; // the tables of what it shows, shared ones included
+    std::initializer_list<ScreenStart> starts{};
+    std::initializer_list<NamedTextTable (*)()>
+        texts{}; // the tables of what it shows, shared ones included
     // Runs the screen over the whole range of its keys on machine data: false with the problem
     // where it cannot show the data. Null for a screen that runs on no machine data.
     bool (*dataCheck)(const MachineData& data, std::string* problem) = nullptr;
@@ -49,8 +57,8 @@ struct ScreenRow {
     // Visits from the main menu back to it, each beginning with a path of the starts: the long
     // walk of every screen (tools/walk-keys.sh) takes one of them a round, in turn; the English
     // walk takes all of them and the further ones of englishVisits.
-    std::vector<std::string_view> walkVisits{};
-    std::vector<std::string_view> englishVisits{};
+    std::initializer_list<std::string_view> walkVisits{};
+    std::initializer_list<std::string_view> englishVisits{};
 };
 
 // The rows in the order the data checks run: the first screen that refuses a machine data file

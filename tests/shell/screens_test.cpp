@@ -18,7 +18,7 @@ TEST(ScreenList, EveryScreenLineOfTheMenusHasOneStartAndEveryStartItsLine) {
     for (const ScreenRow& row : ScreenList()) {
         for (const ScreenStart& start : row.starts) {
             starts.emplace_back(start.path);
-            EXPECT_NE(start.run, nullptr) << start.path;
+            EXPECT_NE(start.run == nullptr, start.runOnFile == nullptr) << start.path;
         }
     }
     std::vector<std::string> lines = ScreenLinePaths();
@@ -34,10 +34,10 @@ TEST(ScreenList, NamesAreUniqueAndEveryVisitEntersItsScreen) {
     for (const ScreenRow& row : ScreenList()) {
         SCOPED_TRACE(row.name);
         EXPECT_TRUE(names.insert(row.name).second) << "a second row of this name";
-        EXPECT_FALSE(row.starts.empty());
-        EXPECT_FALSE(row.texts.empty());
+        EXPECT_NE(row.starts.size(), 0u);
+        EXPECT_NE(row.texts.size(), 0u);
         EXPECT_FALSE(row.keys.listed.empty());
-        EXPECT_FALSE(row.walkVisits.empty());
+        EXPECT_NE(row.walkVisits.size(), 0u);
         for (const auto* visits : {&row.walkVisits, &row.englishVisits}) {
             for (const std::string_view visit : *visits) {
                 SCOPED_TRACE(visit);
@@ -52,7 +52,7 @@ TEST(ScreenList, NamesAreUniqueAndEveryVisitEntersItsScreen) {
 TEST(ScreenList, MenuOrderFollowsTheMenuKeys) {
     std::vector<std::string> firsts;
     for (const ScreenRow* row : ScreensInMenuOrder()) {
-        firsts.emplace_back(row->starts.front().path);
+        firsts.emplace_back(row->starts.begin()->path);
     }
     EXPECT_EQ(firsts, (std::vector<std::string>{"11", "21", "311", "312", "321", "411", "412",
                                                 "4131", "4132", "421", "422", "51"}));
