@@ -17,7 +17,7 @@
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ void BM_SynchronousPlaceLabels(benchmark::State& state) {
 
 constexpr int KeysPerRun = 100;
 
-void RunScreenWithKeys(benchmark::State& state, void (*screen)(), char key) {
+void RunScreenWithKeys(benchmark::State& state, ScreenEnd (*screen)(), char key) {
     const std::string script = std::string(KeysPerRun, key) + "{wait:1}";
     for (auto _ : state) {
         InstallHeadlessBackend();

@@ -3,7 +3,7 @@
 // (mirrored about the internal slip -0.02, shown as 0.00), the operating line, the torque trace
 // of view 2, the values panel, the key loop and the check of a data set over every slip.
 // Relies on SolveInductionCircuit, the frame and view primitives, the phasor-table renderer,
-// the ColorScheme and MonoMode; leaves LastKey = 0.
+// the ColorScheme and Settings().MonoMode.
 #include "models2/induction_model.h"
 
 #include <algorithm>
@@ -26,7 +26,7 @@
 #include "session/export.h"
 #include "session/induction_circuit.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -394,9 +394,9 @@ struct InductionState {
     // The start values, on the machine data in force.
     void reset() {
         *this = InductionState{};
-        C = MonoMode ? std::array<int, 6>{0, 8, 10, 4, 8, 10}
-                     : std::array<int, 6>{0, 6, 4, 1, 5, 2};
-        data = CurrentMachineData().InductionLoading;
+        C = Settings().MonoMode ? std::array<int, 6>{0, 8, 10, 4, 8, 10}
+                                : std::array<int, 6>{0, 6, 4, 1, 5, 2};
+        data = Settings().machineData().InductionLoading;
         circuit = InductionCircuitOf(data);
         scales = PickScales(data);
     }
@@ -539,7 +539,7 @@ void ShowSlipLabels() {
 }
 
 void ShowSlipValues() {
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    SetFillStyle(SolidFill, Settings().ColorScheme.PanelColor2);
     Bar(507, 229, 627, 329);
     SetColor(White);
     OutTextXY(429, 242, std::string(12, ' ') + FormatReal(ShownSlip(ind.s), 4, 2));
@@ -569,7 +569,7 @@ void ShowSlipKeys() {
 
 void DrawOperatingLine() {
     // The sweep solves its own circuits; the current slip's solution stays as it is.
-    const int colour = ColorScheme.TitleTextColor;
+    const int colour = Settings().ColorScheme.TitleTextColor;
     const Real mirrorX = 2.0 * OriginX;
     DiagramPoint previous;
     DataTable& line = StartOperatingLineTable();
@@ -588,7 +588,7 @@ void DrawOperatingLine() {
 void PlotTorquePoint() {
     // The earlier point stays in the trace colour.
     if (ind.traceHeight != 0.0 && OnTorqueChart(ind.traceSlip)) {
-        TorqueMark(ind.traceSlip, ind.traceHeight, ColorScheme.TitleBarColor);
+        TorqueMark(ind.traceSlip, ind.traceHeight, Settings().ColorScheme.TitleBarColor);
     }
     ind.traceSlip = ind.s;
     if (!OnTorqueChart(ind.s)) {
@@ -598,7 +598,7 @@ void PlotTorquePoint() {
     const Real height =
         TorqueHeight(ind.scales, SlipState{ind.solution, ind.Is, ind.Imu, ind.s < MirrorSlip});
     ind.traceHeight = height;
-    TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
+    TorqueMark(ind.s, height, Settings().ColorScheme.TitleTextColor);
     // A redraw at the same slip marks the same point again: one row per point.
     DataTable& trace = TraceTable(false);
     if (trace.rows.empty() || trace.rows.back()[0].number != ShownSlip(ind.s)) {
@@ -709,7 +709,7 @@ void InitInductionModel() {
 }
 
 void DrawTorquePanel() {
-    const int colour = ColorScheme.DiagramColor;
+    const int colour = Settings().ColorScheme.DiagramColor;
     ViewArrowShaft(2, 1, 0.02, 0.49, 0.99, 0.49, 0.09, colour);
     ViewArrowHead(2, 0.02, 0.49, 0.99, 0.49, 0.09, colour);
     ViewArrowShaft(2, 1, 0.5, 0.02, 0.5, 0.99, 0.09, colour);
@@ -728,7 +728,7 @@ void DrawTorquePanel() {
 
 void DrawInductionDiagram() {
     ComputeInductionPoints();
-    FillModelPanel(1, ColorScheme.PanelColor1);
+    FillModelPanel(1, Settings().ColorScheme.PanelColor1);
     if (ind.OperatingLineOn) {
         DrawOperatingLine();
     } else {
@@ -736,7 +736,7 @@ void DrawInductionDiagram() {
     }
     if (std::abs(ind.s - MirrorSlip) > 0.01) {
         // Projections of Âs and Âr onto the horizontal axis.
-        const int colour = ColorScheme.TitleBarColor;
+        const int colour = Settings().ColorScheme.TitleBarColor;
         const DiagramPoint* p = ModelState().DiagramPoints.data();
         ViewLine(1, 1, p[2].x, p[2].y, p[3].x, p[3].y, colour);
         ViewLine(1, 1, p[5].x, p[5].y, p[6].x, p[6].y, colour);
@@ -750,7 +750,7 @@ NamedTextTable InductionModelTexts() {
     return {"induction_model", Texts.Rows()};
 }
 
-void RunInductionLoadingDiagram() {
+ScreenEnd RunInductionLoadingDiagram() {
     DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitInductionModel();
@@ -760,8 +760,8 @@ void RunInductionLoadingDiagram() {
     for (;;) {
         DrawInductionDiagram();
         for (;;) {
-            LastKey = ReadKey();
-            switch (LastKey) {
+            const char key = ReadKey();
+            switch (key) {
             case '+':
                 if (ind.s < 90.0) {
                     ind.s = SlipUp(ind.s);
@@ -783,14 +783,13 @@ void RunInductionLoadingDiagram() {
             if (KeyPressed()) {
                 continue;
             }
-            const bool redrawKey = LastKey == ' ' || LastKey == 'b' || LastKey == 'B';
+            const bool redrawKey = key == ' ' || key == 'b' || key == 'B';
             if (ind.s == ind.lastSlip && !redrawKey) {
                 continue;
             }
             ind.lastSlip = ind.s;
-            if (LastKey == ' ') {
-                LastKey = 0;
-                return;
+            if (key == ' ') {
+                return ScreenEnd::BackToMenu;
             }
             break;
         }

@@ -11,7 +11,7 @@
 #include "models2/model_frame_detail.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
-#include "session/screen.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -57,15 +57,15 @@ int ArcRadius(int view, Real cx, Real cy, Real x1, Real y1, Real radius) {
 
 void DrawModelFrame(int x, int y, std::string_view title) {
     const ModelLayoutData& m = ModelState().ModelLayout;
-    const int frame = ColorScheme.FrameColor;
+    const int frame = Settings().ColorScheme.FrameColor;
     ThinLine(m.ScreenLeft, m.TitleBarBottom, m.ScreenRight, m.TitleBarBottom, frame);
     ThinLine(m.ScreenLeft, m.StatusStripTop, m.ScreenRight, m.StatusStripTop, frame);
     ThinLine(m.DividerX, m.DividerY, m.ScreenRight, m.DividerY, frame);
     ThinLine(m.DividerX, m.StatusStripTop, m.DividerX, m.TitleBarBottom, frame);
-    SetColor(ColorScheme.TitleBarColor);
-    SetFillStyle(SolidFill, ColorScheme.TitleBarColor);
+    SetColor(Settings().ColorScheme.TitleBarColor);
+    SetFillStyle(SolidFill, Settings().ColorScheme.TitleBarColor);
     Bar(m.ScreenLeft, m.ScreenTop, m.ScreenRight, m.TitleBarBottom - 1);
-    SetColor(ColorScheme.TitleTextColor);
+    SetColor(Settings().ColorScheme.TitleTextColor);
     OutTextXY(x, y, title);
 }
 
@@ -96,10 +96,10 @@ void FillModelPanel(int panel, int colour) {
 void DrawModelScreen(std::string_view title) {
     const ModelLayoutData& m = ModelState().ModelLayout;
     DrawModelFrame(m.ScreenLeft + 2, m.ScreenTop + 1, title);
-    FillModelPanel(1, ColorScheme.PanelColor1);
-    FillModelPanel(2, ColorScheme.PanelColor2);
-    FillModelPanel(3, ColorScheme.PanelColor3);
-    FillModelPanel(4, ColorScheme.StatusPanelColor);
+    FillModelPanel(1, Settings().ColorScheme.PanelColor1);
+    FillModelPanel(2, Settings().ColorScheme.PanelColor2);
+    FillModelPanel(3, Settings().ColorScheme.PanelColor3);
+    FillModelPanel(4, Settings().ColorScheme.StatusPanelColor);
 }
 
 PointType ViewPixel(int view, Real x, Real y) {

@@ -21,7 +21,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/export.h"
-#include "session/screen.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -361,7 +361,7 @@ void DrawDiagramView(int view) {
     const ModelStateData& ms = ModelState();
     PublishPhasorEntries(view);
     const Real axisHead = view == 1 ? ms.HeadSize : ms.HeadSize * 1.5;
-    const int axisColour = ColorScheme.DiagramColor;
+    const int axisColour = Settings().ColorScheme.DiagramColor;
     const Real ox = ms.DiagramOrigin.x;
     const Real oy = ms.DiagramOrigin.y;
     const LabelBoxes boxes = ms.AutoLabels ? PlaceLabels(view) : LabelBoxes{};

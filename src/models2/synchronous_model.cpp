@@ -1,7 +1,7 @@
 // The synchronous machine phasor diagram 2.0: model state and quantities, the 15 polar points,
 // the 26-entry phasor table, the two views, the values panel and the key loop. Relies on the
-// frame and view primitives, the phasor-table renderer, the ColorScheme and MonoMode; leaves
-// the shared tables as the last redraw wrote them and LastKey = 0.
+// frame and view primitives, the phasor-table renderer, the ColorScheme and Settings().MonoMode; leaves
+// the shared tables as the last redraw wrote them.
 #include "models2/synchronous_model.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -722,7 +722,7 @@ void PublishSynchronousValues() {
 
 void ShowSynchronousValues() {
     const SynchronousQuantities& q = sync.q;
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    SetFillStyle(SolidFill, Settings().ColorScheme.PanelColor2);
     Bar(547, 239, 600, 301);
     SetColor(White);
     // Whole percent and degrees; a value just below zero reads 0, not -0.
@@ -750,7 +750,7 @@ void ShowSynchronousKeys() {
 } // namespace
 
 SynchronousQuantities SynchronousQuantitiesFor(Real Mi, Real If) {
-    return SynchronousQuantitiesFor(CurrentMachineData().SynchronousDiagram, Mi, If);
+    return SynchronousQuantitiesFor(Settings().machineData().SynchronousDiagram, Mi, If);
 }
 
 SynchronousQuantities SynchronousQuantitiesFor(const SynchronousDiagramData& machine, Real Mi,
@@ -776,7 +776,7 @@ SynchronousScales SynchronousScalesFor(const SynchronousDiagramData& machine) {
 
 void InitSynchronousModel() {
     sync.reset();
-    const SynchronousDiagramData& data = CurrentMachineData().SynchronousDiagram;
+    const SynchronousDiagramData& data = Settings().machineData().SynchronousDiagram;
     sync.machine = MachineOf(data);
     sync.scales = SynchronousScalesFor(data);
     ModelState().LabelsKeptClear = !IsBuiltIn(data);
@@ -845,7 +845,7 @@ void FillSynchronousTable() {
         e.FromPoint = row.from;
         e.ToPoint = row.to;
         e.Width = row.width;
-        e.Colour = MonoMode ? row.mono : row.colour;
+        e.Colour = Settings().MonoMode ? row.mono : row.colour;
         e.ShiftX = 0;
         e.ShiftY = 0;
         e.LabelAbove = row.above;
@@ -881,8 +881,8 @@ void DrawSynchronousDiagram() {
         ms.PhasorTable[18].ShiftX = Round(-3.5 * std::sin(beta));
         ms.PhasorTable[18].ShiftY = Round(3.5 * std::cos(beta));
     }
-    FillModelPanel(1, ColorScheme.PanelColor1);
-    FillModelPanel(2, ColorScheme.PanelColor1);
+    FillModelPanel(1, Settings().ColorScheme.PanelColor1);
+    FillModelPanel(2, Settings().ColorScheme.PanelColor1);
     ms.AutoLabels = true;
     for (int i = 1; i <= PhasorTableSize; ++i) {
         ms.PhasorTable[i].LabelShiftX = 0;
@@ -901,7 +901,7 @@ NamedTextTable SynchronousModelTexts() {
     return {"synchronous_model", Texts.Rows()};
 }
 
-void RunSynchronousDiagram() {
+ScreenEnd RunSynchronousDiagram() {
     DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitSynchronousModel();
@@ -910,20 +910,19 @@ void RunSynchronousDiagram() {
     for (;;) {
         DrawSynchronousDiagram();
         for (;;) {
-            LastKey = ReadKey();
-            ApplyKey(LastKey);
+            const char key = ReadKey();
+            ApplyKey(key);
             // Keys typed ahead are all applied before one redraw.
             if (KeyPressed()) {
                 continue;
             }
-            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(LastKey)) {
+            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(key)) {
                 continue;
             }
             sync.lastMi = sync.Mi;
             sync.lastIf = sync.If;
-            if (LastKey == ' ') {
-                LastKey = 0;
-                return;
+            if (key == ' ') {
+                return ScreenEnd::BackToMenu;
             }
             break;
         }

@@ -29,6 +29,7 @@
 #include "platform/types.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "transient/rkf78.h"
 #include "transient/transient_model.h"
 
@@ -202,12 +203,15 @@ void SetCurrentChart(Real gridStep) {
 // drawing anything.
 void ComputeEqualScale() {
     ComputeYScale();
-    Chart.ChartDX = Chart.ChartDY;
-    Chart.ChartXStep = Chart.ChartYStep;
-    Chart.ChartXFactor = Chart.ChartYFactor;
-    Chart.ChartNX = Trunc((Chart.ChartYMax - Chart.ChartYMin) * 510.0 / (350.0 * Chart.ChartXStep));
-    Chart.ChartXRight = ClipToPixel(static_cast<std::int64_t>(Chart.ChartNX) * Chart.ChartDX +
-                                    ChartX(Chart.ChartXMin));
+    ChartState chart = CurrentChart();
+    chart.ChartDX = chart.ChartDY;
+    chart.ChartXStep = chart.ChartYStep;
+    chart.ChartXFactor = chart.ChartYFactor;
+    chart.ChartNX = Trunc((chart.ChartYMax - chart.ChartYMin) * 510.0 / (350.0 * chart.ChartXStep));
+    SetChartState(chart); // the right end is placed with the new x scale
+    chart.ChartXRight = ClipToPixel(static_cast<std::int64_t>(chart.ChartNX) * chart.ChartDX +
+                                    ChartX(chart.ChartXMin));
+    SetChartState(chart);
 }
 
 struct PixelBox {
@@ -221,7 +225,8 @@ struct PixelBox {
 // Where the locus and a run that stays in step belong: the grid's width, from the grid's top
 // down to just above the key line at y = 455 (the built-in locus reaches y = 433).
 PixelBox ChartArea() {
-    return {ChartX(Chart.ChartXMin), Chart.ChartYTop, Chart.ChartXRight, 453};
+    const ChartState& chart = CurrentChart();
+    return {ChartX(chart.ChartXMin), chart.ChartYTop, chart.ChartXRight, 453};
 }
 // A run that falls out of step sweeps the current plane: it may cross the whole picture (the
 // built-in larger step reaches x = 529 and y = 24 .. 457), the thick line inside the frame.
@@ -354,7 +359,7 @@ bool FitsLabel(Real value) {
 
 // The first label after a run, in the labels' order, whose number does not fit; "" when all do.
 std::string_view LabelTooLong(const MachineState& x) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     const ActiveReactiveCurrents grid = ActiveReactive(x);
     const struct {
         std::string_view name;
@@ -479,11 +484,11 @@ VariantData TorqueChart(VariantData layout, const ValueRange& torque) {
 
 // Keeps the model and the chart of whoever called, for the check between screens.
 struct ModelAndChartGuard {
-    TransientModel model = Transient;
-    ChartState chart = Chart;
+    TransientModel model = CurrentTransientModel();
+    ChartState chart = CurrentChart();
     ~ModelAndChartGuard() {
-        Transient = model;
-        Chart = chart;
+        SetTransientModel(model);
+        SetChartState(chart);
     }
 };
 
@@ -748,15 +753,15 @@ void DrawStartScreen() {
 
     // Grid voltage arrow up to 0.75 of the y range, its label at 0.6 of it.
     SetColor(LightGreen);
-    const int tipY = ChartY(0.75 * Chart.ChartYMax);
+    const int tipY = ChartY(0.75 * CurrentChart().ChartYMax);
     UpArrowMark(screen.cx, tipY, -Round((tipY - screen.cy) * 0.337));
     SetTextStyle(SmallFont, HorizDir, 7);
-    OutTextXY(screen.cx - 30, ChartY(0.6 * Chart.ChartYMax), "Ua");
+    OutTextXY(screen.cx - 30, ChartY(0.6 * CurrentChart().ChartYMax), "Ua");
     SetTextStyle(SmallFont, HorizDir, 5);
 
     screen.t = 0.0;
     screen.P = CurrentPoint(screen.x);
-    screen.h = Chart.ChartXMax / StepsPerRun;
+    screen.h = CurrentChart().ChartXMax / StepsPerRun;
 }
 
 void DrawStep() {
@@ -788,7 +793,7 @@ void DrawStep() {
 
 // The model's parameters as the first rows of the value table.
 DataTable& PublishParameters() {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     DataTable& values = StartMachineValueTable("werte", "load_step");
     AddValue(values, Texts(Txt::ValueRuns), screen.runs, "");
     AddValue(values, Texts(Txt::NameTetm), m.tetm, "kgm²");
@@ -824,7 +829,7 @@ void PanelLabel(int row, Txt name, Real value, std::string_view unit, bool machi
         ValueLabel(5, row, Texts(name), value, unit);
         return;
     }
-    const int size = Chart.LabelCharSize;
+    const int size = CurrentChart().LabelCharSize;
     const int x = 16 + 104 * 4;
     const int y = 443 + 15 * (row - 1);
     SetUserCharSize(size, 10, 1, 1);
@@ -835,7 +840,7 @@ void PanelLabel(int row, Txt name, Real value, std::string_view unit, bool machi
 }
 
 void DrawValues(const MachineState& x) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     const ActiveReactiveCurrents grid = ActiveReactive(x);
     // The labels show at most four decimals.
     DataTable& values = PublishParameters();
@@ -919,22 +924,22 @@ NamedTextTable LoadStepScreenTexts() {
     return {"load_step_screen", Texts.Rows()};
 }
 
-void RunLoadStep(LoadStepVariant variant) {
+ScreenEnd RunLoadStep(LoadStepVariant variant) {
     screen.reset();
     BeginScreenTables();
     bool good = false;
     PlanProblem ignored; // a machine in force was taken by the check
-    const LoadStepPlan& plan = PlanFor(CurrentMachineData().LoadStep, &good, &ignored);
+    const LoadStepPlan& plan = PlanFor(Settings().machineData().LoadStep, &good, &ignored);
     screen.variant = plan.variants[variant == LoadStepVariant::Smaller ? 0 : 1];
     screen.LoadStepKey = 127;
     ClrScr();
     TextColor(LightCyan);
-    Chart.reset();
-    Chart.LabelCharSize = 7;
-    SetTransientParameters(CurrentMachineData().LoadStep, screen.variant.Mw0);
+    ResetChart();
+    SetLabelCharSize(7);
+    SetTransientParameters(Settings().machineData().LoadStep, screen.variant.Mw0);
     SetCurrentChart(plan.gridStep);
     if (!OpenChartGraphics()) {
-        return;
+        return ScreenEnd::BackToMenu;
     }
     DrawStartScreen();
     PublishParameters();
@@ -946,6 +951,7 @@ void RunLoadStep(LoadStepVariant variant) {
     }
     screen.LoadStepKey = 0;
     CloseGraph();
+    return ScreenEnd::BackToMenu;
 }
 
 LoadStepScales LoadStepScalesFor(const LoadStepData& machine) {

@@ -1,6 +1,6 @@
 // Slot currents, field and yoke flux of one step, and the Fourier coefficients of the slot
-// currents. Relies on Winding (direction factors and phase angles); leaves the results in
-// Curves for the screen to draw and list.
+// currents. Relies on the data set read last (direction factors and phase angles); keeps the
+// results of the step computed last for the screen to draw and list.
 #include "winding/winding_curves.h"
 
 #include <algorithm>
@@ -8,7 +8,12 @@
 #include <initializer_list>
 #include <numbers>
 
-WindingCurves Curves;
+namespace {
+
+// The curves of the step computed last and the Fourier coefficients computed last.
+WindingCurves curves;
+
+} // namespace
 
 void WindingCurves::reset() {
     SlotCurrent.fill(0.0);
@@ -19,15 +24,24 @@ void WindingCurves::reset() {
     c.fill(0.0);
 }
 
+const WindingCurves& CurrentCurves() {
+    return curves;
+}
+
+void ResetWindingCurves() {
+    curves.reset();
+}
+
 void ComputeWindingCurves(int stepIndex) {
+    const WindingData& winding = CurrentWinding();
     const Real theta = static_cast<Real>(stepIndex - 1) * 2.0 * std::numbers::pi / 360.0;
-    SlotArray& C = Curves.SlotCurrent;
-    SlotArray& F = Curves.FieldCurve;
-    SlotArray& J = Curves.YokeFlux;
+    SlotArray& C = curves.SlotCurrent;
+    SlotArray& F = curves.FieldCurve;
+    SlotArray& J = curves.YokeFlux;
     // A phase with phase angle phi carries cos(theta - phi); each layer holds half the slot.
     for (int i = 1; i <= SlotPlaces; ++i) {
-        C[i] = (Winding.DirectionB[i] * std::cos(theta - Winding.PhaseB[i]) +
-                Winding.DirectionA[i] * std::cos(theta - Winding.PhaseA[i])) /
+        C[i] = (winding.DirectionB[i] * std::cos(theta - winding.PhaseB[i]) +
+                winding.DirectionA[i] * std::cos(theta - winding.PhaseA[i])) /
                2.0;
     }
     // The field steps by the slot current at each slot; its mean over the 24 pitches (the
@@ -60,18 +74,18 @@ void ComputeWindingCurves(int stepIndex) {
 }
 
 CurveBounds WindingCurveBounds() {
-    const WindingCurves kept = Curves;
+    const WindingCurves kept = curves;
     CurveBounds bounds;
     for (int step = 1; step <= LastStep; ++step) {
         ComputeWindingCurves(step);
-        for (const SlotArray* curve : {&Curves.SlotCurrent, &Curves.FieldCurve, &Curves.YokeFlux}) {
+        for (const SlotArray* curve : {&curves.SlotCurrent, &curves.FieldCurve, &curves.YokeFlux}) {
             for (int i = 1; i <= SlotPlaces; ++i) {
                 bounds.lowest = std::min(bounds.lowest, (*curve)[i]);
                 bounds.highest = std::max(bounds.highest, (*curve)[i]);
             }
         }
     }
-    Curves = kept;
+    curves = kept;
     return bounds;
 }
 
@@ -83,12 +97,12 @@ void ComputeFourierCoefficients() {
         Real sumA = 0.0;
         Real sumB = 0.0;
         for (int i = 1; i <= SlotCount; ++i) {
-            const Real step = Curves.SlotCurrent[i] / n;
+            const Real step = curves.SlotCurrent[i] / n;
             sumA += step * (std::sin(n * i * h) - std::sin(n * (i - 1) * h));
             sumB += step * (std::cos(n * (i - 1) * h) - std::cos(n * i * h));
         }
-        Curves.a[nu] = sumA / pi;
-        Curves.b[nu] = sumB / pi;
-        Curves.c[nu] = std::sqrt(Curves.a[nu] * Curves.a[nu] + Curves.b[nu] * Curves.b[nu]);
+        curves.a[nu] = sumA / pi;
+        curves.b[nu] = sumB / pi;
+        curves.c[nu] = std::sqrt(curves.a[nu] * curves.a[nu] + curves.b[nu] * curves.b[nu]);
     }
 }

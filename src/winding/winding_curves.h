@@ -1,6 +1,6 @@
 // The curves of the winding screen: per step of the three-phase currents the slot currents
 // (current loading), the air-gap field and the yoke flux over the 24 slot pitches, and the
-// Fourier coefficients of the current loading. Reads the data set in Winding; owns the arrays
+// Fourier coefficients of the current loading. Reads the data set read last; owns the arrays
 // of the step computed last.
 #pragma once
 
@@ -22,14 +22,16 @@ struct WindingCurves {
     void reset();
 };
 
-extern WindingCurves Curves;
+// The curves of the step computed last (all zero before the first and after the reset).
+const WindingCurves& CurrentCurves();
+void ResetWindingCurves();
 
 // Current angle (stepIndex - 1) degrees: the slot currents, the field as their running sum
 // less its mean, and the yoke flux as the running sum of the field less its mean, halved.
 void ComputeWindingCurves(int stepIndex);
 
 // The lowest and the highest value that current loading, field and yoke flux take at any slot
-// place over the whole period, steps 1 to LastStep. Curves is left as it was.
+// place over the whole period, steps 1 to LastStep. The current curves are left as they were.
 struct CurveBounds {
     Real lowest = 0.0;
     Real highest = 0.0;

@@ -23,6 +23,7 @@
 #include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -437,7 +438,7 @@ void DrawLabels() {
         at[k] = KeptClear(static_cast<int>(k), at[k]);
     }
     if (wb.now.CurrentDisplayOn) {
-        if (MonoMode && model) {
+        if (Settings().MonoMode && model) {
             SetColor(Black);
             OutTextXY(at[4].x, at[4].y, "██");
         }
@@ -453,7 +454,7 @@ void DrawLabels() {
         }
     }
     if (wb.now.VoltageDisplayOn) {
-        if (MonoMode && model) {
+        if (Settings().MonoMode && model) {
             SetColor(Black);
             OutTextXY(at[5].x, at[5].y, "███");
             if (s >= 0.01) {
@@ -698,9 +699,9 @@ Real InductionTableSlip(int k) {
     return k <= 17 ? 1.0 - 0.05 * k + SlipOffset : 0.12 - 0.02 * (k - 18) + SlipOffset;
 }
 
-void InductionPhasorScreen() {
+ScreenEnd InductionPhasorScreen() {
     st.reset();
-    const MachineData& data = CurrentMachineData();
+    const MachineData& data = Settings().machineData();
     st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
     st.sets[RealSet] = InductionDisplayFor(InductionCircuitOf(data.InductionReal), true);
     for (const int set : {ModelSet, RealSet}) {
@@ -708,9 +709,9 @@ void InductionPhasorScreen() {
             st.titles[static_cast<std::size_t>(set)] = data.Title;
         }
     }
-    RunWorkbench(InductionScreen, {.dataSet = ModelSet,
-                                   .operatingValue = st.sets[ModelSet].StartSlip,
-                                   .previousOperatingValue = 1.0});
+    return RunWorkbench(InductionScreen, {.dataSet = ModelSet,
+                                          .operatingValue = st.sets[ModelSet].StartSlip,
+                                          .previousOperatingValue = 1.0});
 }
 
 NamedTextTable InductionDataTexts() {

@@ -21,6 +21,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/induction_circuit.h"
+#include "session/settings.h"
 #include "workbench/locus_screen.h"
 #include "workbench/workbench.h"
 
@@ -408,16 +409,16 @@ std::string SalientPoleUpText(Real Up) {
     return FormatReal(Up, 0, std::fabs(tenths - std::round(tenths)) < 1e-9 ? 1 : 2);
 }
 
-void SalientPolePhasorScreen(Real Xd, Real Xq) {
+ScreenEnd SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.reset();
     st.Xd = Xd;
     st.Xq = Xq;
-    const SalientPoleData& data = CurrentMachineData().SalientPole;
+    const SalientPoleData& data = Settings().machineData().SalientPole;
     st.Us = data.Us;
     st.levels = data.Up;
     st.builtIn = data == BuiltInMachineData().SalientPole;
     const Real scale = SalientPoleCurrentScale(data, Xd, Xq);
-    RunLocusScreen(
+    return RunLocusScreen(
         {
             .titleLarge = Texts(Txt::TitleLarge),
             .titleLine2 = Texts(Txt::TitleLine2),

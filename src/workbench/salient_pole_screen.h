@@ -2,7 +2,7 @@
 // as the sum of a constant part Ia, the reluctance part Ib (turning with twice the load angle)
 // and the excitation part Ic, for the load angle and the excitation Up that the student sets;
 // the torque-angle curve and up to five saved current loci. Runs as a locus screen (locus_screen.h)
-// on the workbench framework; returns on the space bar with LastKey = 0.
+// on the workbench framework; returns on the space bar.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/language.h"
 #include "platform/types.h"
 #include "session/machine_data.h"
+#include "session/screen.h"
 
 // Current components (per unit) at the load-angle value θ (θ·100 degrees).
 struct SalientPoleResult {
@@ -46,8 +47,8 @@ Real SalientPoleCurrentScale(const SalientPoleData& data, Real Xd, Real Xq);
 std::string SalientPoleUpText(Real Up);
 
 // Runs the screen with the reactances Xd and Xq and the network voltage and excitation levels
-// of the machine data in force on entry.
-void SalientPolePhasorScreen(Real Xd, Real Xq);
+// of the machine data in force on entry; returns BackToMenu.
+ScreenEnd SalientPolePhasorScreen(Real Xd, Real Xq);
 
 // The screen's texts: title, key lines, value panel and data-table words.
 NamedTextTable SalientPoleTexts();

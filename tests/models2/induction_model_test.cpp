@@ -14,7 +14,6 @@
 #include "models2/model_state.h"
 #include "platform/text.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
 #include "support/screen_run.h"
 
 namespace {
@@ -73,11 +72,10 @@ TEST(InductionScreen, EntryValuesLabelsAndTorquePoint) {
     }
 }
 
-TEST(InductionScreen, SpaceLeavesWithNul) {
-    LastKey = 'x';
+TEST(InductionScreen, SpaceLeadsBackToTheMenu) {
     const ScreenRun run = RunLoadingDiagram("- ");
     EXPECT_TRUE(run.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
 }
 
 TEST(InductionScreen, SlipCasesAroundTheMirror) {

@@ -11,7 +11,6 @@
 #include "models2/model_state.h"
 #include "models2/synchronous_model_detail.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
 #include "support/screen_run.h"
 
 namespace {
@@ -89,11 +88,10 @@ TEST(SynchronousScreen, EntryPanelFrameAndKeys) {
     EXPECT_TRUE(run.Drawn(220, 28, "q,Im"));
 }
 
-TEST(SynchronousScreen, SpaceLeavesWithNul) {
-    LastKey = 'x';
+TEST(SynchronousScreen, SpaceLeadsBackToTheMenu) {
     const ScreenRun run = RunDiagram("+ ");
     EXPECT_TRUE(run.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
 }
 
 TEST(SynchronousScreen, ValueCases) {
