@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <numbers>
 #include <string>
 
 #include "session/induction_circuit.h"
@@ -168,7 +170,7 @@ TEST(WorkbenchExport, SalientPoleRoundRotorLocusIsACircleAroundIa) {
     EXPECT_EQ(run.LastTextAt(460, 240),
               "max. Moment  =" + ShownAs(CsvValue(values, "max. Moment"), 7, 2));
     EXPECT_NEAR(CsvNumber(values, "max. Moment"), 0.647, 0.0005);
-    const Real ia = CsvNumber(values, "Ia");
+    const Real ia = CsvNumber(values, "Ia (konstanter Anteil von Is)");
     EXPECT_NEAR(ia, 1.0 / 1.54, 1e-9);
 
     const CsvRows locus = run.Table("a", "ortskurve");
@@ -193,6 +195,45 @@ TEST(WorkbenchExport, SalientPoleRoundRotorLocusIsACircleAroundIa) {
         const Real d = SalientPoleTableAngle(k);
         EXPECT_NEAR(At(curve, k + 1, 0), d, 1e-7);
         EXPECT_NEAR(At(curve, k + 1, 1), SalientPoleTableTorque(d, 1.0, 1.0, 1.54, 1.54), 1e-9);
+    }
+}
+
+// |Is|, cos φ, P and Q from the two-reaction equations in the rotor's axes (Iq = Us·sin ϑ / Xq,
+// the d-axis current (Up - Us·cos ϑ) / Xd, S = Us·e^(jϑ)·conj(I)), and the pull-out torque at
+// cos ϑ = (-a + √(a² + 32 b²)) / (8 b), a = Us·Up/Xd, b = Us²/2·(1/Xq - 1/Xd) (90° for b = 0).
+TEST(WorkbenchExport, SalientPoleReadoutsFollowTheTwoReactionEquations) {
+    const struct {
+        const char* script;
+        double Xq, Up, degrees;
+    } cases[] = {
+        {"421++++{csv:a}", 0.82, 1.0, 40.001},
+        {"4219--------{csv:a}", 0.82, 1.5, -99.999},
+        {"4226++++++++{csv:a}", 1.54, 0.5, 100.001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const CsvRun run = RunHeadlessCsv("salient-readouts", c.script);
+        ASSERT_EQ(run.exitCode, 0);
+        const CsvRows values = run.Table("a", "werte");
+        ASSERT_NEAR(CsvNumber(values, "Polradwinkel"), c.degrees, 1e-9);
+        const double Xd = 1.54;
+        const double angle = c.degrees / 180.0 * std::numbers::pi;
+        const std::complex<double> current(std::sin(angle) / c.Xq, (c.Up - std::cos(angle)) / Xd);
+        const std::complex<double> s = std::polar(1.0, angle) * std::conj(current);
+        EXPECT_NEAR(CsvNumber(values, "|Is|"), std::abs(current), 1e-9);
+        EXPECT_NEAR(CsvNumber(values, "cos φ"), s.real() / std::abs(s), 1e-9);
+        EXPECT_NEAR(CsvNumber(values, "Wirkleistung P"), s.real(), 1e-9);
+        EXPECT_NEAR(CsvNumber(values, "Blindleistung Q"), s.imag(), 1e-9);
+        const double a = c.Up / Xd;
+        const double b = 0.5 * (1.0 / c.Xq - 1.0 / Xd);
+        const double at = b == 0.0 ? std::numbers::pi / 2.0
+                                   : std::acos((-a + std::sqrt(a * a + 32.0 * b * b)) / (8.0 * b));
+        EXPECT_NEAR(CsvNumber(values, "Kippmoment"), a * std::sin(at) + b * std::sin(2.0 * at),
+                    1e-9);
+        EXPECT_NEAR(CsvNumber(values, "Kippwinkel"), at / std::numbers::pi * 180.0, 1e-7);
+        EXPECT_EQ(CsvUnit(values, "Kippwinkel"), "°");
+        EXPECT_NEAR(CsvNumber(values, "Ia (konstanter Anteil von Is)"),
+                    0.5 * (1.0 / Xd + 1.0 / c.Xq), 1e-9);
     }
 }
 
