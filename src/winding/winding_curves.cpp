@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
+#include <tuple>
+#include <vector>
 
 WindingCurves Curves;
 
@@ -91,4 +95,87 @@ void ComputeFourierCoefficients() {
         Curves.b[nu] = sumB / pi;
         Curves.c[nu] = std::sqrt(Curves.a[nu] * Curves.a[nu] + Curves.b[nu] * Curves.b[nu]);
     }
+}
+
+WindingFactors ComputeWindingFactors() {
+    // Rounding leaves the sums of up to 48 unit phasors a few 1e-16 off where they cancel.
+    constexpr Real Zero = 1e-9;
+    struct Side {
+        Real direction;
+        Real phase;
+        Real x;
+        bool phaseOne;
+    };
+    std::vector<Side> sides;
+    for (int i = 1; i <= SlotCount; ++i) {
+        const Real x = (i - 0.5) * 2.0 * std::numbers::pi / SlotCount;
+        for (const auto& [code, direction, phase] :
+             {std::tuple{Winding.LayerA[i], Winding.DirectionA[i], Winding.PhaseA[i]},
+              std::tuple{Winding.LayerB[i], Winding.DirectionB[i], Winding.PhaseB[i]}}) {
+            if (direction != 0.0) {
+                sides.push_back({direction, phase, x, std::fabs(code) == 1.0});
+            }
+        }
+    }
+    WindingFactors factors;
+    if (sides.empty()) {
+        return factors;
+    }
+    const Real count = static_cast<Real>(sides.size());
+    const Real phaseOneCount = static_cast<Real>(
+        std::count_if(sides.begin(), sides.end(), [](const Side& side) { return side.phaseOne; }));
+    struct Order {
+        Real forward = 0.0;
+        Real backward = 0.0;
+        Real phaseOne = 0.0;
+    };
+    std::array<Order, FourierOrders + 1> orders{};
+    for (int nu = 1; nu <= FourierOrders; ++nu) {
+        std::complex<Real> forward;
+        std::complex<Real> backward;
+        std::complex<Real> phaseOne;
+        for (const Side& side : sides) {
+            const Real at = nu * side.x;
+            forward += std::polar(side.direction, side.phase - at);
+            backward += std::polar(side.direction, -side.phase - at);
+            if (side.phaseOne) {
+                phaseOne += std::polar(side.direction, -at);
+            }
+        }
+        const auto cleaned = [](Real factor) { return factor < Zero ? 0.0 : factor; };
+        Order& order = orders[static_cast<std::size_t>(nu)];
+        order.forward = cleaned(std::abs(forward) / count);
+        order.backward = cleaned(std::abs(backward) / count);
+        order.phaseOne = phaseOneCount > 0.0 ? cleaned(std::abs(phaseOne) / phaseOneCount)
+                                             : std::numeric_limits<Real>::quiet_NaN();
+    }
+    const auto strongest = [](const Order& order) {
+        return std::max(order.forward, order.backward);
+    };
+    int p = 1;
+    for (int nu = 2; nu <= FourierOrders; ++nu) {
+        if (strongest(orders[static_cast<std::size_t>(nu)]) >
+            strongest(orders[static_cast<std::size_t>(p)]) + Zero) {
+            p = nu;
+        }
+    }
+    if (strongest(orders[static_cast<std::size_t>(p)]) == 0.0) {
+        return factors;
+    }
+    factors.polePairs = p;
+    const Order& working = orders[static_cast<std::size_t>(p)];
+    const Real workingDirection = working.forward >= working.backward ? 1.0 : -1.0;
+    for (int nu = 1; nu <= FourierOrders; ++nu) {
+        const Order& order = orders[static_cast<std::size_t>(nu)];
+        const Real strength = strongest(order);
+        const bool cancel = strength == 0.0;
+        if (cancel && !(order.phaseOne > 0.0)) {
+            continue;
+        }
+        const Real direction = order.forward >= order.backward ? 1.0 : -1.0;
+        factors.rows.push_back({nu, static_cast<Real>(nu) / p,
+                                cancel ? 0.0 : strength * direction * workingDirection,
+                                cancel ? order.phaseOne : std::numeric_limits<Real>::quiet_NaN()});
+    }
+    return factors;
 }
