@@ -68,12 +68,14 @@ set_property(TARGET kelvanor-web APPEND PROPERTY LINK_DEPENDS ${kv_web_js} ${KV_
 # checks as a WebAssembly module of its own, without JavaScript, which the page starts only
 # when it is given machine data. Built from its few sources without exceptions whatever the
 # program is built with, so that it needs no JavaScript of the C++ run time.
-set(kv_reader_exports input read message message_size title title_size numbers number_count)
+set(kv_reader_exports input read read_link message message_size title title_size numbers
+    number_count)
 list(TRANSFORM kv_reader_exports PREPEND "\"_kv_reader_")
 list(TRANSFORM kv_reader_exports APPEND "\"")
 list(JOIN kv_reader_exports "," kv_reader_exports)
 add_executable(kelvanor-reader src/shell/main_reader.cpp
-    src/session/machine_data.cpp src/session/machine_data_numbers.cpp src/session/toml_outline.cpp
+    src/session/machine_data.cpp src/session/machine_data_link.cpp
+    src/session/machine_data_numbers.cpp src/session/toml_outline.cpp
     src/platform/error_text.cpp src/platform/file_input.cpp src/platform/language.cpp
     src/platform/text.cpp src/platform/types.cpp)
 set_target_properties(kelvanor-reader PROPERTIES SUFFIX ".wasm")
@@ -92,7 +94,10 @@ set(kv_asyncify_remove
     "operator new*" "dlmalloc" "dlfree"
     # The machine data is checked and put in force before the menus start, never while a wait
     # is on the stack: the screens' checks and the page's call of them.
-    "Check*Data*" "*TakePageMachineData*")
+    "Check*Data*" "*TakePageMachineData*"
+    # The machine data's rows, numbers and link parts reach the values through pointers, which
+    # Asyncify would take for calls that may wait; none of them waits.
+    "*MachineDataRows*" "kv_web_data_link_part" "kv_web_machine_data_csv")
 set(kv_asyncify_json "")
 foreach(name IN LISTS kv_asyncify_remove)
     if(kv_asyncify_json)

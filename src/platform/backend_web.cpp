@@ -67,6 +67,8 @@ void kv_web_offer_tables();
 int kv_web_data_size(int part);
 void kv_web_data_copy(int part, char* buffer, int size);
 int kv_web_data_numbers(double* numbers, int capacity);
+// Where the page's machine data came from: 0 a file, 1 the address, 2 the data panel.
+int kv_web_data_source();
 // Tells the page that its machine data is in force (the title, the window title).
 void kv_web_data_in_force(const char* title, const char* windowTitle);
 // Tells the page that its machine data was refused (the message).
@@ -556,6 +558,10 @@ PageDataRead PageMachineData() {
         const int count = kv_web_data_numbers(nullptr, 0);
         read.numbers.assign(static_cast<std::size_t>(std::max(count, 0)), 0.0);
         kv_web_data_numbers(read.numbers.data(), static_cast<int>(read.numbers.size()));
+        const int source = kv_web_data_source();
+        read.source = source == 1   ? PageDataRead::Source::Link
+                      : source == 2 ? PageDataRead::Source::Fields
+                                    : PageDataRead::Source::File;
     }
     return read;
 }

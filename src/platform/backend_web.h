@@ -20,11 +20,13 @@ int RunWebProgram(void (*body)());
 // the page, or the data of its address).
 struct PageDataRead {
     enum class Outcome { None, Refused, Read };
-    Outcome outcome = Outcome::None; // None: the page was given no data
-    std::string message;             // Refused: the reader's message
-    std::string title;               // Read: the data's title (empty when it has none),
-    std::vector<double> numbers;     // its values as one row (session/machine_data_numbers.h)
-    std::string name;                // and the name its messages give it
+    enum class Source { File, Link, Fields }; // a file picked or dropped, the address, the panel
+    Outcome outcome = Outcome::None;          // None: the page was given no data
+    std::string message;                      // Refused: the reader's message
+    std::string title;                        // Read: the data's title (empty when it has none),
+    std::vector<double> numbers;  // its values as one row (session/machine_data_numbers.h)
+    std::string name;             // and the name its messages give it
+    Source source = Source::File; // Read: where the text came from
 };
 PageDataRead PageMachineData();
 // Tells the page that its machine data is in force, with the data's title (empty when it has

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "session/machine_data.h"
 
@@ -12,12 +13,91 @@ namespace {
 
 // The header of a value table: the same words in both languages, so that a script reads
 // either language's files.
-enum class Txt { Name, Value, Unit, Count };
+enum class Txt {
+    Name,
+    Value,
+    Unit,
+    Table,
+    Key,
+    Lowest,
+    Highest,
+    Source,
+    BuiltIn,
+    File,
+    Link,
+    Fields,
+    Count
+};
 constexpr TextTable<Txt> Texts = {
     {Txt::Name, "name", "name"},
     {Txt::Value, "value", "value"},
     {Txt::Unit, "unit", "unit"},
+    {Txt::Table, "table", "table"},
+    {Txt::Key, "key", "key"},
+    {Txt::Lowest, "lowest", "lowest"},
+    {Txt::Highest, "highest", "highest"},
+    {Txt::Source, "source", "source"},
+    // Where a value of the machine data comes from.
+    {Txt::BuiltIn, "eingebaut", "built in"},
+    {Txt::File, "Datei", "file"},
+    {Txt::Link, "Link", "link"},
+    {Txt::Fields, "Eingabe", "entered"},
 };
+
+std::string_view OriginText(MachineDataOrigin origin) {
+    switch (origin) {
+    case MachineDataOrigin::File:
+        return Texts(Txt::File);
+    case MachineDataOrigin::Link:
+        return Texts(Txt::Link);
+    case MachineDataOrigin::Fields:
+        return Texts(Txt::Fields);
+    case MachineDataOrigin::BuiltIn:
+        break;
+    }
+    return Texts(Txt::BuiltIn);
+}
+
+std::vector<std::string> MachineDataHeader() {
+    std::vector<std::string> header;
+    for (const Txt word :
+         {Txt::Table, Txt::Key, Txt::Value, Txt::Unit, Txt::Lowest, Txt::Highest, Txt::Source}) {
+        header.emplace_back(Texts(word));
+    }
+    return header;
+}
+
+// The rows of the machine data table dataTable. A value comes from the data's origin where the
+// data set it to another value than the built-in one: a file that restates a built-in value
+// (the template) leaves it built in, as a link or the page's fields, which carry only what
+// differs, do.
+void AddMachineDataRows(DataTable& out, const MachineData& data, std::string_view dataTable) {
+    MachineData copy = data; // the fields are reached through a non-const accessor
+    MachineData builtIn = BuiltInMachineData();
+    for (const MachineValueInfo& info : MachineValues()) {
+        if (info.table != dataTable) {
+            continue;
+        }
+        const Real* values = info.field(copy);
+        const Real* builtInValues = info.field(builtIn);
+        const bool given = MachineDataSetsKey(data, info.table, info.key) &&
+                           !std::equal(values, values + info.count, builtInValues);
+        const std::string_view source =
+            given ? OriginText(data.Source.origin) : Texts(Txt::BuiltIn);
+        for (std::size_t i = 0; i < info.count; ++i) {
+            std::string key(info.key);
+            if (info.count > 1) {
+                key += '[';
+                key += std::to_string(i + 1);
+                key += ']';
+            }
+            const Real value = MachineValueNotGiven(info, values[i]) ? NAN : values[i];
+            out.rows.push_back({TextField(info.table), TextField(key), NumberField(value),
+                                TextField(info.unit), NumberField(info.lowest),
+                                NumberField(info.highest), TextField(source)});
+        }
+    }
+}
 
 } // namespace
 
@@ -40,7 +120,30 @@ DataTable& StartMachineValueTable(std::string_view table, std::string_view dataT
     if (!data.Title.empty() && MachineDataSetsTable(data, dataTable)) {
         AddTextValue(values, MachineDataTitleName(), data.Title);
     }
+    // The data in force and the language stay while a screen runs: the rows stand until the
+    // screen turns to another data table (the induction machine's two data sets).
+    const DataTable* shown = FindDataTable(MachineDataTableName);
+    if (shown == nullptr || shown->rows.empty() || shown->rows[0][0].text != dataTable) {
+        DataTable& rows = PublishDataTable(MachineDataTableName, MachineDataHeader());
+        AddMachineDataRows(rows, data, dataTable);
+    }
+    // Published after the value table, whose reference the table store keeps valid.
     return values;
+}
+
+DataTable MachineDataRows(const MachineData& data, std::span<const std::string_view> tables) {
+    DataTable out;
+    out.name = std::string(MachineDataTableName);
+    out.header = MachineDataHeader();
+    std::string_view last;
+    for (const MachineValueInfo& info : MachineValues()) {
+        if (info.table != last &&
+            std::find(tables.begin(), tables.end(), info.table) != tables.end()) {
+            AddMachineDataRows(out, data, info.table);
+        }
+        last = info.table;
+    }
+    return out;
 }
 
 DataField TextField(std::string_view text) {

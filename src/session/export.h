@@ -6,11 +6,14 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "platform/data_tables.h"
 #include "platform/language.h"
 #include "platform/types.h"
+
+struct MachineData;
 
 // A screen starts or is left: no table stays from before (a menu has nothing to save).
 void BeginScreenTables();
@@ -20,8 +23,20 @@ DataTable& StartValueTable(std::string_view table);
 // The value table of a screen that shows the machine data's table dataTable (named as in a data
 // file, "phase_shifter"): as StartValueTable, and while the data in force has a title and its
 // file set that table, a first row naming it ("Maschinendaten" / "Machine data"), so that the
-// title stands only over the values the file gave.
+// title stands only over the values the file gave. Beside it stands the table "daten": the
+// machine data the screen runs on (MachineDataRows of dataTable in the data in force), made
+// once a screen and again only when the screen turns to another data table.
 DataTable& StartMachineValueTable(std::string_view table, std::string_view dataTable);
+
+// The machine data of the tables (named as in a data file, in the order of MachineValues()
+// whatever their order here) as a table "daten" with the columns table,key,value,unit,lowest,
+// highest,source: one row per key, an array one row per number ("Up[1]" to "Up[4]"); an
+// optional value not given has an empty value; source says where the value comes from in the
+// language in force ("eingebaut", "Datei", "Link", "Eingabe"). Not published: the caller
+// decides where it goes.
+DataTable MachineDataRows(const MachineData& data, std::span<const std::string_view> tables);
+// The name of the table of the machine data beside a screen's values.
+inline constexpr std::string_view MachineDataTableName = "daten";
 // One quantity; shownDecimals are the decimals the screen draws it with.
 void AddValue(DataTable& table, std::string_view name, Real value, std::string_view unit,
               int shownDecimals = 0);

@@ -30,6 +30,7 @@ enum class Txt {
     WrongCount,
     NotFinite,
     OutOfRange,
+    NotWhole,
     TitleNotText,
     TitleTooLong,
     TitleUnshowable,
@@ -90,6 +91,8 @@ constexpr TextTable<Txt> Texts = {
      "[%1] %2 = %3 is not a finite number; allowed: %4"},
     {Txt::OutOfRange, "[%1] %2 = %3 liegt außerhalb des erlaubten Bereichs %4",
      "[%1] %2 = %3 is outside the allowed range %4"},
+    {Txt::NotWhole, "[%1] %2 = %3 ist keine ganze Zahl; erlaubt: ganze Zahlen von %4",
+     "[%1] %2 = %3 is not a whole number; allowed: whole numbers from %4"},
     {Txt::TitleNotText, "title muss ein Text sein", "title must be a text"},
     {Txt::TitleTooLong, "title ist %1 Zeichen lang; erlaubt sind höchstens %2",
      "title is %1 characters long; at most %2 are allowed"},
@@ -207,7 +210,10 @@ template <auto Member> Real* ArrayOf(MachineData& data) {
         KV_VALUE(table, "Xr_sigma", "Ω", 0.0, 1000.0, member, XrSigma),                            \
         KV_VALUE(table, "Xh", "Ω", 0.01, 100000.0, member, Xh),                                    \
         KV_VALUE(table, "RFe", "Ω", 0.01, 10000000.0, member, RFe),                                \
-        KV_VALUE(table, "f", "Hz", 1.0, 1000.0, member, f)
+        KV_VALUE(table, "f", "Hz", 1.0, 1000.0, member, f), MachineValueInfo {                     \
+        table, "pole_pairs", "", 1.0, 50.0, 1,                                                     \
+            &FieldOf<&MachineData::member, &InductionMachineData::polePairs>, true, true           \
+    }
 
 constexpr MachineValueInfo Values[] = {
     KV_VALUE("phase_shifter", "Xsh", "Ω", 0.1, 100.0, PhaseShifter, Xsh),
@@ -497,6 +503,10 @@ bool ReadNumber(Reader& reader, const MachineValueInfo& info, const toml::node& 
     if (value < info.lowest || value > info.highest) {
         return reader.Fail(
             line, Fill(Texts(Txt::OutOfRange), {info.table, info.key, Number(value), Range(info)}));
+    }
+    if (info.whole && value != std::floor(value)) {
+        return reader.Fail(
+            line, Fill(Texts(Txt::NotWhole), {info.table, info.key, Number(value), Range(info)}));
     }
     *target = value;
     return true;
@@ -897,6 +907,21 @@ bool CheckCombinations(Reader& reader, const toml::table& root, const MachineDat
 
 } // namespace
 
+std::string MachineDataNumberText(Real value) {
+    // A negative zero as a decimal: the whole number -0 reads as +0.
+    return value == 0.0 && std::signbit(value) ? "-0.0" : Number(value);
+}
+
+bool MachineDataSetsKey(const MachineData& data, std::string_view table, std::string_view key) {
+    for (const std::string& name : data.Source.keys) {
+        if (name.size() == table.size() + 1 + key.size() && name.starts_with(table) &&
+            name[table.size()] == '.' && name.ends_with(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const MachineData& BuiltInMachineData() {
     static const MachineData builtIn;
     return builtIn;
@@ -942,6 +967,7 @@ bool ParseMachineData(std::string_view text, std::string_view fileName, MachineD
         return false;
     }
     MachineData result;
+    result.Source.origin = MachineDataOrigin::File;
     for (const auto& [key, node] : root) {
         const std::uint32_t line = key.source().begin.line;
         if (key.str() == "title") {
@@ -973,6 +999,7 @@ bool ParseMachineData(std::string_view text, std::string_view fileName, MachineD
             if (!ReadValue(reader, *info, value, &result)) {
                 return false;
             }
+            result.Source.keys.push_back(std::string(key.str()) + "." + std::string(name.str()));
         }
     }
     if (!CheckCombinations(reader, root, result)) {

@@ -37,6 +37,9 @@ struct InductionMachineData {
     Real Xh = 0.0;      // magnetising reactance (ohm)
     Real RFe = 0.0;     // iron-loss resistance (ohm)
     Real f = 0.0;       // supply frequency (Hz)
+    // Pole pairs of the three-phase machine, a whole number; 0 when the data does not say,
+    // and then nothing that needs it (torque in N·m, speed, power) is shown.
+    Real polePairs = 0.0;
     bool operator==(const InductionMachineData&) const = default;
 };
 
@@ -95,9 +98,27 @@ struct TablesSetByFile {
     bool operator==(const TablesSetByFile&) const { return true; }
 };
 
+// Where the data in force came from.
+enum class MachineDataOrigin {
+    BuiltIn, // the program's own values
+    File,    // a data file: --data FILE, or a file picked or dropped on the page
+    Link,    // the machine data of the page's address
+    Fields,  // the page's data panel
+};
+
+// Where a data set came from and the keys its text set ("induction_model.Rr"), so that every
+// value can say whether it is built in or given. Like the tables set, it takes no part in
+// comparing data.
+struct MachineDataSource {
+    MachineDataOrigin origin = MachineDataOrigin::BuiltIn;
+    std::vector<std::string> keys;
+    bool operator==(const MachineDataSource&) const { return true; }
+};
+
 struct MachineData {
     std::string Title; // the data's own name; empty for the built-in data
     TablesSetByFile TablesSet;
+    MachineDataSource Source;
     PhaseShifterData PhaseShifter;
     InductionMachineData InductionModel{1000.0, 1.0, 3.0, 1.0, 3.0, 10.0, 40.0, 60.0};
     InductionMachineData InductionReal{380.0, 0.1, 1.0, 0.73, 3.7, 78.87, 1000.0, 50.0};
@@ -115,6 +136,9 @@ inline bool MachineDataSetsTable(const MachineData& data, std::string_view table
            data.TablesSet.names.end();
 }
 
+// Whether the data's text set the key of the table (both named as in the file).
+bool MachineDataSetsKey(const MachineData& data, std::string_view table, std::string_view key);
+
 // The values built into the program.
 const MachineData& BuiltInMachineData();
 
@@ -126,7 +150,9 @@ void ResetMachineData();
 
 // One value a file may set: table and key as written in the file, its unit and meaning for
 // the documentation, the allowed range (both ends allowed) and where it is held. An array
-// value (count > 1) is written as a TOML array of exactly count numbers.
+// value (count > 1) is written as a TOML array of exactly count numbers. A whole value takes
+// whole numbers only; an optional one may be left out, and then holds 0 (outside its range),
+// which the screens read as "not given".
 struct MachineValueInfo {
     std::string_view table;
     std::string_view key;
@@ -135,10 +161,21 @@ struct MachineValueInfo {
     Real highest;
     std::size_t count;
     Real* (*field)(MachineData&);
+    bool whole = false;
+    bool optional = false;
 };
+
+// Whether an optional value holds its "not given" 0.
+inline bool MachineValueNotGiven(const MachineValueInfo& info, Real value) {
+    return info.optional && value == 0.0;
+}
 
 // Every value a file may set, table by table in the order of the template file.
 std::span<const MachineValueInfo> MachineValues();
+
+// A number as a data file writes it: the shortest plain decimal that reads back to the same
+// double ("0.73", "2155", "-30"), with an exponent only far outside the sizes of machine data.
+std::string MachineDataNumberText(Real value);
 
 // The largest data file read, in bytes.
 inline constexpr std::size_t MachineDataFileLimit = 65536;
@@ -149,9 +186,10 @@ inline constexpr std::size_t MachineDataTitleLimit = 60;
 inline constexpr std::size_t MachineDataDepthLimit = 8;
 
 // Reads TOML text that names itself fileName in messages. On success *data holds the
-// built-in values with those of the text put over them; on failure *error holds the message
-// (in the language in force) and *data is unchanged. Checks the values and their combinations;
-// running the screens over their keys is the caller's next step.
+// built-in values with those of the text put over them, the tables and keys the text set, and
+// origin File (a loader that reads text of another origin says so); on failure *error holds the
+// message (in the language in force) and *data is unchanged. Checks the values and their
+// combinations; running the screens over their keys is the caller's next step.
 bool ParseMachineData(std::string_view text, std::string_view fileName, MachineData* data,
                       std::string* error);
 

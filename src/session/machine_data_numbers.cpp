@@ -23,7 +23,7 @@ std::size_t MachineDataNumberCount() {
     for (const MachineValueInfo& info : MachineValues()) {
         count += info.count;
     }
-    return count + Tables().size();
+    return count + Tables().size() + MachineValues().size();
 }
 
 std::vector<Real> MachineDataNumbers(const MachineData& data) {
@@ -38,16 +38,21 @@ std::vector<Real> MachineDataNumbers(const MachineData& data) {
     for (const std::string_view table : Tables()) {
         numbers.push_back(MachineDataSetsTable(data, table) ? 1.0 : 0.0);
     }
+    // Then one number per key: 1 where the text set it (it is not built in), else 0.
+    for (const MachineValueInfo& info : MachineValues()) {
+        numbers.push_back(MachineDataSetsKey(data, info.table, info.key) ? 1.0 : 0.0);
+    }
     return numbers;
 }
 
 bool MachineDataFromNumbers(std::string_view title, std::span<const Real> numbers,
-                            MachineData* data) {
+                            MachineDataOrigin origin, MachineData* data) {
     if (numbers.size() != MachineDataNumberCount()) {
         return false;
     }
     MachineData result;
     result.Title = std::string(title);
+    result.Source.origin = origin;
     std::size_t at = 0;
     for (const MachineValueInfo& info : MachineValues()) {
         Real* field = info.field(result);
@@ -58,6 +63,11 @@ bool MachineDataFromNumbers(std::string_view title, std::span<const Real> number
     for (const std::string_view table : Tables()) {
         if (numbers[at++] != 0.0) {
             result.TablesSet.names.emplace_back(table);
+        }
+    }
+    for (const MachineValueInfo& info : MachineValues()) {
+        if (numbers[at++] != 0.0) {
+            result.Source.keys.push_back(std::string(info.table) + "." + std::string(info.key));
         }
     }
     *data = std::move(result);

@@ -31,6 +31,11 @@ bool TakeDataFile(const char* value, CommandLine* line, std::string*) {
     return true;
 }
 
+bool TakePrintData(const char*, CommandLine* line, std::string*) {
+    line->printData = true;
+    return true;
+}
+
 bool TakeNoGraphics(const char*, CommandLine* line, std::string*) {
     line->headless.noGraphics = true;
     return true;
@@ -113,6 +118,19 @@ constexpr CommandLineOption Options[] = {
                    "the machine data of FILE (TOML) instead of the built-in data; a\n"
                    "file that is refused ends the run before it starts (exit 2)")},
      .take = TakeDataFile},
+    {.name = "--print-data",
+     .programs = Both,
+     .help = {Help("gibt die Maschinendaten (nach --data, in der Sprache von\n"
+                   "--lang) in der Form der Vorlage aus und endet (Exit 0)",
+                   "print the machine data in force (after --data, in the language\n"
+                   "of --lang) as a file in the template's form, and end (exit 0)"),
+              Help("gibt die Maschinendaten (nach --data, in der Sprache von\n"
+                   "--lang) in der Form der Vorlage aus und endet (Exit 0);\n"
+                   "KEYS werden dann nicht gebraucht",
+                   "print the machine data in force (after --data, in the\n"
+                   "language of --lang) as a file in the template's form and end\n"
+                   "(exit 0); KEYS are not needed then")},
+     .take = TakePrintData},
     {.name = "--no-graphics",
      .programs = Headless,
      .help = {Phrase{}, Help("kein Graphikbildschirm, wie auf einem Rechner ohne einen",
@@ -412,7 +430,7 @@ int ParseCommandLine(Program program, std::string_view version, int argc, char**
     if (!ChooseStartLanguage(line->languageOption, &line->language, &error)) {
         return Refuse(program, error);
     }
-    if (!text.operand.empty() && line->keys == nullptr) {
+    if (!text.operand.empty() && line->keys == nullptr && !line->printData) {
         return Refuse(program, "no " + std::string(text.operand) + " given");
     }
     return -1;

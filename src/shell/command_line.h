@@ -35,6 +35,7 @@ struct CommandLine {
     Language language = Language::German; // --lang, else KELVANOR_LANG, else German
     const char* languageOption = nullptr; // the value of --lang as given
     const char* dataFile = nullptr;       // --data FILE
+    bool printData = false;               // --print-data: print the data in force, run nothing
     HeadlessOptions headless;             // the runner's own options
     const char* keys = nullptr;           // the runner's KEYS
     Answer answer = Answer::None;

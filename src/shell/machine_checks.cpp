@@ -1,10 +1,14 @@
 #include "shell/machine_checks.h"
 
+#include <cerrno>
+#include <cstdio>
+
 #include "demos/phase_shifter.h"
 #include "models2/induction_model.h"
 #include "models2/synchronous_model.h"
 #include "platform/error_text.h"
 #include "platform/messages.h"
+#include "session/machine_data_toml.h"
 #include "transient/load_step_screen.h"
 #include "workbench/doubly_fed_screen.h"
 #include "workbench/induction_screen.h"
@@ -49,7 +53,30 @@ bool LoadMachineDataFile(const char* path, std::string* error) {
     return ReadMachineDataFile(path, &data, error) && PutMachineDataInForce(data, path, error);
 }
 
-bool LoadMachineDataText(std::string_view text, std::string_view name, std::string* error) {
+int PrintMachineData(std::string_view program, const char* dataFile) {
+    const std::string name(program);
+    std::string error;
+    if (dataFile != nullptr && !LoadMachineDataFile(dataFile, &error)) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        return 2;
+    }
+    const std::string text = MachineDataToml(CurrentMachineData());
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write the machine data: %s\n", name.c_str(),
+                     ErrorText(errno));
+        return 4;
+    }
+    return 0;
+}
+
+bool LoadMachineDataText(std::string_view text, std::string_view name, MachineDataOrigin origin,
+                         std::string* error) {
     MachineData data;
-    return ParseMachineData(text, name, &data, error) && PutMachineDataInForce(data, name, error);
+    if (!ParseMachineData(text, name, &data, error)) {
+        return false;
+    }
+    data.Source.origin = origin;
+    return PutMachineDataInForce(data, name, error);
 }

@@ -18,7 +18,14 @@ bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileNam
 // it; false and *error as above, and nothing changes, when one cannot.
 bool PutMachineDataInForce(const MachineData& data, std::string_view fileName, std::string* error);
 
-// Reads, checks and puts in force the data of the file at path; on failure nothing changes.
+// Reads, checks and puts in force the data of the file at path (origin File); on failure
+// nothing changes.
 bool LoadMachineDataFile(const char* path, std::string* error);
-// The same for TOML text (a link's data) that calls itself name in messages.
-bool LoadMachineDataText(std::string_view text, std::string_view name, std::string* error);
+// --print-data: puts the data of dataFile (nullptr: none) in force and prints it as a data file
+// (MachineDataToml, in the language in force) on stdout. The exit code: 0; 2 for a refused
+// file, with "program: message" on stderr; 4 when stdout does not take the whole text.
+int PrintMachineData(std::string_view program, const char* dataFile);
+// The same for TOML text of that origin (a link's data, the page's fields) that calls itself
+// name in messages.
+bool LoadMachineDataText(std::string_view text, std::string_view name, MachineDataOrigin origin,
+                         std::string* error);

@@ -2,6 +2,7 @@
 // line is shell/command_line.h's; the run (the script, the files it saves, the exit codes) is
 // the backend's.
 #include "platform/backend_headless.h"
+#include "platform/language.h"
 #include "shell/command_line.h"
 #include "shell/machine_checks.h"
 #include "shell/menu.h"
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
     if (const int code = ParseCommandLine(Program::Headless, KV_VERSION, argc, argv, &line);
         code >= 0) {
         return code;
+    }
+    if (line.printData) {
+        SetLanguage(line.language);
+        return PrintMachineData(ProgramName(Program::Headless), line.dataFile);
     }
     HeadlessRun run;
     run.options = line.headless;

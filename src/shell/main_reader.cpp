@@ -2,9 +2,9 @@
 // the page starts only when it is given machine data (a link's #data= part, a file chosen or
 // dropped). It holds the TOML reader with its value checks, the larger part of reading data,
 // which the page's program then need not carry nor the page compile before its first picture.
-// It reads the text as kelvanor --data reads a file and hands over either the reader's message
-// or the values read as a row of numbers (session/machine_data_numbers.h); the program puts
-// them in force after running the screens' checks (shell/machine_checks.h).
+// It reads the text (or a compact link part) as kelvanor --data reads a file and hands over either
+// the reader's message or the values read as a row of numbers (session/machine_data_numbers.h); the
+// program puts them in force after running the screens' checks (shell/machine_checks.h).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,6 +12,7 @@
 
 #include "platform/language.h"
 #include "session/machine_data.h"
+#include "session/machine_data_link.h"
 #include "session/machine_data_numbers.h"
 
 namespace {
@@ -45,6 +46,25 @@ int kv_reader_read(int textSize, int nameSize, int language) {
     const std::string_view name = input.substr(text.size(), static_cast<std::size_t>(nameSize));
     MachineData data;
     if (!ParseMachineData(text, name, &data, &reader.message)) {
+        return 0;
+    }
+    reader.title = data.Title;
+    reader.numbers = MachineDataNumbers(data);
+    return 1;
+}
+
+// The same for a compact link part (session/machine_data_link.h: the text after #d=) in place
+// of the TOML text: a part cut short or changed is refused with "Der Link ist unvollständig" /
+// "The link is incomplete", else the TOML text it stands for is read as above.
+int kv_reader_read_link(int partSize, int nameSize, int language) {
+    SetLanguage(language == 1 ? Language::English : Language::German);
+    const std::string_view input(reader.input);
+    const std::string_view part = input.substr(0, static_cast<std::size_t>(partSize));
+    const std::string_view name = input.substr(part.size(), static_cast<std::size_t>(nameSize));
+    std::string toml;
+    MachineData data;
+    if (!MachineDataLinkToml(part, &toml, &reader.message) ||
+        !ParseMachineData(toml, name, &data, &reader.message)) {
         return 0;
     }
     reader.title = data.Title;

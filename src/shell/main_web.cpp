@@ -5,10 +5,15 @@
 // shows the message.
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backend_web.h"
+#include "platform/data_tables.h"
 #include "platform/messages.h"
+#include "session/export.h"
 #include "session/machine_data.h"
+#include "session/machine_data_link.h"
 #include "session/machine_data_numbers.h"
 #include "shell/machine_checks.h"
 #include "shell/menu.h"
@@ -26,8 +31,12 @@ void TakePageMachineData() {
     if (read.outcome != PageDataRead::Outcome::Read) {
         return;
     }
+    const MachineDataOrigin origin =
+        read.source == PageDataRead::Source::Link     ? MachineDataOrigin::Link
+        : read.source == PageDataRead::Source::Fields ? MachineDataOrigin::Fields
+                                                      : MachineDataOrigin::File;
     MachineData data;
-    if (!MachineDataFromNumbers(read.title, read.numbers, &data)) {
+    if (!MachineDataFromNumbers(read.title, read.numbers, origin, &data)) {
         // The reader is built from the same sources, so its row has the program's length; a
         // page put together from two builds stops here, and the page shows the failure.
         std::abort();
@@ -50,7 +59,41 @@ void PageProgram() {
     MainLoop();
 }
 
+// The texts the exports below hand to the page (each valid until the next call).
+struct PageExportState {
+    std::string text;
+    void reset() { text.clear(); }
+} pageExport;
+
 } // namespace
+
+// The page's calls for the machine data, read while the program waits. Kept in the module and
+// exported as the web backend's kv_web_* functions are (the attribute is what
+// EMSCRIPTEN_KEEPALIVE stands for).
+extern "C" {
+
+// The data in force as a compact link part (the text after #d=), for "Link kopieren". The page's
+// data reader reads such a part (kv_reader_read_link in main_reader.cpp).
+__attribute__((used)) const char* kv_web_data_link_part() {
+    pageExport.text = MachineDataLinkPart(CurrentMachineData());
+    return pageExport.text.c_str();
+}
+
+// The machine data in force of every table as the CSV text of a table "daten" (its columns
+// table,key,value,unit,lowest,highest,source), for the page's data panel in a menu; a screen's
+// own tables are in its table "daten".
+__attribute__((used)) const char* kv_web_machine_data_csv() {
+    std::vector<std::string_view> tables;
+    for (const MachineValueInfo& info : MachineValues()) {
+        if (tables.empty() || tables.back() != info.table) {
+            tables.push_back(info.table);
+        }
+    }
+    pageExport.text = DataTableCsv(MachineDataRows(CurrentMachineData(), tables));
+    return pageExport.text.c_str();
+}
+
+} // extern "C"
 
 int main() {
     return RunWebProgram(PageProgram);

@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
         return code;
     }
     SetLanguage(line.language);
+    if (line.printData) {
+        return PrintMachineData(ProgramName(Program::Window), line.dataFile);
+    }
     std::string error;
     if (line.dataFile != nullptr && !LoadMachineDataFile(line.dataFile, &error)) {
         const std::string message = "kelvanor: " + error;

@@ -10,6 +10,8 @@
 #include "platform/messages.h"
 #include "session/export.h"
 #include "session/machine_data.h"
+#include "session/machine_data_link.h"
+#include "session/machine_data_toml.h"
 #include "session/screen.h"
 #include "shell/menu.h"
 #include "transient/load_step_screen.h"
@@ -34,6 +36,7 @@ std::vector<NamedTextTable> AllTextTables() {
         SynchronousModelTexts(), InductionModelTexts(),
         PhasorDiagramTexts(),    LoadStepScreenTexts(),
         MachineDataTexts(),      LocusTexts(),
-        LocusCheckTexts(),
+        LocusCheckTexts(),       MachineDataTomlTexts(),
+        MachineDataLinkTexts(),
     };
 }

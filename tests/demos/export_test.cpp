@@ -153,7 +153,7 @@ TEST(DemosExport, TablesBelongToTheScreenShown) {
         names.push_back(table.name);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"werte", "zeiger"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"daten", "werte", "zeiger"}));
     ClearDataTables();
 
     // In the DC machine's menu, and in the main menu after leaving the screen.

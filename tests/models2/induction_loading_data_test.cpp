@@ -284,7 +284,7 @@ TEST(InductionLoadingData, TorqueChartMirrorsAboutTheShownZeroSlip) {
 InductionMachineData RandomData(std::mt19937& random) {
     MachineData machine = BuiltInMachineData();
     for (const MachineValueInfo& info : MachineValues()) {
-        if (info.table != "induction_loading") {
+        if (info.table != "induction_loading" || info.optional) {
             continue;
         }
         const double low = info.lowest > 0 ? info.lowest : info.highest * 1e-7;

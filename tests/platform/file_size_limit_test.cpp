@@ -105,7 +105,7 @@ TEST_F(FileSizeLimitTest, AFileBeyondTheLimitIsReportedAndTheRunGoesOn) {
         {"a new picture",
          {"311{png:a.png}{text:t.txt}{csv:t}"},
          "kelvanor-headless: cannot write a.png: File too large\n",
-         {"t.txt", "t-kurve.csv", "t-ortskurve.csv", "t-punkt.csv", "t-werte.csv"}},
+         {"t.txt", "t-daten.csv", "t-kurve.csv", "t-ortskurve.csv", "t-punkt.csv", "t-werte.csv"}},
         {"a picture replacing a file",
          {"311{png:old.png}0{text:t.txt}"},
          "kelvanor-headless: cannot write old.png: File too large\n",

@@ -1,6 +1,6 @@
 // Machine data as a row of numbers, the form in which the page's data reader hands what it
 // read to the program: the row follows the order of the template file, and every field of the
-// data comes back bit for bit.
+// data, the tables and keys its text set, comes back bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,6 +35,7 @@ MachineData EveryFieldChanged() {
         set(m->Xh);
         set(m->RFe);
         set(m->f);
+        set(m->polePairs);
     }
     set(d.DoublyFed.Imu);
     set(d.SalientPole.Xd);
@@ -56,21 +57,27 @@ MachineData EveryFieldChanged() {
     }
     // The tables a file set decide where the data's title stands.
     d.TablesSet.names = {"induction_real", "salient_pole", "load_step"};
+    // The keys it set say which values are given and which built in.
+    d.Source.keys = {"induction_real.Rr", "induction_real.pole_pairs", "salient_pole.Up",
+                     "load_step.A"};
     return d;
 }
 
 TEST(MachineDataNumbers, EveryFieldComesBackBitForBit) {
     const MachineData sent = EveryFieldChanged();
-    // 4 phase shifter, 3 x 8 induction circuits, 1 doubly fed, 3 + 4 salient pole,
-    // 6 synchronous diagram, 15 load step; then a flag for each of the 8 tables.
-    ASSERT_EQ(MachineDataNumberCount(), 65u);
+    // 4 phase shifter, 3 x 9 induction circuits, 1 doubly fed, 3 + 4 salient pole,
+    // 6 synchronous diagram, 15 load step; then a flag for each of the 8 tables and one for
+    // each of the 57 keys.
+    ASSERT_EQ(MachineDataNumberCount(), 125u);
     const std::vector<Real> numbers = MachineDataNumbers(sent);
-    ASSERT_EQ(numbers.size(), 65u);
+    ASSERT_EQ(numbers.size(), 125u);
     MachineData received;
-    ASSERT_TRUE(MachineDataFromNumbers(sent.Title, numbers, &received));
+    ASSERT_TRUE(MachineDataFromNumbers(sent.Title, numbers, MachineDataOrigin::Link, &received));
     EXPECT_TRUE(received == sent);
     EXPECT_EQ(received.Title, sent.Title);
     EXPECT_EQ(received.TablesSet.names, sent.TablesSet.names);
+    EXPECT_EQ(received.Source.keys, sent.Source.keys);
+    EXPECT_EQ(received.Source.origin, MachineDataOrigin::Link);
     EXPECT_TRUE(MachineDataNumbers(received) == numbers);
 }
 
@@ -81,39 +88,51 @@ TEST(MachineDataNumbers, RowFollowsTheTemplateOrder) {
         numbers[i] = static_cast<Real>(i);
     }
     MachineData d;
-    ASSERT_TRUE(MachineDataFromNumbers("", numbers, &d));
+    ASSERT_TRUE(MachineDataFromNumbers("", numbers, MachineDataOrigin::File, &d));
     EXPECT_EQ(d.PhaseShifter.Xsh, 0.0);
     EXPECT_EQ(d.PhaseShifter.Amu, 3.0);
     EXPECT_EQ(d.InductionModel.Us, 4.0);
-    EXPECT_EQ(d.InductionReal.Us, 12.0);
-    EXPECT_EQ(d.DoublyFed.Imu, 20.0);
-    EXPECT_EQ(d.SalientPole.Xd, 21.0);
-    EXPECT_EQ(d.SalientPole.Up[0], 24.0);
-    EXPECT_EQ(d.SalientPole.Up[3], 27.0);
-    EXPECT_EQ(d.SynchronousDiagram.Us, 28.0);
-    EXPECT_EQ(d.InductionLoading.f, 41.0);
-    EXPECT_EQ(d.LoadStep.Lf, 42.0);
-    EXPECT_EQ(d.LoadStep.A, 56.0);
+    EXPECT_EQ(d.InductionModel.polePairs, 12.0);
+    EXPECT_EQ(d.InductionReal.Us, 13.0);
+    EXPECT_EQ(d.DoublyFed.Imu, 22.0);
+    EXPECT_EQ(d.SalientPole.Xd, 23.0);
+    EXPECT_EQ(d.SalientPole.Up[0], 26.0);
+    EXPECT_EQ(d.SalientPole.Up[3], 29.0);
+    EXPECT_EQ(d.SynchronousDiagram.Us, 30.0);
+    EXPECT_EQ(d.InductionLoading.f, 43.0);
+    EXPECT_EQ(d.InductionLoading.polePairs, 44.0);
+    EXPECT_EQ(d.LoadStep.Lf, 45.0);
+    EXPECT_EQ(d.LoadStep.A, 59.0);
     // The flags of the tables, in the same order: every number but 0 sets a table.
     EXPECT_EQ(d.TablesSet.names,
               (std::vector<std::string>{"phase_shifter", "induction_model", "induction_real",
                                         "doubly_fed", "salient_pole", "synchronous_diagram",
                                         "induction_loading", "load_step"}));
-    numbers[57] = 0.0;
-    numbers[64] = 0.0;
-    ASSERT_TRUE(MachineDataFromNumbers("", numbers, &d));
+    // Then the flags of the keys, one a key (an array is one key).
+    EXPECT_EQ(d.Source.keys.size(), 57u);
+    EXPECT_EQ(d.Source.keys.front(), "phase_shifter.Xsh");
+    EXPECT_EQ(d.Source.keys[12], "induction_model.pole_pairs");
+    EXPECT_EQ(d.Source.keys[26], "salient_pole.Up");
+    EXPECT_EQ(d.Source.keys.back(), "load_step.A");
+    numbers[60] = 0.0;
+    numbers[67] = 0.0;
+    numbers[68] = 0.0;
+    numbers[124] = 0.0;
+    ASSERT_TRUE(MachineDataFromNumbers("", numbers, MachineDataOrigin::File, &d));
     EXPECT_EQ(d.TablesSet.names.front(), "induction_model");
     EXPECT_EQ(d.TablesSet.names.back(), "induction_loading");
+    EXPECT_EQ(d.Source.keys.front(), "phase_shifter.Xs_sigma");
+    EXPECT_EQ(d.Source.keys.back(), "load_step.T2");
 }
 
 TEST(MachineDataNumbers, RowOfAnotherLengthIsRefused) {
     const MachineData before = EveryFieldChanged();
     for (const std::size_t size :
-         {std::size_t{0}, std::size_t{57}, std::size_t{64}, std::size_t{66}}) {
+         {std::size_t{0}, std::size_t{60}, std::size_t{68}, std::size_t{124}, std::size_t{126}}) {
         SCOPED_TRACE(size);
         MachineData d = before;
         const std::vector<Real> numbers(size, 1.0);
-        EXPECT_FALSE(MachineDataFromNumbers("title", numbers, &d));
+        EXPECT_FALSE(MachineDataFromNumbers("title", numbers, MachineDataOrigin::File, &d));
         EXPECT_TRUE(d == before);
     }
 }

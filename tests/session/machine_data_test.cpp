@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -59,17 +61,25 @@ TEST(MachineData, TemplateHoldsExactlyTheBuiltInValues) {
 }
 
 // Every key stands in the template under its table, with its range in the comment, so that
-// the file a lecturer copies documents what it may hold.
+// the file a lecturer copies documents what it may hold; an optional key stands commented out,
+// as the built-in data does not give it.
 TEST(MachineData, TemplateNamesEveryKeyWithItsRange) {
     std::istringstream lines(ReadWholeFile(TemplatePath));
     std::string line;
     std::string table;
     std::map<std::string, std::string> found; // "table.key" -> its line
+    std::set<std::string> commented;
     while (std::getline(lines, line)) {
         if (line.starts_with("[")) {
             table = line.substr(1, line.find(']') - 1);
         } else if (!line.empty() && line[0] != '#') {
             found[table + "." + line.substr(0, line.find(' '))] = line;
+        } else if (!table.empty() && line.starts_with("# ") &&
+                   line.find(" = ") != std::string::npos &&
+                   line.find("  # ") != std::string::npos) {
+            const std::string name = table + "." + line.substr(2, line.find(' ', 2) - 2);
+            found[name] = line;
+            commented.insert(name);
         }
     }
     const auto number = FixedNumber;
@@ -81,6 +91,7 @@ TEST(MachineData, TemplateNamesEveryKeyWithItsRange) {
         ASSERT_TRUE(found.contains(name));
         const std::string range = "(" + number(info.lowest) + " to " + number(info.highest);
         EXPECT_NE(found[name].find(range), std::string::npos) << found[name];
+        EXPECT_EQ(commented.contains(name), info.optional);
         found.erase(name);
     }
     EXPECT_TRUE(found.empty()) << found.begin()->first;
@@ -133,10 +144,75 @@ TEST(MachineData, AFileSetsOnlyWhatItNames) {
     expected.SalientPole.Up = {0.0, 0.25, 1.0, 2.0};
     expected.LoadStep.Theta = 2500.0;
     EXPECT_TRUE(data == expected);
+    // The text's tables and keys are recorded (in the reader's order), its origin is a file.
+    std::vector<std::string> tables = data.TablesSet.names;
+    std::vector<std::string> keys = data.Source.keys;
+    std::sort(tables.begin(), tables.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(tables, (std::vector<std::string>{"induction_model", "load_step", "salient_pole"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"induction_model.Rr", "load_step.Theta",
+                                              "salient_pole.Up"}));
+    EXPECT_EQ(data.Source.origin, MachineDataOrigin::File);
+    EXPECT_TRUE(MachineDataSetsKey(data, "salient_pole", "Up"));
+    EXPECT_FALSE(MachineDataSetsKey(data, "salient_pole", "Xd"));
+    EXPECT_FALSE(MachineDataSetsKey(data, "induction_real", "Rr"));
     // A table may appear empty, and integers stand for reals.
     ASSERT_EQ(Refusal("[doubly_fed]\n[phase_shifter]\nIf0 = 3000\n", &data), "");
     EXPECT_EQ(data.PhaseShifter.If0, 3000.0);
     EXPECT_EQ(data.Title, "");
+    EXPECT_EQ(data.Source.keys, std::vector<std::string>{"phase_shifter.If0"});
+}
+
+// The pole pairs are optional: left out they are 0 (not given); given, a whole number from 1 to
+// 50, written as an integer or as a decimal without a fraction.
+TEST(MachineData, PolePairsAreAnOptionalWholeNumber) {
+    EXPECT_EQ(BuiltInMachineData().InductionModel.polePairs, 0.0);
+    EXPECT_EQ(BuiltInMachineData().InductionReal.polePairs, 0.0);
+    EXPECT_EQ(BuiltInMachineData().InductionLoading.polePairs, 0.0);
+    MachineData data;
+    ASSERT_EQ(Refusal("[induction_model]\npole_pairs = 2\n[induction_real]\npole_pairs = 50.0\n"
+                      "[induction_loading]\npole_pairs = 1\n",
+                      &data),
+              "");
+    EXPECT_EQ(data.InductionModel.polePairs, 2.0);
+    EXPECT_EQ(data.InductionReal.polePairs, 50.0);
+    EXPECT_EQ(data.InductionLoading.polePairs, 1.0);
+    const struct {
+        const char* text;
+        const char* german;
+        const char* english;
+    } cases[] = {
+        {"[induction_model]\npole_pairs = 2.5\n",
+         "m.toml, Zeile 2: [induction_model] pole_pairs = 2.5 ist keine ganze Zahl; erlaubt: ganze "
+         "Zahlen von 1 bis 50",
+         "m.toml, line 2: [induction_model] pole_pairs = 2.5 is not a whole number; allowed: whole "
+         "numbers from 1 to 50"},
+        {"[induction_real]\npole_pairs = 0\n",
+         "m.toml, Zeile 2: [induction_real] pole_pairs = 0 liegt außerhalb des erlaubten Bereichs "
+         "1 bis 50",
+         "m.toml, line 2: [induction_real] pole_pairs = 0 is outside the allowed range 1 to 50"},
+        {"[induction_loading]\npole_pairs = 51\n",
+         "m.toml, Zeile 2: [induction_loading] pole_pairs = 51 liegt außerhalb des erlaubten "
+         "Bereichs 1 bis 50",
+         "m.toml, line 2: [induction_loading] pole_pairs = 51 is outside the allowed range 1 to "
+         "50"},
+        {"[induction_model]\npole_pairs = 1.0000000000000002\n",
+         "m.toml, Zeile 2: [induction_model] pole_pairs = 1.0000000000000002 ist keine ganze "
+         "Zahl; erlaubt: ganze Zahlen von 1 bis 50",
+         "m.toml, line 2: [induction_model] pole_pairs = 1.0000000000000002 is not a whole "
+         "number; allowed: whole numbers from 1 to 50"},
+        {"[induction_model]\npole_pairs = \"2\"\n",
+         "m.toml, Zeile 2: [induction_model] pole_pairs muss eine Zahl sein",
+         "m.toml, line 2: [induction_model] pole_pairs must be a number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        MachineData refused = BuiltInMachineData();
+        EXPECT_EQ(Refusal(c.text, &refused), c.german);
+        EXPECT_TRUE(refused == BuiltInMachineData());
+        const LanguageGuard inEnglish(Language::English);
+        EXPECT_EQ(Refusal(c.text, &refused), c.english);
+    }
 }
 
 TEST(MachineData, MalformedFilesGiveTheirMessage) {
@@ -504,7 +580,7 @@ TEST(MachineData, OutsideTextInMessagesHasItsControlsEscaped) {
                      "erlaubten Bereichs 0 bis 5");
     EXPECT_EQ(Refusal("[induction_model]\n\"R\\u202Es\\u009B\\u001B[2J\" = 1\n"),
               "m.toml, Zeile 2: [induction_model] kennt keinen Schlüssel R\\u202Es\\u009B\\x1B[2J; "
-              "erlaubt sind Us, Rs, Xs_sigma, Rr, Xr_sigma, Xh, RFe, f");
+              "erlaubt sind Us, Rs, Xs_sigma, Rr, Xr_sigma, Xh, RFe, f, pole_pairs");
     EXPECT_EQ(Refusal("[\"\\u2066x\\u2069\"]\n")
                   .find("m.toml, Zeile 1: unbekannte Tabelle "
                         "[\\u2066x\\u2069];"),

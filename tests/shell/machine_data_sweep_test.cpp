@@ -60,6 +60,9 @@ Real PullOutTorque(const LoadStepData& step) {
 MachineData RandomData(std::mt19937_64& random) {
     MachineData data = BuiltInMachineData();
     for (const MachineValueInfo& info : MachineValues()) {
+        if (info.optional) {
+            continue; // left out, as the built-in data leaves it
+        }
         Real* values = info.field(data);
         for (std::size_t i = 0; i < info.count; ++i) {
             values[i] = Draw(random, info.lowest, info.highest);
@@ -99,6 +102,9 @@ std::string AsToml(MachineData& data) {
             text += '[';
             text += table;
             text += "]\n";
+        }
+        if (MachineValueNotGiven(info, *info.field(data))) {
+            continue;
         }
         const Real* values = info.field(data);
         text += info.key;

@@ -132,12 +132,17 @@ async function shown(page) {
   });
 }
 
-// The page's pictures and tables equal the native runner's with --data FILE for the script.
-async function expectRunner(opts, page, script, extra, label) {
+// The page's pictures and tables equal the native runner's with --data FILE for the script;
+// data from a link says so in the source column of its table daten, where the runner's says
+// the file.
+async function expectRunner(opts, page, script, extra, label, fromLink) {
   const difference = common.comparePictures(common.headlessPicture(opts, script, extra),
     await common.canvasPixels(page));
   check(!difference, label + ' ' + JSON.stringify(script) + ': ' + difference);
   const expected = headlessTables(opts, script, extra);
+  if (fromLink && expected.daten) {
+    expected.daten = expected.daten.replace(/,Datei\n/g, ',Link\n').replace(/,file\n/g, ',link\n');
+  }
   const tables = {};
   const given = await page.evaluate(() => window.kelvanorPage.dataTables());
   for (const table of given.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0))) {
@@ -161,7 +166,7 @@ async function checkLinks(opts, page) {
   const encoded = encodeURIComponent(GOOD);
   for (const script of SCRIPTS) {
     await openIdle(page, address(opts, 'data=' + encoded + '&keys=' + encodeURIComponent(script)));
-    const tables = await expectRunner(opts, page, script, ['--data', good], '#data=');
+    const tables = await expectRunner(opts, page, script, ['--data', good], '#data=', true);
     // The title leads the tables of a screen whose table the data names ([salient_pole]).
     const titled = script.startsWith('421');
     check(Object.values(tables).some((csv) => csv.includes('Übung 3 <i>')) === titled,
@@ -171,11 +176,13 @@ async function checkLinks(opts, page) {
   // Keys first, then the language and the data; and the language, the data, the keys.
   await openIdle(page, address(opts, 'keys=' + encodeURIComponent(SCRIPTS[0]) + '&lang=en&data=' +
     encoded));
-  await expectRunner(opts, page, SCRIPTS[0], ['--lang', 'en', '--data', good], '#keys=&lang=&data=');
+  await expectRunner(opts, page, SCRIPTS[0], ['--lang', 'en', '--data', good], '#keys=&lang=&data=',
+    true);
   expectTitled(await shown(page), '#keys=&lang=en&data=', 'en');
   await openIdle(page, address(opts, 'lang=en&data=' + encoded + '&keys=' +
     encodeURIComponent(SCRIPTS[1])));
-  await expectRunner(opts, page, SCRIPTS[1], ['--lang', 'en', '--data', good], '#lang=&data=&keys=');
+  await expectRunner(opts, page, SCRIPTS[1], ['--lang', 'en', '--data', good], '#lang=&data=&keys=',
+    true);
 
   // "Link kopieren" carries the data in force, in the checked form, and the keys typed; the
   // link shows the same. (The links above are of the older form: they still open.)
@@ -185,7 +192,7 @@ async function checkLinks(opts, page) {
   check(link.endsWith('#lang=de&data=' + checkedData(GOOD) + '&keys=' + linkEncoded(SCRIPTS[0])),
     '"Link kopieren" with data gave ' + link);
   await openIdle(page, link);
-  await expectRunner(opts, page, SCRIPTS[0], ['--data', good], 'the copied link');
+  await expectRunner(opts, page, SCRIPTS[0], ['--data', good], 'the copied link', true);
 
   // The built-in data: no title anywhere, a link without data.
   await common.openIdle(page, opts.page, SCRIPTS[0]);
@@ -386,12 +393,12 @@ async function checkCutLinks(opts, page) {
   const script = SCRIPTS[0];
   await openIdle(page, address(opts, 'data=' + encodeURIComponent(CUTTABLE) + '&keys=' +
     encodeURIComponent(script)));
-  await expectRunner(opts, page, script, ['--data', file], 'a link of the older form');
+  await expectRunner(opts, page, script, ['--data', file], 'a link of the older form', true);
   const link = await copyLink(page);
   const hash = link.substring(link.indexOf('#'));
   check(!/[()'!*~]/.test(hash), 'a copied link with characters that end links: ' + hash);
   await openIdle(page, link);
-  await expectRunner(opts, page, script, ['--data', file], 'the copied link');
+  await expectRunner(opts, page, script, ['--data', file], 'the copied link', true);
   const dataEnd = hash.indexOf('&keys=');
   const menu = common.headlessPicture(opts, '');
   let cuts = 0;

@@ -189,6 +189,14 @@ const cases = [
   { name: 'a language with controls from the environment', args: ['x'], code: 2,
     env: { KELVANOR_LANG: 'de\x1b]2;x\x07\u202e' } },
   // ---- end of the machine data and control-character rows.
+  // The machine data printed as a data file: built in, taken from a file, refused.
+  { name: 'the built-in data printed', args: ['--print-data'], code: 0 },
+  { name: 'data printed, English', args: ['--lang', 'en', '--data', 'm.toml', '--print-data'],
+    code: 0, setup: data(GOOD_DATA) },
+  { name: 'data printed with pole pairs', args: ['--print-data', '--data', 'm.toml', 'x'],
+    code: 0, setup: data('title = "Übung"\n[induction_real]\npole_pairs = 3\n') },
+  { name: 'refused data printed', args: ['--data', 'm.toml', '--print-data'], code: 2,
+    setup: data('[induction_model]\npole_pairs = 2.5\n') },
   { name: 'help', args: ['--help'], code: 0 },
   { name: 'version', args: ['--version'], code: 0 },
 ];

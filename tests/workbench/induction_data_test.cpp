@@ -599,7 +599,7 @@ double Draw(std::mt19937_64& random, double lowest, double highest) {
 MachineData RandomData(std::mt19937_64& random) {
     MachineData data = BuiltInMachineData();
     for (const MachineValueInfo& info : MachineValues()) {
-        if (info.table == "induction_model" || info.table == "induction_real") {
+        if ((info.table == "induction_model" || info.table == "induction_real") && !info.optional) {
             *info.field(data) = Draw(random, info.lowest, info.highest);
         }
     }

@@ -132,6 +132,13 @@ mergeInto(LibraryManager.library, {
     return row.length;
   },
 
+  // Where the page's machine data came from (page.data.source): 0 'file', 1 'link', 2 'fields'.
+  kv_web_data_source: function () {
+    var data = window.kelvanorPage.data;
+    var source = data ? data.source : '';
+    return source === 'link' ? 1 : source === 'fields' ? 2 : 0;
+  },
+
   kv_web_data_in_force: function (title, windowTitle) {
     window.kelvanorPage.dataInForce(UTF8ToString(title), UTF8ToString(windowTitle));
   },

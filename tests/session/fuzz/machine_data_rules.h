@@ -1,6 +1,7 @@
 // What every read of a machine data text must keep, for the fuzzer and the regression test:
-// a text that is taken gives finite values within their ranges that keep the combination
-// rules, and a title the screen can show; a refused text leaves the data untouched and says
+// a text that is taken gives finite values within their ranges (an optional value may be left
+// at its 0, a whole one holds a whole number) that keep the combination rules, and a title the
+// screen can show; a refused text leaves the data untouched and says
 // why in one line. And the outline that guards the TOML reader against deep nesting counts at
 // least every level of what the TOML reader builds of the text.
 #pragma once
@@ -33,8 +34,14 @@ inline const char* BrokenRule(bool taken, const MachineData& before, MachineData
     for (const MachineValueInfo& info : MachineValues()) {
         const Real* values = info.field(data);
         for (std::size_t i = 0; i < info.count; ++i) {
+            if (MachineValueNotGiven(info, values[i])) {
+                continue;
+            }
             if (!std::isfinite(values[i]) || values[i] < info.lowest || values[i] > info.highest) {
                 return "a value taken lies outside its range";
+            }
+            if (info.whole && values[i] != std::floor(values[i])) {
+                return "a whole value taken is not a whole number";
             }
         }
     }
