@@ -9,6 +9,7 @@
 #include "models2/synchronous_model.h"
 #include "platform/messages.h"
 #include "session/export.h"
+#include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "session/machine_data_link.h"
 #include "session/machine_data_toml.h"
@@ -37,6 +38,6 @@ std::vector<NamedTextTable> AllTextTables() {
         PhasorDiagramTexts(),    LoadStepScreenTexts(),
         MachineDataTexts(),      LocusTexts(),
         LocusCheckTexts(),       MachineDataTomlTexts(),
-        MachineDataLinkTexts(),
+        MachineDataLinkTexts(),  InductionCircuitTexts(),
     };
 }
