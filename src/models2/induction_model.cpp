@@ -151,10 +151,12 @@ struct Components {
     Real r = 0.0; // quadrature, positive leading
 };
 
-// The built-in circuit, whatever its frequency (which the picture does not depend on).
+// The built-in circuit, whatever its frequency and pole pairs (which the picture does not
+// depend on).
 bool IsBuiltInCircuit(const InductionMachineData& data) {
     InductionMachineData circuit = data;
     circuit.f = BuiltInMachineData().InductionLoading.f;
+    circuit.polePairs = BuiltInMachineData().InductionLoading.polePairs;
     return circuit == BuiltInMachineData().InductionLoading;
 }
 
@@ -558,6 +560,13 @@ void ShowSlipValues() {
     AddValue(values, Texts(Txt::ValueAmuReactive), ind.Imu.r, "A");
     AddTextValue(values, Texts(Txt::ValueOperatingLine),
                  Texts(ind.OperatingLineOn ? Txt::On : Txt::Off));
+    // The shaft of the machine at the internal slip, the circuit's own: below the mirror slip the
+    // picture shows the circuit of the mirrored slip, the rows the circuit of the slip itself.
+    if (ind.data.polePairs > 0.0) {
+        const InductionSolution at =
+            ind.s < MirrorSlip ? SolveInductionCircuit(ind.circuit, ind.s) : ind.solution;
+        AddInductionShaftRows(values, ind.circuit, at, ind.s, ind.data.polePairs);
+    }
 }
 
 void ShowSlipKeys() {

@@ -6,6 +6,7 @@
 
 #include "platform/messages.h"
 #include "session/export.h"
+#include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "session/machine_data_link.h"
 #include "session/machine_data_toml.h"
@@ -16,7 +17,7 @@
 std::vector<NamedTextTable> AllTextTables() {
     std::vector<NamedTextTable> tables = {
         PlatformMessages(), ScreenTexts(),          ExportTexts(),          MenuTexts(),
-        MachineDataTexts(), MachineDataTomlTexts(), MachineDataLinkTexts(),
+        MachineDataTexts(), MachineDataTomlTexts(), MachineDataLinkTexts(), InductionCircuitTexts(),
     };
     for (const ScreenRow& row : ScreenList()) {
         for (NamedTextTable (*const texts)() : row.texts) {

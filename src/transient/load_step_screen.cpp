@@ -89,6 +89,10 @@ enum class Txt {
     NameOmm,
     NameIw,
     NameIb,
+    ValueLargestTeta,
+    ValueInStep,
+    Yes,
+    No,
     Count
 };
 constexpr TextTable<Txt> Texts = {
@@ -151,6 +155,11 @@ constexpr TextTable<Txt> Texts = {
     {Txt::NameOmm, "omm", "wm"},
     {Txt::NameIw, "iw", "ia"},
     {Txt::NameIb, "ib", "ir"},
+    // After a run: the largest |teta| of its steps, and whether it stayed within half a turn.
+    {Txt::ValueLargestTeta, "größtes |teta| des Laufs", "Largest |teta| of the run"},
+    {Txt::ValueInStep, "im Tritt geblieben", "Stayed in step"},
+    {Txt::Yes, "ja", "yes"},
+    {Txt::No, "nein", "no"},
 };
 
 // The band of blocks that blots out the start key line at the first run: 76 cells from x = 20,
@@ -663,6 +672,7 @@ struct LoadStepState {
     MachineState shownState{};       // the state whose values the labels show
     ActiveReactiveCurrents grid{};   // the grid currents of x, as the trajectory point shows them
     int runs = 0;                    // runs finished
+    Real runLargestAngle = 0.0;      // the largest |teta| of the run last made (radians)
     DataTable* trajectory = nullptr; // the steps of the last HistoryRuns runs
     void reset() { *this = LoadStepState{}; }
 } screen;
@@ -770,6 +780,7 @@ void DrawStep() {
     const MachineState before = screen.x;
     const ActiveReactiveCurrents gridBefore = screen.grid;
     const Rkf78Torques torques = MachineStep(screen.t, screen.x, screen.h);
+    screen.runLargestAngle = std::max(screen.runLargestAngle, std::fabs(screen.x[4]));
     // One row per step: the state the step starts from and its electrical torque.
     AppendNumberRow(*screen.trajectory,
                     {Real(screen.runs + 1), tOld, before[0], before[1], before[2], before[3],
@@ -852,6 +863,14 @@ void DrawValues(const MachineState& x) {
     AddValue(values, "if", x[0], "", 4);
     AddValue(values, "id", x[1], "", 4);
     AddValue(values, "iq", x[2], "", 4);
+    // The end of the run: its time and electrical torque, and whether it kept in step (a load
+    // angle beyond half a turn has slipped a pole).
+    MachineState ignored{};
+    AddValue(values, "t", screen.t, "s");
+    AddValue(values, "Mel", MachineDerivatives(screen.t, x, ignored), "Nm");
+    AddValue(values, Texts(Txt::ValueLargestTeta), RadiansToDegrees * screen.runLargestAngle, "°");
+    AddTextValue(values, Texts(Txt::ValueInStep),
+                 Texts(screen.runLargestAngle > SlipAngle ? Txt::No : Txt::Yes));
     // The runs the trajectory table holds.
     AddValue(values, Texts(Txt::ValueTraceFrom), std::max(1, screen.runs - HistoryRuns + 1), "");
     AddValue(values, Texts(Txt::ValueTraceTo), screen.runs, "");
@@ -893,6 +912,7 @@ void Run() {
     if (screen.runs >= HistoryRuns) {
         DropFirstNumberRows(*screen.trajectory, StepsPerRun);
     }
+    screen.runLargestAngle = std::fabs(screen.x[4]);
     for (int n = 1; n <= StepsPerRun; ++n) {
         DrawStep();
         if (n % StepsPerFrame == 0) {

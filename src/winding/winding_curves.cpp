@@ -4,9 +4,14 @@
 #include "winding/winding_curves.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
+#include <limits>
 #include <numbers>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -105,4 +110,111 @@ void ComputeFourierCoefficients() {
         curves.b[nu] = sumB / pi;
         curves.c[nu] = std::sqrt(curves.a[nu] * curves.a[nu] + curves.b[nu] * curves.b[nu]);
     }
+}
+
+WindingFactors ComputeWindingFactors() {
+    // Rounding leaves the sums of up to 48 unit phasors a few 1e-16 off where they cancel.
+    constexpr Real Zero = 1e-9;
+    // The coil sides of slot i weigh its phasor e^(-jνx), x = (2i - 1)·π/24: the forward wave by
+    // Σ s·e^(jφ), the backward one by Σ s·e^(-jφ), phase 1 by Σ s of its sides.
+    struct Weights {
+        Real forwardRe = 0.0, forwardIm = 0.0;
+        Real backwardRe = 0.0, backwardIm = 0.0;
+        Real phaseOne = 0.0;
+    };
+    std::array<Weights, SlotCount + 1> weights{};
+    int count = 0;
+    int phaseOneCount = 0;
+    for (int i = 1; i <= SlotCount; ++i) {
+        Weights& w = weights[static_cast<std::size_t>(i)];
+        for (const auto& [code, direction, phase] :
+             {std::tuple{Winding.LayerA[i], Winding.DirectionA[i], Winding.PhaseA[i]},
+              std::tuple{Winding.LayerB[i], Winding.DirectionB[i], Winding.PhaseB[i]}}) {
+            if (direction == 0.0) {
+                continue;
+            }
+            ++count;
+            const Real c = direction * std::cos(phase);
+            const Real s = direction * std::sin(phase);
+            w.forwardRe += c;
+            w.forwardIm += s;
+            w.backwardRe += c;
+            w.backwardIm -= s;
+            if (std::fabs(code) == 1.0) {
+                w.phaseOne += direction;
+                ++phaseOneCount;
+            }
+        }
+    }
+    WindingFactors factors;
+    if (count == 0) {
+        return factors;
+    }
+    // e^(-jkπ/24) for k = 0..47: every slot phasor of every order is one of them.
+    constexpr int Turn = 2 * SlotCount;
+    std::array<Real, Turn> unitRe{};
+    std::array<Real, Turn> unitIm{};
+    for (int k = 0; k < Turn; ++k) {
+        unitRe[static_cast<std::size_t>(k)] = std::cos(k * std::numbers::pi / SlotCount);
+        unitIm[static_cast<std::size_t>(k)] = -std::sin(k * std::numbers::pi / SlotCount);
+    }
+    struct Order {
+        Real forward = 0.0;
+        Real backward = 0.0;
+        Real phaseOne = 0.0;
+    };
+    const auto cleaned = [](Real factor) { return factor < Zero ? 0.0 : factor; };
+    std::array<Order, FourierOrders + 1> orders{};
+    for (int nu = 1; nu <= FourierOrders; ++nu) {
+        Real forwardRe = 0.0, forwardIm = 0.0;
+        Real backwardRe = 0.0, backwardIm = 0.0;
+        Real phaseOneRe = 0.0, phaseOneIm = 0.0;
+        for (int i = 1; i <= SlotCount; ++i) {
+            const Weights& w = weights[static_cast<std::size_t>(i)];
+            const auto k = static_cast<std::size_t>(nu * (2 * i - 1) % Turn);
+            const Real re = unitRe[k];
+            const Real im = unitIm[k];
+            forwardRe += w.forwardRe * re - w.forwardIm * im;
+            forwardIm += w.forwardRe * im + w.forwardIm * re;
+            backwardRe += w.backwardRe * re - w.backwardIm * im;
+            backwardIm += w.backwardRe * im + w.backwardIm * re;
+            phaseOneRe += w.phaseOne * re;
+            phaseOneIm += w.phaseOne * im;
+        }
+        Order& order = orders[static_cast<std::size_t>(nu)];
+        order.forward = cleaned(std::hypot(forwardRe, forwardIm) / count);
+        order.backward = cleaned(std::hypot(backwardRe, backwardIm) / count);
+        order.phaseOne = phaseOneCount > 0
+                             ? cleaned(std::hypot(phaseOneRe, phaseOneIm) / phaseOneCount)
+                             : std::numeric_limits<Real>::quiet_NaN();
+    }
+    const auto strongest = [](const Order& order) {
+        return std::max(order.forward, order.backward);
+    };
+    int p = 1;
+    for (int nu = 2; nu <= FourierOrders; ++nu) {
+        if (strongest(orders[static_cast<std::size_t>(nu)]) >
+            strongest(orders[static_cast<std::size_t>(p)]) + Zero) {
+            p = nu;
+        }
+    }
+    if (strongest(orders[static_cast<std::size_t>(p)]) == 0.0) {
+        return factors;
+    }
+    factors.polePairs = p;
+    const Order& working = orders[static_cast<std::size_t>(p)];
+    const Real workingDirection = working.forward >= working.backward ? 1.0 : -1.0;
+    for (int nu = 1; nu <= FourierOrders; ++nu) {
+        const Order& order = orders[static_cast<std::size_t>(nu)];
+        const Real strength = strongest(order);
+        const bool cancel = strength == 0.0;
+        if (cancel && !(order.phaseOne > 0.0)) {
+            continue;
+        }
+        const Real direction = order.forward >= order.backward ? 1.0 : -1.0;
+        factors.rows.push_back({nu, static_cast<Real>(nu) / p,
+                                cancel ? 0.0 : strength * direction * workingDirection,
+                                cancel ? order.phaseOne : std::numeric_limits<Real>::quiet_NaN()});
+    }
+    return factors;
 }

@@ -55,6 +55,8 @@ enum class Txt {
     TablePageNext,
     TablePageLast,
     ChartRangeNote,
+    ValuePolePairs,
+    ColumnPhaseOne,
     Count
 };
 // The legend is one sentence in three pieces; the Fourier head keeps its words over the
@@ -88,6 +90,10 @@ constexpr TextTable<Txt> Texts = {
     {Txt::TablePageLast, "Seite {} von {}: Ende mit einer beliebigen Taste.",
      "Page {} of {}: press any key to exit."},
     {Txt::ChartRangeNote, "Kurvenbereich ±{} statt ±{}", "Curve range ±{} instead of ±{}"},
+    // The winding factors of the slot star: the three-phase factor kwν of each order and, where
+    // the three phases cancel, the factor of phase 1 alone.
+    {Txt::ValuePolePairs, "Polpaarzahl p", "Number of pole pairs p"},
+    {Txt::ColumnPhaseOne, "Strang 1", "phase 1"},
 };
 
 constexpr int CheckerPattern = 13; // the 50 % checkerboard user pattern
@@ -117,11 +123,13 @@ struct WindingScreenState {
     bool tableShown = false;
     std::string fileName;              // of the data set, for the data tables
     Real halfRange = BuiltInHalfRange; // the chart spans -halfRange..halfRange
+    int polePairs = 0;                 // of the winding factors (0: no coil side)
     void reset() {
         stepIndex = 1;
         tableShown = false;
         fileName.clear();
         halfRange = BuiltInHalfRange;
+        polePairs = 0;
     }
 } screen;
 
@@ -345,6 +353,19 @@ void WriteFourierTable() {
     }
 }
 
+// The winding factors of the data set, once for the screen: they do not change as the currents
+// turn.
+void PublishWindingFactors() {
+    const WindingFactors factors = ComputeWindingFactors();
+    screen.polePairs = factors.polePairs;
+    const std::string phaseOne = "kwν " + std::string(Texts(Txt::ColumnPhaseOne));
+    DataTable& table =
+        StartCurveTable("wickelfaktoren", {{"ν", ""}, {"ν/p", ""}, {"kwν", ""}, {phaseOne, ""}});
+    for (const WindingFactorRow& row : factors.rows) {
+        AddCurveRow(table, {Real(row.order), row.electricalOrder, row.threePhase, row.phaseOne});
+    }
+}
+
 // The current angle and the curves of the step computed last, per slot pitch: the slot
 // current (current loading) over slot i, field and yoke flux at its left edge (25: the right
 // edge of slot 24).
@@ -354,6 +375,9 @@ void PublishCurves() {
     AddTextValue(values, Texts(Txt::ValueTitle), Cp437TextToUtf8(DataSetCaption()));
     AddValue(values, Texts(Txt::ValueStep), screen.stepIndex, "");
     AddValue(values, Texts(Txt::ValueAngle), screen.stepIndex - 1, "°");
+    if (screen.polePairs > 0) {
+        AddValue(values, Texts(Txt::ValuePolePairs), screen.polePairs, "");
+    }
     DataTable& curves = StartCurveTable("kurven", {{Texts(Txt::ColumnSlot), ""},
                                                    {Texts(Txt::ColumnLoading), ""},
                                                    {Texts(Txt::ColumnField), ""},
@@ -454,6 +478,7 @@ ScreenEnd ShowWindingAnalysis(std::string_view fileName) {
     SetLineStyle(SolidLn, 0, NormWidth);
     ComputeYScale();
     DrawSlotStrip();
+    PublishWindingFactors();
     DrawLayout(fileName);
     SetWriteMode(XorPut);
     RunSteps();

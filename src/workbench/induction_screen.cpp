@@ -126,6 +126,7 @@ struct InductionScreenState {
     std::array<std::string, 2> titles;
     InductionDisplay data; // the loaded set
     InductionSolution solution;
+    std::array<Real, 2> polePairs{}; // of each set; 0 where the data does not give them
     void reset() { *this = InductionScreenState{}; }
 } st;
 
@@ -529,6 +530,8 @@ void PublishValues() {
         AddValue(values, names[k], rows[k].value, k < 4 ? "A" : "V",
                  PanelShownDecimals(rows[k].value));
     }
+    AddInductionShaftRows(values, st.data.Circuit, st.solution, Now().OperatingValue,
+                          st.polePairs[static_cast<std::size_t>(RealData() ? RealSet : ModelSet)]);
     PublishWorkbenchTables(
         {{Texts(Txt::CsvSlip), ""}, 1.0, {"M", ""}, {"Re(Is)", "A"}, {"Im(Is)", "A"}});
 }
@@ -704,6 +707,7 @@ ScreenEnd InductionPhasorScreen() {
     const MachineData& data = Settings().machineData();
     st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
     st.sets[RealSet] = InductionDisplayFor(InductionCircuitOf(data.InductionReal), true);
+    st.polePairs = {data.InductionModel.polePairs, data.InductionReal.polePairs};
     for (const int set : {ModelSet, RealSet}) {
         if (MachineDataSetsTable(data, set == RealSet ? "induction_real" : "induction_model")) {
             st.titles[static_cast<std::size_t>(set)] = data.Title;

@@ -28,6 +28,25 @@ SalientPoleResult SolveSalientPole(Real theta, Real Up, Real Us, Real Xd, Real X
 Real SalientPoleTableAngle(int k);
 Real SalientPoleTableTorque(Real degrees, Real Up, Real Us, Real Xd, Real Xq);
 
+// The stator current and the powers drawn from the network at a solved operating point (per
+// unit, consumer arrows): |Is|; P, positive as a motor; Q, positive when under-excited; and
+// cos φ = P / (|Us|·|Is|), with the sign of P (NaN without current).
+struct SalientPolePowers {
+    Real IsAbs = 0.0;
+    Real cosPhi = 0.0;
+    Real P = 0.0;
+    Real Q = 0.0;
+};
+SalientPolePowers SalientPolePowersOf(const SalientPoleResult& result, Real Us);
+
+// The pull-out torque, the largest torque of the torque-angle characteristic over every load
+// angle, and its load angle in degrees (NaN where the torque is zero at every angle).
+struct SalientPolePullOut {
+    Real torque = 0.0;
+    Real degrees = 0.0;
+};
+SalientPolePullOut SalientPolePullOutTorque(Real Up, Real Us, Real Xd, Real Xq);
+
 // Slot of the torque table (and of the cross store) for the load-angle value θ.
 int SalientPoleSlotIndex(Real theta);
 

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/console.h"
+#include "platform/data_tables.h"
 #include "platform/graph.h"
 #include "platform/text.h"
 #include "support/screen_run.h"
@@ -193,6 +194,12 @@ TEST(WindingScreenTest, FlatCurvesAndHeaderOnlyForAnEmptyWinding) {
     }
     EXPECT_EQ(GetPixel(12, 273), 0);
     EXPECT_EQ(GetPixel(12, 277), 0);
+    // No coil side, no winding factor and no pole pairs.
+    ASSERT_NE(FindDataTable("wickelfaktoren"), nullptr);
+    EXPECT_TRUE(FindDataTable("wickelfaktoren")->rows.empty());
+    for (const auto& row : FindDataTable("werte")->rows) {
+        EXPECT_NE(row.at(0).text, "Polpaarzahl p");
+    }
     run = RunWinding("NULL.DAT", "b");
     EXPECT_EQ(ConsoleLine(0), "    nu      anu       bnu      Stromb.    Feld    Jochfl.");
     for (int row = 1; row < ConsoleRows; ++row) {
