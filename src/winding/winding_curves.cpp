@@ -113,6 +113,7 @@ void ComputeFourierCoefficients() {
 }
 
 WindingFactors ComputeWindingFactors() {
+    const WindingData& winding = CurrentWinding();
     // Rounding leaves the sums of up to 48 unit phasors a few 1e-16 off where they cancel.
     constexpr Real Zero = 1e-9;
     // The coil sides of slot i weigh its phasor e^(-jνx), x = (2i - 1)·π/24: the forward wave by
@@ -128,8 +129,8 @@ WindingFactors ComputeWindingFactors() {
     for (int i = 1; i <= SlotCount; ++i) {
         Weights& w = weights[static_cast<std::size_t>(i)];
         for (const auto& [code, direction, phase] :
-             {std::tuple{Winding.LayerA[i], Winding.DirectionA[i], Winding.PhaseA[i]},
-              std::tuple{Winding.LayerB[i], Winding.DirectionB[i], Winding.PhaseB[i]}}) {
+             {std::tuple{winding.LayerA[i], winding.DirectionA[i], winding.PhaseA[i]},
+              std::tuple{winding.LayerB[i], winding.DirectionB[i], winding.PhaseB[i]}}) {
             if (direction == 0.0) {
                 continue;
             }
