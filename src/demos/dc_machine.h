@@ -1,4 +1,5 @@
-// Animated coil currents of a four-pole DC machine's lap winding.
+// Animated coil currents of a four-pole DC machine's lap winding: the screen's entry and its
+// texts. The keys step brushes and poles round the armature and set the animation's tempo.
 #pragma once
 
 #include "platform/language.h"

@@ -1,10 +1,8 @@
 // The phase-shifter demonstration: the phasor diagram of a cylindrical-rotor synchronous
 // machine without active power, every phasor on the d axis (currents, to the right) or the q
 // axis (voltages up, current loadings down), changed by the excitation, short circuit and no
-// load keys. The machine is the one of the machine data in force when the screen starts; the
-// excitation steps and the scales were laid out for the built-in machine and follow other data
-// (see Layout). Relies on the line toolkit and the platform's graphics and keys; leaves the
-// picture on the graphics screen.
+// load keys, for the machine data in force when the screen starts. Relies on the line toolkit
+// and the platform's graphics and keys; leaves the picture on the graphics screen.
 #include "demos/phase_shifter.h"
 
 #include <algorithm>
@@ -353,7 +351,8 @@ constexpr Scale BuiltInCurrentScale{250.0, 5400.0, 1000.0};
 constexpr Scale BuiltInVoltageScale{150.0, 7000.0, 2500.0};
 constexpr Scale BuiltInLoadingScale{150.0, 1200.0, 400.0};
 
-// The machine with the scales its diagram is drawn at.
+// The machine with the scales its diagram is drawn at. The excitation steps and the scales were
+// laid out for the built-in machine and follow other data (LayoutIf0, PhaseShifterScalesFor).
 struct Layout {
     Machine m;
     Scale current = BuiltInCurrentScale;

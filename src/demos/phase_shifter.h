@@ -1,4 +1,5 @@
-// Phasor diagram of the synchronous machine as a phase shifter.
+// Phasor diagram of the synchronous machine as a phase shifter: the screen's entry, its texts,
+// the scales it draws the machine data at and the check that runs it over its keys.
 #pragma once
 
 #include <string>

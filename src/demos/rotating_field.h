@@ -1,4 +1,5 @@
-// Animated current loading of a three-phase rotating-field winding.
+// Animated current loading of a three-phase rotating-field winding: the screen's entry and its
+// texts. The keys turn the field step by step or let it run.
 #pragma once
 
 #include "platform/language.h"

@@ -1,4 +1,5 @@
-// Panel numbers: decimals for three significant digits within the field's room.
+// Panel numbers: decimals for three significant digits within the field's room, the number
+// written right-aligned with them, and the minus sign dropped from a number that rounds to zero.
 #include "draw/panel_number.h"
 
 #include <algorithm>

@@ -1,10 +1,6 @@
-// The argument is reduced to x = k pi/2 + r with |r| <= pi/4 (r as a pair hi + lo), then fixed
-// minimax polynomials in r give sine and cosine, and k mod 4 picks signs and order.
-// For |x| < 2^26 the reduction is Cody and Waite's in three parts: pi/2 = P1 + P2 + P3, P1 and P2
-// with 27 significant bits so that k P1 and k P2 are exact for |k| < 2^26, P3 rounded
-// (|pi/2 - P1 - P2 - P3| < 2^-114); its error stays below |k| 2^-110, so below 2^-82 of r as
-// long as |r| >= |k| 2^-28. Larger x, and the few x closer to a multiple of pi/2 (one in 2^28 /
-// |k|), are reduced with 256 bits of 2/pi in integer arithmetic (Payne and Hanek's method).
+// Sine and cosine of portable_trig.h: the argument is reduced to x = k pi/2 + r with |r| <= pi/4
+// (r as a pair hi + lo), then fixed minimax polynomials in r give sine and cosine, and k mod 4
+// picks signs and order.
 #include "draw/portable_trig.h"
 
 #include <algorithm>
@@ -68,7 +64,11 @@ struct Dd {
     double lo = 0.0;
 };
 
-// Cody and Waite's reduction for |x| < 2^26; false for x too close to a multiple of pi/2.
+// Cody and Waite's reduction for |x| < 2^26, in three parts: pi/2 = P1 + P2 + P3, P1 and P2 with
+// 27 significant bits so that k P1 and k P2 are exact for |k| < 2^26, P3 rounded
+// (|pi/2 - P1 - P2 - P3| < 2^-114); its error stays below |k| 2^-110, so below 2^-82 of r as
+// long as |r| >= |k| 2^-28. False for the few x closer to a multiple of pi/2 (one in 2^28 /
+// |k|), which ReduceLarge takes as it takes larger x.
 bool ReduceMedium(double x, Reduced& out) {
     const double k = (x * TwoOverPi + RoundingShift) - RoundingShift;
     const double r1 = x - k * HalfPi1; // exact: k P1 is, and x is close to it
@@ -120,10 +120,10 @@ double PowerOfTwo(int e) {
     return DoubleOf(static_cast<std::uint64_t>(1023 + e) << 52);
 }
 
-// Payne and Hanek's reduction: |x| = m 2^q with an integer m < 2^53; m times the 256 bits of
-// 2/pi that matter gives |x| 2/pi modulo 4 to 2^-170, so r to 2^-105 of itself even for the
-// double nearest a multiple of pi/2 (about 2^-61 away).
-// Kept out of line: the common arguments never need it, and its frame would cost them time.
+// Payne and Hanek's reduction with 256 bits of 2/pi in integer arithmetic: |x| = m 2^q with an
+// integer m < 2^53; m times the 256 bits of 2/pi that matter gives |x| 2/pi modulo 4 to 2^-170, so
+// r to 2^-105 of itself even for the double nearest a multiple of pi/2 (about 2^-61 away). Kept out
+// of line: the common arguments never need it, and its frame would cost them time.
 [[gnu::noinline]] Reduced ReduceLarge(double x) {
     const std::uint64_t bits = BitsOf(x);
     const int q = static_cast<int>((bits >> 52) & 0x7ff) - 1075;

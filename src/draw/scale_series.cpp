@@ -1,3 +1,5 @@
+// The 1-2-5 series of scales: its values found by decade and step, the values around a given
+// one, and the scale a drawing takes to fit its largest quantity into its room.
 #include "draw/scale_series.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
-// Cells of a text: characters counted by their UTF-8 lead bytes.
+// Cells of a text: characters counted by their UTF-8 lead bytes, and the runs of blanks and
+// full blocks, the shared lead and the tail that redraw part of a line cell by cell.
 #include "draw/text_cells.h"
 
 #include <cstddef>

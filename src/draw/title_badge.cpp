@@ -1,4 +1,5 @@
-// The title badge: bar, outline and program name, placed by the outline's top-left corner.
+// The title badge: bar, outline and program name, placed by the outline's top-left corner,
+// in the colours given, with the text style in force.
 #include "draw/title_badge.h"
 
 #include "platform/graph.h"

@@ -1,12 +1,6 @@
 // The contract between the drawing layers and the three ways of showing the program (window,
 // terminal, headless). The drawing layers only write the framebuffer and the console cells
 // and mark them changed; a backend shows them, delivers keys and keeps time.
-//
-// Call order: a backend's install procedure fills a Backend and calls InstallBackend once,
-// before RunProgram. Presenting happens only when the program waits (KeyPressed, WaitKey,
-// ReadKey, Readln, Delay, WaitPasses), never in the middle of drawing. Only pollKeys(true) and
-// sleepUntil may block; both keep handling window events so that closing the window ends the
-// program at once (ExitProgram(0)) even during an animation.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +8,11 @@
 
 enum class ShownScreen { Text, Graphics };
 
+// Call order: a backend's install procedure fills a Backend and calls InstallBackend once,
+// before RunProgram. Presenting happens only when the program waits (KeyPressed, WaitKey,
+// ReadKey, Readln, Delay, WaitPasses), never in the middle of drawing. Only pollKeys(true) and
+// sleepUntil may block; both keep handling window events so that closing the window ends the
+// program at once (ExitProgram(0)) even during an animation.
 struct Backend {
     const char* name = "none";
     // Whether InitGraph can open the graphics screen.

@@ -1,7 +1,7 @@
 // The headless backend: no display, a virtual clock that waits advance at once, and keys typed
 // from a script. It serves the kelvanor-headless runner and the screen tests, which run a
 // screen in-process and then look at the framebuffer, the drawn texts and the console cells.
-//
+
 // The script's syntax is key_script.h's, and the script player (script_player.h) types it: every
 // key after the program has taken the previous one and then found no further key waiting.
 // {png:FILE}, {text:FILE}, {colors:FILE} save the screen, the console text or its colours, and

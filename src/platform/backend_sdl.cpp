@@ -1,5 +1,9 @@
 // The window backend: one SDL2 window that shows the console (640 x 400 pixels, stretched to
-// 4:3 as on a VGA monitor) or the graphics screen (640 x 480) in the same letterboxed 4:3 area.
+// 4:3 as on a VGA monitor) or the graphics screen (640 x 480) in the same letterboxed 4:3 area,
+// sharply scaled, and takes the keys, the screenshot and data-table keys and the window's events.
+// Relies on backend.h (PushKey, ExitProgram), graph.h, console.h, text.h and png_writer.h.
+// After shutdown the window and SDL are closed again.
+
 // By default the picture fills the largest 4:3 area of the window with sharp scaling: each
 // source pixel is enlarged by the next whole factor at or above the area's size (nearest
 // neighbour), and that picture is scaled down linearly to the area, so that every source pixel

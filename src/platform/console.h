@@ -3,7 +3,7 @@
 // bottom line), and single keys without echo. All waits (keys, Delay, WaitPasses) block on the
 // backend's event queue or its clock, never by spinning; each wait is also where a changed
 // picture is shown, at most once per display refresh.
-//
+
 // Keys: each key is one character of code page 437, as typed with the user's keyboard layout
 // (German umlauts arrive as their code page 437 bytes). The numeric keypad's + - * / give the
 // same characters as the main keys; Enter is 13, Esc 27, the space bar ' '. Keys typed while

@@ -1,4 +1,5 @@
-// Small input files read whole on POSIX file calls; the executable's folder from /proc.
+// Small input files read whole on POSIX file calls: opened without blocking, told apart by the
+// kind and size of what was opened before anything is read; the executable's folder from /proc.
 #include "platform/file_input.h"
 
 #include <cerrno>

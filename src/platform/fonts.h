@@ -1,14 +1,17 @@
-// Font tables compiled into the program, generated at build time by tools/fontgen.cpp from
-// Debian's font files (the VGA console fonts Uni2-VGA8 and Uni2-VGA16 of console-setup-linux, with
-// the box-drawing characters and control-byte symbols of FullGreek-VGA8/16 where Uni2 lacks or
-// only approximates them; for the 8 x 8 glyphs the Greek letters of iso07.f08, and the box
-// pieces and the few signs no 8 x 8 font with a Unicode table holds from the code page 865 font
-// cp865-8x8, both of console-data; the Hershey simplex roman and Greek fonts of
-// hershey-fonts-data), indexed by code page 437 byte. Bytes 0x01..0x1F and 0x7F show the VGA
-// symbols (smileys, arrows, the house).
+// Font tables compiled into the program, indexed by code page 437 byte: the 8 x 8 and 8 x 16
+// glyphs of the VGA console fonts and the small stroked font, generated at build time by
+// tools/fontgen.cpp from Debian's font files. Bytes 0x01..0x1F and 0x7F show the VGA symbols
+// (smileys, arrows, the house).
 #pragma once
 
 #include <cstdint>
+
+// The glyphs come from the VGA console fonts Uni2-VGA8 and Uni2-VGA16 of console-setup-linux,
+// with the box-drawing characters and control-byte symbols of FullGreek-VGA8/16 where Uni2 lacks
+// or only approximates them; for the 8 x 8 glyphs the Greek letters of iso07.f08, and the box
+// pieces and the few signs no 8 x 8 font with a Unicode table holds from the code page 865 font
+// cp865-8x8, both of console-data. The stroked font below comes from the Hershey simplex roman
+// and Greek fonts of hershey-fonts-data.
 
 // The 8 x 8 glyph: 8 rows from the top, most significant bit leftmost.
 const std::uint8_t* Glyph8x8(std::uint8_t code);

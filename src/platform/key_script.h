@@ -1,10 +1,9 @@
 // The key script that drives the program from outside (kelvanor-headless, a link that opens a
-// screen). Every character is one key; "[...]" types the keys inside as one burst, all waiting at
-// once; {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the character
-// with code N (0..255); {wait:MS} lets MS milliseconds pass before the next key; {png:FILE},
-// {text:FILE}, {colors:FILE} save the screen, the console text or its colours; {csv:STEM} saves
-// the current screen's data tables as STEM-NAME.csv. A character
-// outside code page 437 is refused, as is any other item.
+// screen): every character is one key, "[...]" the keys inside as one burst, all waiting at once;
+// {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the character of code N
+// (0..255); {wait:MS} lets MS milliseconds pass before the next key; {png:FILE}, {text:FILE},
+// {colors:FILE} save the screen, the console text or its colours, {csv:STEM} the current screen's
+// data tables as STEM-NAME.csv. Any other item or a character outside code page 437 is refused.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The session's language: one value, set at start-up.
+// The session's language: one value in one struct, set at start-up from the command line, the
+// environment or the page's choice, and the codes "de" and "en" that name it.
 #include "platform/language.h"
 
 #include <cstdlib>

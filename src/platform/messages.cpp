@@ -1,4 +1,5 @@
-// The table of the platform's messages.
+// The table of the platform's messages, German and English side by side, and the window's
+// title built from its own title and the machine data's.
 #include "platform/messages.h"
 
 namespace {

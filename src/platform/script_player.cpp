@@ -1,4 +1,5 @@
 // The key script's player: when the next item goes in, shared by the headless and web backends.
+// Holds the items still to play and the hooks of the backend that plays them.
 #include "platform/script_player.h"
 
 #include <deque>

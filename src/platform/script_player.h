@@ -4,7 +4,7 @@
 // without a key in between (a single empty poll may only end a burst of keys, with its redraw
 // still to come). Only then is the next item of the script played: keys typed, a wait begun,
 // a screen file saved, or, with the script used up, the backend told so.
-//
+
 // A backend calls PlayScript from its pollKeys, after its own chores (a text log flushed, the
 // page's events let in), and lends the player its clock and the few things it does its own way.
 #pragma once

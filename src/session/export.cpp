@@ -1,4 +1,5 @@
-// Value and curve tables built on the platform's table store.
+// Value and curve tables built on the platform's table store: the rows a screen adds while it
+// draws, and the table "daten" of the machine data beside them.
 #include "session/export.h"
 
 #include <algorithm>

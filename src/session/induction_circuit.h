@@ -1,10 +1,9 @@
 // The induction machine's T-shaped equivalent circuit (stator R and leakage X, magnetising
 // reactance parallel to the iron-loss resistance, rotor leakage X and slip-dependent rotor R,
 // all referred to the stator), solved for the induction screens of the workbench and of the 2.0
-// models from the machine data's circuit tables, the offset that keeps their slips off 0, and the
-// shaft of the three-phase machine (torque, speed, power) for both screens' value tables.
-// Pure functions on records: the caller owns the circuit values and the solution. Relies on the
-// complex operations of draw/complex.h and the value tables of session/export.h.
+// models from the machine data's circuit tables; the offset that keeps their slips off 0; the
+// shaft of the three-phase machine (torque, speed, power) for both screens' value tables. Pure
+// functions on records the caller owns, on draw/complex.h and session/export.h.
 #pragma once
 
 #include "platform/data_tables.h"

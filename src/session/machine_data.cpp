@@ -1,3 +1,6 @@
+// The machine data: the built-in values and the ones in force, the table of every key with its
+// unit and range, and the TOML reader that checks a data file value by value and names the
+// line and key of anything it refuses.
 #include "session/machine_data.h"
 
 #include <algorithm>

@@ -1,10 +1,8 @@
 // The machine data of every phasor, model and transient screen: the values built into the
 // program and the ones in force, which a lecturer's data file (TOML, one table per screen) may
-// replace in part. A file is read whole and checked before anything of it is used: unknown
-// tables and keys, wrong types, values that are not finite or outside their documented range,
-// and combinations the models cannot take are refused with a message that names the file, the
-// line and the key. The screens read the values in force when they start; the checks that run
-// each screen over its keys live beside the screens (shell/machine_checks.h).
+// replace in part after every value is checked. The screens read the values in force when they
+// start; the checks that run each screen over its keys live beside the screens
+// (shell/machine_checks.h).
 #pragma once
 
 #include <algorithm>
@@ -185,6 +183,9 @@ inline constexpr std::size_t MachineDataTitleLimit = 60;
 // data needs 3 (a table, its key, an array), deeper text is refused before TOML reads it.
 inline constexpr std::size_t MachineDataDepthLimit = 8;
 
+// A file is read whole and checked before anything of it is used: unknown tables and keys, wrong
+// types, values that are not finite or outside their documented range, and combinations the
+// models cannot take are refused with a message that names the file, the line and the key.
 // Reads TOML text that names itself fileName in messages. On success *data holds the
 // built-in values with those of the text put over them, the tables and keys the text set, and
 // origin File (a loader that reads text of another origin says so); on failure *error holds the

@@ -1,3 +1,5 @@
+// The compact form of the page's data links: base64url and CRC-32 of our own, the entries of
+// the values that differ from the built-in data, and the TOML text read back from a link.
 #include "session/machine_data_link.h"
 
 #include <array>

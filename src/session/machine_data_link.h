@@ -2,7 +2,14 @@
 // built-in ones and the title, in the characters A-Z a-z 0-9 - _ . alone, which mail programs
 // and Markdown leave inside a link, with a check sum, so that a link cut short or changed is
 // refused as a whole instead of run half-read.
-//
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/language.h"
+#include "session/machine_data.h"
+
 // PART is "1.ENTRIES.TITLE.CHECK":
 // - 1: the form's version.
 // - ENTRIES: one entry per value that differs from the built-in one, in the order of
@@ -14,13 +21,6 @@
 // - CHECK: CRC-32 of everything before the last '.', six base64url characters.
 // The numbers are the ones a data file would hold, so that the link's data is read as text by
 // the machine data reader, with its messages.
-#pragma once
-
-#include <string>
-#include <string_view>
-
-#include "platform/language.h"
-#include "session/machine_data.h"
 
 // The PART of the data (without "d="), against the built-in data.
 std::string MachineDataLinkPart(const MachineData& data);

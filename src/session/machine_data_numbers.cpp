@@ -1,3 +1,5 @@
+// Machine data as one row of numbers and back: the values in the order of MachineValues(), then
+// the marks of the tables and keys the data sets.
 #include "session/machine_data_numbers.h"
 
 #include <string>

@@ -1,3 +1,6 @@
+// Machine data printed as a data file: the comments of every table and key in both languages,
+// the values in the shortest digits that read back the same, and what the data leaves unset
+// commented out.
 #include "session/machine_data_toml.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// The opening of the graphics screen for a demonstration.
+// What the menus and the screens share about a screen: ScreenEnd, how a screen ended, and the
+// opening of the graphics screen with its error message.
 #pragma once
 
 #include "platform/language.h"

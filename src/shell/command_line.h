@@ -2,7 +2,7 @@
 // both programs call, and each program's usage printed from the table's rows. An option belongs
 // to one program or to both; every option is taken once, and one given again is refused as an
 // unexpected argument. --help (-h) and --version answer instead of a run.
-//
+
 // Adding an option: one row in the table of command_line.cpp (its name, its value, the programs
 // that take it, its help lines in both languages, its action) and the field its action fills
 // in CommandLine; the usage's synopsis and option list, the rule for a repeated option and the

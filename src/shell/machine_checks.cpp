@@ -1,3 +1,5 @@
+// Putting machine data in force: the screens' checks in the order of the screen list, run on
+// data read from a file, a link or the page, and --print-data.
 #include "shell/machine_checks.h"
 
 #include <algorithm>

@@ -1,10 +1,9 @@
-// kelvanor-reader.wasm: the page's machine data reader, a WebAssembly module of its own that
-// the page starts only when it is given machine data (a link's #data= part, a file chosen or
-// dropped). It holds the TOML reader with its value checks, the larger part of reading data,
-// which the page's program then need not carry nor the page compile before its first picture.
-// It reads the text (or a compact link part) as kelvanor --data reads a file and hands over either
-// the reader's message or the values read as a row of numbers (session/machine_data_numbers.h); the
-// program puts them in force after running the screens' checks (shell/machine_checks.h).
+// kelvanor-reader.wasm: the page's machine data reader, a WebAssembly module of its own that the
+// page starts only when it is given machine data (a link's #data= part, a file chosen or dropped).
+// It holds the TOML reader with its value checks, which the page's program then need not carry
+// nor the page compile before its first picture. It reads the text (or a compact link part) as
+// kelvanor --data reads a file and hands over the reader's message or the values as a row of
+// numbers (machine_data_numbers.h), which the program checks on its screens and puts in force.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -2,10 +2,7 @@
 // 2000 steps and draws them in frames of 16 steps with a 20 ms wait after each frame, so a run
 // plays over about 2.5 s. Every pixel coordinate is computed in 64 bits and clipped to the
 // 16-bit pixel range, because the time axis grows without bound from run to run.
-// The machine is the one of the data in force, read on entry. Before the start picture the
-// first run of both load steps is computed once (the runs are deterministic, so the screen's own
-// first run draws exactly these steps): the grid step of the current chart and each torque
-// chart's scale are picked so that what the first run draws fits.
+// The machine is the one of the data in force, read on entry.
 #include "transient/load_step_screen.h"
 
 #include <algorithm>
@@ -342,6 +339,9 @@ struct PreviewRun {
     MachineState end{};
 };
 
+// The plan made before the start picture: the first run of both load steps is computed once (the
+// runs are deterministic, so the screen's own first run draws exactly these steps), and the grid
+// step of the current chart and each torque chart's scale are picked so that what it draws fits.
 struct LoadStepPlan {
     Real gridStep = GridSteps[0];
     VariantData variants[2] = {SmallerStep, LargerStep};

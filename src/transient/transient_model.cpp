@@ -1,15 +1,15 @@
 // The synchronous machine's transient model: parameters, constant matrices, load torque,
 // derivatives, steady-state currents and the no-load angle. The matrices are computed once per
-// screen by ComputeMachineMatrices; everything else reads the model in force. Sine and cosine
-// are those of draw/portable_trig.h, the same bits everywhere: C libraries differ in the last
-// bit of a few per cent of them, and the integration of a machine that slips poles carries such
-// a bit into the digits shown, so the runs come out the same on every machine only with one
-// sine and cosine.
+// screen by ComputeMachineMatrices; everything else reads the model in force.
 #include "transient/transient_model.h"
 
 #include <cmath>
 #include <numbers>
 
+// Sine and cosine are those of portable_trig.h, the same bits everywhere: C libraries differ in
+// the last bit of a few per cent of them, and the integration of a machine that slips poles
+// carries such a bit into the digits shown, so the runs come out the same on every machine only
+// with one sine and cosine.
 #include "draw/portable_trig.h"
 
 namespace {

@@ -1,10 +1,7 @@
 // The doubly-fed induction-machine screen: the texts, ladders, chart and hooks of a locus screen
 // (locus_screen.h) for the rotor current i_r = (j·s - (B1 + j·W1)) / (1 + j·s) of a normalised
-// machine whose magnetising current Imu comes from the machine data in force on entry. B1 and W1
-// are kept in whole hundredths so that every value the keys reach is exact (0 shows as 0.00, never
-// as -0.00). The current scale is fixed for the run: 2 pixels per percent, or a smaller one of the
-// 1-2-5 series where a larger Imu would carry a phasor out of the diagram. Owns its model results;
-// leaves the workbench state behind for the tests to read.
+// machine whose magnetising current Imu comes from the machine data in force on entry. Owns its
+// model results; leaves the workbench state behind for the tests to read.
 #include "workbench/doubly_fed_screen.h"
 
 #include <algorithm>
@@ -77,6 +74,8 @@ constexpr TextTable<CheckTxt> CheckTexts = {
      "the largest torque of the characteristic is not positive"},
 };
 
+// The current scale is fixed for the run: 2 pixels per percent, or a smaller one of the 1-2-5
+// series where a larger Imu would carry a phasor out of the diagram.
 constexpr Real BuiltInCurrentScale = 1.0; // model units per percent: 2 pixels per percent
 
 struct DoublyFedState {
@@ -102,6 +101,8 @@ constexpr KeyLadder<Real> SlipLadder = {
     .down = {Outside(-0.19, 0.21, 0.2), Anywhere(0.05)},
 };
 
+// B1 and W1 are kept in whole hundredths so that every value the keys reach is exact (0 shows as
+// 0.00, never as -0.00).
 // The B1/W1 ladder in hundredths: steps of 20 outside -0.3..0.19 (-0.19..0.21 on the way
 // down), of 5 inside, limits +-0.4.
 constexpr KeyLadder<int> HundredthsLadder = {

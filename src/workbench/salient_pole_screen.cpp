@@ -1,11 +1,8 @@
 // The salient-pole synchronous-machine screen: the texts, ladder, chart and hooks of a locus
 // screen (locus_screen.h) for the current Is = -Ia + Ib + Ic of a machine with reactances Xd, Xq on
 // the network voltage Us. Us and the four excitation levels of the keys 5, 6, 8 and 9 come from the
-// machine data in force on entry; the screen parameters are Up in (rounded) hundredths, as the
-// panel shows it, and the level's index, so that every key that changes the level is a parameter
-// change. The current scale is fixed for the run: 55 model units per unit current, or a smaller one
-// where the data would carry a phasor out of the diagram. Owns the reactances, levels and model
-// results of the run; leaves the workbench state behind for the tests to read.
+// machine data in force on entry. Owns the reactances, levels and model results of the run;
+// leaves the workbench state behind for the tests to read.
 #include "workbench/salient_pole_screen.h"
 
 #include <algorithm>
@@ -96,6 +93,8 @@ constexpr TextTable<CheckTxt> CheckTexts = {
      "the largest torque of the characteristic is not positive (the chart is scaled by it)"},
 };
 
+// The current scale is fixed for the run: 55 model units per unit current, or a smaller one
+// where the data would carry a phasor out of the diagram.
 constexpr Real BuiltInUnitsPerCurrent = 55.0; // 110 pixels per unit current
 constexpr std::size_t ExcitationField = 23;   // characters of the key lines' Up entries
 constexpr int StartLevel = 2;
@@ -269,6 +268,8 @@ Real ChartY(Real torque, Real largest) {
 constexpr LocusChart Chart = {
     .axisX = 0.472, .labelX = 0.43, .letter = "Θ", .xDivisor = 3.96, .xZero = 0.472, .y = ChartY};
 
+// The screen parameters: Up in (rounded) hundredths, as the panel shows it, and the level's
+// index, so that every key that changes the level is a parameter change.
 std::array<int, 2> LevelParameters(int level) {
     return {Round(st.levels[static_cast<std::size_t>(level)] * 100.0), level};
 }
