@@ -3,6 +3,7 @@
 // machine whose magnetising current Imu comes from the machine data in force on entry. Owns its
 // model results; leaves the workbench state behind for the tests to read.
 #include "workbench/doubly_fed_screen.h"
+#include "workbench/doubly_fed_screen_detail.h"
 
 #include <algorithm>
 #include <array>

@@ -3,6 +3,7 @@
 // divisor and scale arrows it draws each set at. Owns the loaded data set and the
 // last solution; leaves the workbench state behind for the tests to read.
 #include "workbench/induction_screen.h"
+#include "workbench/induction_screen_detail.h"
 
 #include <algorithm>
 #include <cmath>

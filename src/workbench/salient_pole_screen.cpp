@@ -4,6 +4,7 @@
 // machine data in force on entry. Owns the reactances, levels and model results of the run;
 // leaves the workbench state behind for the tests to read.
 #include "workbench/salient_pole_screen.h"
+#include "workbench/salient_pole_screen_detail.h"
 
 #include <algorithm>
 #include <array>

@@ -17,6 +17,7 @@
 #include "support/label_check.h"
 #include "support/screen_run.h"
 #include "workbench/doubly_fed_screen.h"
+#include "workbench/doubly_fed_screen_detail.h"
 #include "workbench/workbench.h"
 
 namespace {

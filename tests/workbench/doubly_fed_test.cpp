@@ -7,6 +7,7 @@
 
 #include "support/screen_run.h"
 #include "workbench/doubly_fed_screen.h"
+#include "workbench/doubly_fed_screen_detail.h"
 #include "workbench/workbench.h"
 
 namespace {

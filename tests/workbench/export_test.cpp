@@ -14,8 +14,11 @@
 #include "session/machine_data.h"
 #include "support/csv_run.h"
 #include "workbench/doubly_fed_screen.h"
+#include "workbench/doubly_fed_screen_detail.h"
 #include "workbench/induction_screen.h"
+#include "workbench/induction_screen_detail.h"
 #include "workbench/salient_pole_screen.h"
+#include "workbench/salient_pole_screen_detail.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "support/screen_run.h"
 #include "support/text_layout.h"
 #include "workbench/induction_screen.h"
+#include "workbench/induction_screen_detail.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "session/machine_data.h"
 #include "support/screen_run.h"
 #include "workbench/induction_screen.h"
+#include "workbench/induction_screen_detail.h"
 #include "workbench/workbench.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "support/label_check.h"
 #include "support/screen_run.h"
 #include "workbench/salient_pole_screen.h"
+#include "workbench/salient_pole_screen_detail.h"
 #include "workbench/workbench.h"
 
 namespace {

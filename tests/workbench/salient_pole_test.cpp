@@ -6,6 +6,7 @@
 
 #include "support/screen_run.h"
 #include "workbench/salient_pole_screen.h"
+#include "workbench/salient_pole_screen_detail.h"
 #include "workbench/workbench.h"
 
 namespace {
