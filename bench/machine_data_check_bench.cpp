@@ -8,6 +8,7 @@
 
 #include "session/machine_data.h"
 #include "transient/load_step_screen.h"
+#include "transient/load_step_screen_detail.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 // load keys, for the machine data in force when the screen starts. Relies on the line toolkit
 // and the platform's graphics and keys; leaves the picture on the graphics screen.
 #include "demos/phase_shifter.h"
+#include "demos/phase_shifter_detail.h"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 // 16-bit pixel range, because the time axis grows without bound from run to run.
 // The machine is the one of the data in force, read on entry.
 #include "transient/load_step_screen.h"
+#include "transient/load_step_screen_detail.h"
 
 #include <algorithm>
 #include <cmath>

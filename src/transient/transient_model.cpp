@@ -2,6 +2,7 @@
 // derivatives, steady-state currents and the no-load angle. The matrices are computed once per
 // screen by ComputeMachineMatrices; everything else reads the model in force.
 #include "transient/transient_model.h"
+#include "transient/transient_model_detail.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,6 +2,7 @@
 // matrices of the current equations, the ramped load torque, the derivatives of the state
 // (i_f, i_d, i_q, omega, delta), the steady-state current locus and the no-load angle.
 // Relies on the square-matrix routines; keeps the parameters and matrices as the model in force.
+// The steps the tests check one by one stand in transient_model_detail.h.
 #pragma once
 
 #include <array>
@@ -67,23 +68,9 @@ void SetTransientParameters(Real Mw0);
 // G = [[0, 0, 0], [0, 0, -Lq], [M, Ld, 0]]; inverts L once and fills the three matrices.
 void ComputeMachineMatrices();
 
-// Ramped load torque: Mw0 * t / T1 below T1, then Mw0 (plus A * sin(0.1 * ws * (t - T2))
-// after T2).
-Real LoadTorque(Real t);
-
 // dx/dt of the state at time t; returns the electrical torque
 // Mel = M * i_f * i_q + (Ld - Lq) * i_d * i_q.
 Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt);
-
-struct SteadyCurrents {
-    Real id = 0.0;
-    Real iq = 0.0;
-    Real iw = 0.0; // active current ("iwirk")
-    Real ib = 0.0; // reactive current ("iblind")
-};
-
-// Stator currents with the rotor at ws, field current if0 and load angle delta.
-SteadyCurrents SteadyStateCurrents(Real delta);
 
 struct ActiveReactiveCurrents {
     Real iw = 0.0;
@@ -94,9 +81,6 @@ struct ActiveReactiveCurrents {
 // ib = -i_d cos delta - i_q sin delta.
 ActiveReactiveCurrents ActiveReactive(Real delta, Real id, Real iq);
 ActiveReactiveCurrents ActiveReactive(const MachineState& x);
-
-// The load angle at which i_q = 0 at no load (Newton iteration from 0 to |step| < 1e-7).
-Real NoLoadAngle();
 
 // (if0, i_d of the steady state at the no-load angle, 0, ws, no-load angle).
 MachineState StartState();

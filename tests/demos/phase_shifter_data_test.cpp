@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demos/phase_shifter.h"
+#include "demos/phase_shifter_detail.h"
 #include "platform/data_tables.h"
 #include "support/screen_run.h"
 #include "support/text_layout.h"

@@ -21,6 +21,7 @@
 #include "shell/machine_checks.h"
 #include "support/program_run.h"
 #include "transient/transient_model.h"
+#include "transient/transient_model_detail.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "session/machine_data.h"
 #include "support/screen_run.h"
 #include "transient/load_step_screen.h"
+#include "transient/load_step_screen_detail.h"
 #include "transient/rkf78.h"
 #include "transient/transient_model.h"
 

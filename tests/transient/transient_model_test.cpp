@@ -6,6 +6,7 @@
 
 #include "transient/square_matrix.h"
 #include "transient/transient_model.h"
+#include "transient/transient_model_detail.h"
 
 namespace {
 
