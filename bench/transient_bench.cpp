@@ -9,6 +9,7 @@
 #include <string>
 
 #include "transient/rkf78.h"
+#include "transient/rkf78_detail.h"
 #include "transient/transient_model.h"
 
 namespace {

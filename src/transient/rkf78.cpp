@@ -1,6 +1,7 @@
 // Fixed-step Runge-Kutta-Fehlberg 7(8): the tableau written as Fehlberg's fractions and the step,
 // unrolled at compile time so that only the nonzero couplings of the tableau are computed.
 #include "transient/rkf78.h"
+#include "transient/rkf78_detail.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,7 +1,8 @@
 // The Runge-Kutta-Fehlberg 7(8) method with a fixed step and no step-size control: Fehlberg's
 // 13-stage tableau, one step that advances the state with the eighth-order weights, and the
 // machine model's step, taken in equal parts where one would leave the method's stability
-// region. Relies on the machine model for its derivatives; keeps no state of its own.
+// region. Relies on the machine model for its derivatives; keeps no state of its own. The
+// tableau and the single step, which the tests check, stand in rkf78_detail.h.
 #pragma once
 
 #include "platform/types.h"
@@ -9,30 +10,11 @@
 
 inline constexpr int Rkf78Stages = 13;
 
-struct Rkf78Tableau {
-    Real c[Rkf78Stages] = {};                  // stage nodes
-    Real a[Rkf78Stages][Rkf78Stages - 1] = {}; // coupling coefficients, a[s][k] for k < s
-    Real b[Rkf78Stages] = {};                  // eighth-order weights
-    Real bLow[Rkf78Stages] = {};               // seventh-order weights (the embedded method)
-};
-
-// Fehlberg's published coefficients.
-const Rkf78Tableau& Rkf78Coefficients();
-
 // The electrical torque at the first stage (old t, old x) and at the last stage (t + h).
 struct Rkf78Torques {
     Real MelFirst = 0.0;
     Real MelLast = 0.0;
 };
-
-using DerivativeFunction = Real (*)(Real t, const MachineState& x, MachineState& dxdt);
-
-// One step of size h for dx/dt = derivatives(t, x): x and t are advanced; the values the
-// derivative function returns at the first and the last stage are handed back.
-Rkf78Torques Rkf78Step(DerivativeFunction derivatives, Real& t, MachineState& x, Real h);
-
-// One step of the machine model (MachineDerivatives).
-Rkf78Torques Rkf78Step(Real& t, MachineState& x, Real h);
 
 // The equal parts a step of h of the machine model takes from state x: the currents' fastest
 // motion is bounded by nu = decay + |omega| (their fastest decay, the model's decayRate, and their

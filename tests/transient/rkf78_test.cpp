@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "transient/rkf78.h"
+#include "transient/rkf78_detail.h"
 #include "transient/transient_model.h"
 
 namespace {
