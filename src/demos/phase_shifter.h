@@ -1,5 +1,6 @@
-// Phasor diagram of the synchronous machine as a phase shifter: the screen's entry, its texts,
-// the scales it draws the machine data at and the check that runs it over its keys.
+// Phasor diagram of the synchronous machine as a phase shifter: the screen's entry, its texts
+// and the check that runs it over its keys; the scales it draws the machine data at stand in
+// phase_shifter_detail.h.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 // the next read. Relies on the platform's small-file input and its code page 437
 // conversions for the messages; leaves nothing open behind.
 #include "winding/winding_file.h"
+#include "winding/winding_file_detail.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -50,25 +50,11 @@ struct WindingData {
 // The data set read last; after a failed read all zero with the problem set.
 const WindingData& CurrentWinding();
 
-// The folders searched for a winding file named without a path, in order: "" (the current
-// folder), the data folder beside the executable (../share/kelvanor from its bin folder, where
-// the system tells the executable's place) and the data folder compiled in; no folder twice.
-std::vector<std::string> WindingDataFolders();
-
-// Reads the named file from the first of folders ("" is the current folder) that holds
-// anything of that name, and makes it the current data set. A name with a '/' is read at that path
-// only. Only a missing file lets the search go on: a folder, a FIFO, a device, a file too large,
-// without read permission or malformed is reported where it was found; so is a file whose slot 25
-// does not repeat slot 1 in either layer. Returns false, with the data set's Problem set, when no
-// file was read; the arrays are then all zero.
-bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::string>& folders);
-
-// ReadWindingFileFrom(fileName, WindingDataFolders()).
+// Reads the named file from the folders searched for it (the current folder, the data folder
+// beside the executable, the one compiled in; a name with a '/' at that path only) and makes it
+// the current data set: ReadWindingFileFrom(fileName, WindingDataFolders()) of
+// winding_file_detail.h. False, with the data set's Problem set, when no file was read.
 bool ReadWindingFile(std::string_view fileName);
-
-// Fill colour of a coil-side code: 0 empty, 14 phase 1, 12 phase 2, 11 phase 3, else
-// InvalidCodeColor.
-int CodeFillColor(Real code);
 
 // The messages of a failed read, German and English.
 NamedTextTable WindingFileTexts();

@@ -7,6 +7,7 @@
 
 #include "platform/language.h"
 #include "winding/winding_file.h"
+#include "winding/winding_file_detail.h"
 #include "winding_test_support.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "winding/winding_curves.h"
 #include "winding/winding_file.h"
+#include "winding/winding_file_detail.h"
 
 namespace winding_rules {
 
