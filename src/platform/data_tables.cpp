@@ -2,6 +2,7 @@
 // Relies on file_output.h for writing each file whole. State: the tables of the screen shown
 // and the count of their changes.
 #include "platform/data_tables.h"
+#include "platform/data_tables_detail.h"
 
 #include <algorithm>
 #include <cerrno>

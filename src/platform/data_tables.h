@@ -46,21 +46,14 @@ DataTable* FindDataTable(std::string_view name);
 // The tables of the current screen in the order they were first published.
 const std::deque<DataTable>& CurrentDataTables();
 
-// A number as CSV text: at most 10 significant digits, but never fewer decimals than
-// shownDecimals needs; '.' as decimal mark, no trailing zeros; empty for NaN or infinity.
-std::string FormatDataNumber(Real value, int shownDecimals);
 // A number as a person reads it beside the picture: 4 significant digits whatever its size.
 // From 0.0001 to below 10000 in fixed point with the trailing zeros that carry the digits
 // ("0.4412", "0.5000", "12.35", "1000"); from 10000 on rounded to a whole number ("12346");
 // below 0.0001 with an exponent ("1.234e-05"); zero (either sign) "0"; empty for NaN or
 // infinity.
 std::string FormatShownNumber(Real value);
-// A text cell as CSV text: a text that a spreadsheet would run as a formula (it begins with
-// '=', '+', '-' or '@') gets a leading "'", except a sign before letters alone such as the
-// belt names +U and -V; a text with a comma, a quote, CR or LF is quoted (quotes doubled).
-std::string CsvTextField(std::string_view text);
 // The whole CSV text of a table: the header row and the rows, comma separated, text cells as
-// CsvTextField writes them, '\n' after every row.
+// CsvTextField (data_tables_detail.h) writes them, '\n' after every row.
 std::string DataTableCsv(const DataTable& table);
 
 // Writes STEM-NAME.csv for every current table; the paths written go to *paths. false and

@@ -11,6 +11,7 @@
 #include "models2/phasor_diagram.h"
 #include "models2/synchronous_model.h"
 #include "platform/data_tables.h"
+#include "platform/data_tables_detail.h"
 #include "support/screen_run.h"
 #include "support/text_layout.h"
 

@@ -16,6 +16,7 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/data_tables.h"
+#include "platform/data_tables_detail.h"
 #include "platform/key_script.h"
 #include "platform/png_writer.h"
 
