@@ -5,6 +5,7 @@
 // the file itself, created exclusively) stands in. State: the test hook and a counter for
 // temporary names; it leaves no file behind but the ones it writes.
 #include "platform/file_output.h"
+#include "platform/file_output_detail.h"
 
 #include <algorithm>
 #include <cerrno>

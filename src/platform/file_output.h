@@ -76,8 +76,5 @@ bool WriteAllToDescriptor(int fd, std::string_view bytes);
 // its start.
 void KeepRunningPastFileSizeLimit();
 
-// For tests: a function called with each numbered file's path after its number is chosen and
-// before the file is created (nullptr: none, the program's setting).
-void SetNumberedFileHook(void (*hook)(const std::string& path));
-// Back to the program's setting (no hook).
+// Back to the program's setting (no numbered-file hook, file_output_detail.h).
 void ResetFileOutput();

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/file_output.h"
+#include "platform/file_output_detail.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/data_tables.h"
 #include "platform/file_output.h"
+#include "platform/file_output_detail.h"
 #include "platform/png_writer.h"
 
 namespace {
