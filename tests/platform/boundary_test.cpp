@@ -1,6 +1,7 @@
 // Only the platform layer may touch SDL, libpng, the terminal and Emscripten: every other
-// source file calls the platform's own small API. And the folders of src/ build on each other
-// in one order, without includes that run back up.
+// source file calls the platform's own small API. The folders of src/ build on each other in
+// one order, without includes that run back up; a module's detail header is included by its own
+// .cpp alone; and every source file opens with two to six comment lines of what it holds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,93 @@ TEST(Layering, EveryIncludeUnderSrcFollowsTheOrder) {
         }
     });
     EXPECT_GT(filesSeen, 0);
+}
+
+// Whether the file (relative to src/) may include the project header `name`: a module's detail
+// header "<module>_detail.h" only from the module's own "<module>.cpp".
+bool IncludeKeepsDetailsPrivate(std::string_view file, std::string_view name) {
+    constexpr std::string_view Detail = "_detail.h";
+    if (!name.ends_with(Detail)) {
+        return true;
+    }
+    const std::string_view module = name.substr(0, name.size() - Detail.size());
+    return file.size() == module.size() + 4 && file.starts_with(module) && file.ends_with(".cpp");
+}
+
+// How many lines open the text as a // comment before anything else.
+int OpeningCommentLines(const std::vector<std::string>& lines) {
+    int count = 0;
+    while (count < static_cast<int>(lines.size()) && lines[count].starts_with("//")) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(DetailHeaders, RecognisesWhoMayIncludeThem) {
+    struct Case {
+        std::string_view file;
+        std::string_view name;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"workbench/induction_screen.cpp", "workbench/induction_screen_detail.h", true},
+        {"workbench/induction_screen.cpp", "workbench/induction_screen.h", true},
+        {"workbench/induction_screen.h", "workbench/induction_screen_detail.h", false},
+        {"workbench/doubly_fed_screen.cpp", "workbench/induction_screen_detail.h", false},
+        {"shell/machine_checks.cpp", "workbench/induction_screen_detail.h", false},
+        {"models2/model_frame_detail.h", "platform/graph.h", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " includes " + std::string(c.name));
+        EXPECT_EQ(IncludeKeepsDetailsPrivate(c.file, c.name), c.allowed);
+    }
+}
+
+TEST(DetailHeaders, OnlyTheModulesOwnSourceIncludesIt) {
+    const int filesSeen = ForEachSourceLine(
+        [](const std::filesystem::path& file, int lineNumber, const std::string& line) {
+            const std::string_view name = IncludedName(line);
+            if (line.find('"') != std::string::npos && !name.empty()) {
+                EXPECT_TRUE(IncludeKeepsDetailsPrivate(file.generic_string(), name))
+                    << file.string() << ":" << lineNumber << ": " << line;
+            }
+        });
+    EXPECT_GT(filesSeen, 0);
+}
+
+TEST(SourceFiles, RecognisesTheOpeningComment) {
+    struct Case {
+        std::vector<std::string> lines;
+        int count;
+    };
+    const Case cases[] = {
+        {{"// One.", "// Two.", "#pragma once"}, 2},
+        {{"#include \"x.h\"", "// Later."}, 0},
+        {{"// One.", "", "// After a blank line."}, 1},
+        {{"// Only a comment."}, 1},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.empty() ? std::string("empty") : c.lines[0]);
+        EXPECT_EQ(OpeningCommentLines(c.lines), c.count);
+    }
+}
+
+// A reader's first view of a file: two to six lines of what it holds.
+TEST(SourceFiles, EveryFileOpensWithTwoToSixLinesOfWhatItHolds) {
+    std::map<std::string, std::vector<std::string>> heads;
+    const int filesSeen = ForEachSourceLine(
+        [&heads](const std::filesystem::path& file, int lineNumber, const std::string& line) {
+            if (lineNumber <= 8) {
+                heads[file.generic_string()].push_back(line);
+            }
+        });
+    EXPECT_GT(filesSeen, 0);
+    for (const auto& [file, lines] : heads) {
+        const int count = OpeningCommentLines(lines);
+        EXPECT_TRUE(count >= 2 && count <= 6)
+            << file << " opens with " << count << " comment lines";
+    }
 }
 
 } // namespace
