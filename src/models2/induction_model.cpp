@@ -654,6 +654,40 @@ void PlotTorquePoint() {
     }
 }
 
+// The keys of the screen: + and - step the slip within -60..90, B shows or hides the operating
+// line.
+void ApplyInductionKey(char key) {
+    switch (key) {
+    case '+':
+        if (ind.s < 90.0) {
+            ind.s = SlipUp(ind.s);
+        }
+        break;
+    case '-':
+        if (ind.s > -60.0) {
+            ind.s = SlipDown(ind.s);
+        }
+        break;
+    case 'b':
+    case 'B':
+        ind.OperatingLineOn = !ind.OperatingLineOn;
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether the picture is drawn again after the key: a changed slip, or a key that always
+// redraws; the slip is then the one drawn.
+bool InductionKeyChangesPicture(char key) {
+    const bool redrawKey = key == ' ' || key == 'b' || key == 'B';
+    if (ind.s == ind.lastSlip && !redrawKey) {
+        return false;
+    }
+    ind.lastSlip = ind.s;
+    return true;
+}
+
 } // namespace
 
 Real SlipUp(Real s) {
@@ -721,43 +755,9 @@ ScreenEnd RunInductionLoadingDiagram() {
     ShowSlipLabels();
     ShowSlipKeys();
     DrawTorquePanel();
-    for (;;) {
-        DrawInductionDiagram();
-        for (;;) {
-            const char key = ReadKey();
-            switch (key) {
-            case '+':
-                if (ind.s < 90.0) {
-                    ind.s = SlipUp(ind.s);
-                }
-                break;
-            case '-':
-                if (ind.s > -60.0) {
-                    ind.s = SlipDown(ind.s);
-                }
-                break;
-            case 'b':
-            case 'B':
-                ind.OperatingLineOn = !ind.OperatingLineOn;
-                break;
-            default:
-                break;
-            }
-            // Keys typed ahead are all applied before one redraw.
-            if (KeyPressed()) {
-                continue;
-            }
-            const bool redrawKey = key == ' ' || key == 'b' || key == 'B';
-            if (ind.s == ind.lastSlip && !redrawKey) {
-                continue;
-            }
-            ind.lastSlip = ind.s;
-            if (key == ' ') {
-                return ScreenEnd::BackToMenu;
-            }
-            break;
-        }
-    }
+    return RunModelScreenKeys({.draw = DrawInductionDiagram,
+                               .apply = ApplyInductionKey,
+                               .changes = InductionKeyChangesPicture});
 }
 
 InductionLoadingScales InductionLoadingScalesFor(const InductionMachineData& data) {

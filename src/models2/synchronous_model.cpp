@@ -238,6 +238,17 @@ bool IsRedrawKey(char key) {
     }
 }
 
+// Whether the picture is drawn again after the key: a changed Mi or If, or a redraw key; the
+// values are then the ones drawn.
+bool KeyChangesPicture(char key) {
+    if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(key)) {
+        return false;
+    }
+    sync.lastMi = sync.Mi;
+    sync.lastIf = sync.If;
+    return true;
+}
+
 // A value of a key grid start + n step; within a billionth of a step of zero it is zero, so
 // that a grid through zero meets it exactly.
 Real GridValue(Real start, Real step, Real n) {
@@ -903,26 +914,8 @@ ScreenEnd RunSynchronousDiagram() {
     InitSynchronousModel();
     ShowSynchronousKeys();
     SetColor(White);
-    for (;;) {
-        DrawSynchronousDiagram();
-        for (;;) {
-            const char key = ReadKey();
-            ApplyKey(key);
-            // Keys typed ahead are all applied before one redraw.
-            if (KeyPressed()) {
-                continue;
-            }
-            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(key)) {
-                continue;
-            }
-            sync.lastMi = sync.Mi;
-            sync.lastIf = sync.If;
-            if (key == ' ') {
-                return ScreenEnd::BackToMenu;
-            }
-            break;
-        }
-    }
+    return RunModelScreenKeys(
+        {.draw = DrawSynchronousDiagram, .apply = ApplyKey, .changes = KeyChangesPicture});
 }
 
 SynchronousSettings CurrentSynchronousSettings() {
