@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <numbers>
+#include <span>
 #include <string>
 
 #include "draw/scale_series.h"
@@ -217,27 +218,65 @@ Real TorqueHeight(const InductionLoadingScales& scales, const SlipState& state) 
     return height;
 }
 
-// Step of the operating line's own slip sweep.
+// One rung of a slip ladder: a slip above the threshold takes this step (negative downwards).
+struct SlipRung {
+    Real above = 0.0;
+    Real step = 0.0;
+};
+
+// The slip after one step on a ladder: the first rung whose threshold the slip lies above gives
+// the step, the last step serves below every threshold.
+Real Climb(Real s, std::span<const SlipRung> rungs, Real lastStep) {
+    for (const SlipRung& rung : rungs) {
+        if (s > rung.above) {
+            return s + rung.step;
+        }
+    }
+    return s + lastStep;
+}
+
+// The + and - keys' ladders: coarse steps at large slips of either sign, fine ones about zero.
+constexpr std::array<SlipRung, 14> UpRungs = {{
+    {9.0, 40.0},
+    {4.0, 3.0},
+    {1.0, 1.0},
+    {0.3, 0.1},
+    {0.15, 0.05},
+    {0.12, 0.03},
+    {-0.16, 0.02},
+    {-0.19, 0.03},
+    {-0.21, 0.02},
+    {-0.25, 0.04},
+    {-0.35, 0.05},
+    {-1.5, 0.1},
+    {-4.1, 1.0},
+    {-12.0, 3.0},
+}};
+constexpr Real UpLastStep = 40.0;
+constexpr std::array<SlipRung, 14> DownRungs = {{
+    {19.0, -40.0},
+    {6.99, -3.0},
+    {1.99, -1.0},
+    {0.4, -0.1},
+    {0.2, -0.05},
+    {0.15, -0.03},
+    {-0.14, -0.02},
+    {-0.16, -0.03},
+    {-0.2, -0.02},
+    {-0.24, -0.04},
+    {-0.27, -0.05},
+    {-0.99, -0.1},
+    {-3.99, -1.0},
+    {-9.99, -3.0},
+}};
+constexpr Real DownLastStep = -40.0;
+// The up ladder's rungs above a slip of 0.12, which the operating line's sweep shares.
+constexpr std::size_t LineSweepRungs = 6;
+
+// Step of the operating line's own slip sweep: the + key's steps above a slip of 0.12, 0.02
+// below.
 Real NextLineSlip(Real sl) {
-    if (sl > 9) {
-        return sl + 40;
-    }
-    if (sl > 4) {
-        return sl + 3;
-    }
-    if (sl > 1) {
-        return sl + 1;
-    }
-    if (sl > 0.3) {
-        return sl + 0.1;
-    }
-    if (sl > 0.15) {
-        return sl + 0.05;
-    }
-    if (sl > 0.12) {
-        return sl + 0.03;
-    }
-    return sl + 0.02;
+    return Climb(sl, std::span(UpRungs).first<LineSweepRungs>(), 0.02);
 }
 
 // The point of the operating line at its slip sl: the tip of Âµ for the first (negative) slip,
@@ -615,98 +654,48 @@ void PlotTorquePoint() {
     }
 }
 
+// The keys of the screen: + and - step the slip within -60..90, B shows or hides the operating
+// line.
+void ApplyInductionKey(char key) {
+    switch (key) {
+    case '+':
+        if (ind.s < 90.0) {
+            ind.s = SlipUp(ind.s);
+        }
+        break;
+    case '-':
+        if (ind.s > -60.0) {
+            ind.s = SlipDown(ind.s);
+        }
+        break;
+    case 'b':
+    case 'B':
+        ind.OperatingLineOn = !ind.OperatingLineOn;
+        break;
+    default:
+        break;
+    }
+}
+
+// Whether the picture is drawn again after the key: a changed slip, or a key that always
+// redraws; the slip is then the one drawn.
+bool InductionKeyChangesPicture(char key) {
+    const bool redrawKey = key == ' ' || key == 'b' || key == 'B';
+    if (ind.s == ind.lastSlip && !redrawKey) {
+        return false;
+    }
+    ind.lastSlip = ind.s;
+    return true;
+}
+
 } // namespace
 
 Real SlipUp(Real s) {
-    if (s > 9) {
-        return s + 40;
-    }
-    if (s > 4) {
-        return s + 3;
-    }
-    if (s > 1) {
-        return s + 1;
-    }
-    if (s > 0.3) {
-        return s + 0.1;
-    }
-    if (s > 0.15) {
-        return s + 0.05;
-    }
-    if (s > 0.12) {
-        return s + 0.03;
-    }
-    if (s > -0.16) {
-        return s + 0.02;
-    }
-    if (s > -0.19) {
-        return s + 0.03;
-    }
-    if (s > -0.21) {
-        return s + 0.02;
-    }
-    if (s > -0.25) {
-        return s + 0.04;
-    }
-    if (s > -0.35) {
-        return s + 0.05;
-    }
-    if (s > -1.5) {
-        return s + 0.1;
-    }
-    if (s > -4.1) {
-        return s + 1;
-    }
-    if (s > -12) {
-        return s + 3;
-    }
-    return s + 40;
+    return Climb(s, UpRungs, UpLastStep);
 }
 
 Real SlipDown(Real s) {
-    if (s > 19) {
-        return s - 40;
-    }
-    if (s > 6.99) {
-        return s - 3;
-    }
-    if (s > 1.99) {
-        return s - 1;
-    }
-    if (s > 0.4) {
-        return s - 0.1;
-    }
-    if (s > 0.2) {
-        return s - 0.05;
-    }
-    if (s > 0.15) {
-        return s - 0.03;
-    }
-    if (s > -0.14) {
-        return s - 0.02;
-    }
-    if (s > -0.16) {
-        return s - 0.03;
-    }
-    if (s > -0.2) {
-        return s - 0.02;
-    }
-    if (s > -0.24) {
-        return s - 0.04;
-    }
-    if (s > -0.27) {
-        return s - 0.05;
-    }
-    if (s > -0.99) {
-        return s - 0.1;
-    }
-    if (s > -3.99) {
-        return s - 1;
-    }
-    if (s > -9.99) {
-        return s - 3;
-    }
-    return s - 40;
+    return Climb(s, DownRungs, DownLastStep);
 }
 
 void InitInductionModel() {
@@ -766,43 +755,9 @@ ScreenEnd RunInductionLoadingDiagram() {
     ShowSlipLabels();
     ShowSlipKeys();
     DrawTorquePanel();
-    for (;;) {
-        DrawInductionDiagram();
-        for (;;) {
-            const char key = ReadKey();
-            switch (key) {
-            case '+':
-                if (ind.s < 90.0) {
-                    ind.s = SlipUp(ind.s);
-                }
-                break;
-            case '-':
-                if (ind.s > -60.0) {
-                    ind.s = SlipDown(ind.s);
-                }
-                break;
-            case 'b':
-            case 'B':
-                ind.OperatingLineOn = !ind.OperatingLineOn;
-                break;
-            default:
-                break;
-            }
-            // Keys typed ahead are all applied before one redraw.
-            if (KeyPressed()) {
-                continue;
-            }
-            const bool redrawKey = key == ' ' || key == 'b' || key == 'B';
-            if (ind.s == ind.lastSlip && !redrawKey) {
-                continue;
-            }
-            ind.lastSlip = ind.s;
-            if (key == ' ') {
-                return ScreenEnd::BackToMenu;
-            }
-            break;
-        }
-    }
+    return RunModelScreenKeys({.draw = DrawInductionDiagram,
+                               .apply = ApplyInductionKey,
+                               .changes = InductionKeyChangesPicture});
 }
 
 InductionLoadingScales InductionLoadingScalesFor(const InductionMachineData& data) {

@@ -10,6 +10,7 @@
 #include "draw/lines.h"
 #include "models2/model_frame_detail.h"
 #include "models2/model_state.h"
+#include "platform/console.h"
 #include "platform/graph.h"
 #include "session/settings.h"
 
@@ -291,4 +292,24 @@ Real ArcCosChecked(Real x) {
         return Pi;
     }
     return Pi / 2.0 - ArcSinChecked(x);
+}
+
+ScreenEnd RunModelScreenKeys(const ModelScreenKeys& keys) {
+    for (;;) {
+        keys.draw();
+        for (;;) {
+            const char key = ReadKey();
+            keys.apply(key);
+            if (KeyPressed()) {
+                continue;
+            }
+            if (!keys.changes(key)) {
+                continue;
+            }
+            if (key == ' ') {
+                return ScreenEnd::BackToMenu;
+            }
+            break;
+        }
+    }
 }

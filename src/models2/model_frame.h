@@ -9,6 +9,7 @@
 
 #include "draw/label_room.h"
 #include "platform/types.h"
+#include "session/screen.h"
 
 // What ArcSinChecked and ArcCosChecked return for an argument outside -1..1.
 inline constexpr Real AngleError = -999.0;
@@ -48,3 +49,14 @@ void ViewArcHead(int view, Real cx, Real cy, Real x1, Real y1, Real radius, int 
 // Arcsine and arccosine in radians, exact at 0, 1 and -1, AngleError outside -1..1.
 Real ArcSinChecked(Real x);
 Real ArcCosChecked(Real x);
+
+// The key loop of a 2.0 model screen: the picture is drawn, then each key applied; keys typed
+// ahead are all applied before one redraw, and the picture is drawn again only where the last
+// of them changed what it shows or is a key that always redraws (`changes` tells, and takes
+// the values as the ones drawn). The space bar, after that, ends the screen.
+struct ModelScreenKeys {
+    void (*draw)() = nullptr;
+    void (*apply)(char key) = nullptr;
+    bool (*changes)(char key) = nullptr;
+};
+ScreenEnd RunModelScreenKeys(const ModelScreenKeys& keys);

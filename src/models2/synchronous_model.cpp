@@ -1,7 +1,7 @@
 // The synchronous machine phasor diagram 2.0: model state and quantities, the 15 polar points,
 // the 26-entry phasor table, the two views, the values panel and the key loop. Relies on the
-// frame and view primitives, the phasor-table renderer, the ColorScheme and Settings().MonoMode; leaves
-// the shared tables as the last redraw wrote them.
+// frame and view primitives, the phasor-table renderer, the ColorScheme and Settings().MonoMode;
+// leaves the shared tables as the last redraw wrote them.
 #include "models2/synchronous_model.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "draw/panel_number.h"
@@ -235,6 +236,17 @@ bool IsRedrawKey(char key) {
     default:
         return false;
     }
+}
+
+// Whether the picture is drawn again after the key: a changed Mi or If, or a redraw key; the
+// values are then the ones drawn.
+bool KeyChangesPicture(char key) {
+    if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(key)) {
+        return false;
+    }
+    sync.lastMi = sync.Mi;
+    sync.lastIf = sync.If;
+    return true;
 }
 
 // A value of a key grid start + n step; within a billionth of a step of zero it is zero, so
@@ -674,28 +686,27 @@ bool IsBuiltIn(const SynchronousDiagramData& data) {
     return data == BuiltInMachineData().SynchronousDiagram;
 }
 
-void SetUprightAxes() {
-    ModelStateData& ms = ModelState();
-    ms.HorizontalAxisRight = true;
-    ms.AxisTable[1].AxisText = ReText();
-    ms.AxisTable[1].AxisLength = 0.99;
-    ms.AxisTable[1].AxisLabelOffset = 0.03;
-    ms.AxisTable[2].AxisText = ImText();
-    ms.AxisTable[2].AxisLength = 1.0;
-    ms.AxisTable[2].AxisLabelOffset = 0.02;
-    ms.AxisTable[3].AxisText.clear();
+// One axis entry: its label, its length as a share of the axis and the label's offset from it.
+void SetAxis(AxisEntry& axis, std::string text, Real length, Real labelOffset) {
+    axis.AxisText = std::move(text);
+    axis.AxisLength = length;
+    axis.AxisLabelOffset = labelOffset;
 }
 
-void SetRotatedAxes() {
+// Upright, the real axis is entry 1 and the imaginary one entry 2; the rotated diagram turns
+// them to entries 2 and 3. The entry left over shows no label.
+void SetAxes(bool rotated) {
     ModelStateData& ms = ModelState();
-    ms.HorizontalAxisRight = false;
-    ms.AxisTable[2].AxisText = ReText();
-    ms.AxisTable[2].AxisLength = 1.0;
-    ms.AxisTable[2].AxisLabelOffset = 0.02;
-    ms.AxisTable[3].AxisText = ImText();
-    ms.AxisTable[3].AxisLength = 1.0;
-    ms.AxisTable[3].AxisLabelOffset = 0.03;
-    ms.AxisTable[1].AxisText.clear();
+    ms.HorizontalAxisRight = !rotated;
+    if (rotated) {
+        SetAxis(ms.AxisTable[2], ReText(), 1.0, 0.02);
+        SetAxis(ms.AxisTable[3], ImText(), 1.0, 0.03);
+        ms.AxisTable[1].AxisText.clear();
+    } else {
+        SetAxis(ms.AxisTable[1], ReText(), 0.99, 0.03);
+        SetAxis(ms.AxisTable[2], ImText(), 1.0, 0.02);
+        ms.AxisTable[3].AxisText.clear();
+    }
 }
 
 // The settings, the values panel and the model quantities behind the diagram.
@@ -827,11 +838,7 @@ void ProjectSynchronousPoints(int view) {
         p.x = p.x / wx + ms.DiagramOrigin.x;
         p.y = p.y / wy + ms.DiagramOrigin.y;
     }
-    if (rotated) {
-        SetRotatedAxes();
-    } else {
-        SetUprightAxes();
-    }
+    SetAxes(rotated);
 }
 
 void FillSynchronousTable() {
@@ -907,26 +914,8 @@ ScreenEnd RunSynchronousDiagram() {
     InitSynchronousModel();
     ShowSynchronousKeys();
     SetColor(White);
-    for (;;) {
-        DrawSynchronousDiagram();
-        for (;;) {
-            const char key = ReadKey();
-            ApplyKey(key);
-            // Keys typed ahead are all applied before one redraw.
-            if (KeyPressed()) {
-                continue;
-            }
-            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(key)) {
-                continue;
-            }
-            sync.lastMi = sync.Mi;
-            sync.lastIf = sync.If;
-            if (key == ' ') {
-                return ScreenEnd::BackToMenu;
-            }
-            break;
-        }
-    }
+    return RunModelScreenKeys(
+        {.draw = DrawSynchronousDiagram, .apply = ApplyKey, .changes = KeyChangesPicture});
 }
 
 SynchronousSettings CurrentSynchronousSettings() {

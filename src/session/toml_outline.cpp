@@ -196,6 +196,17 @@ struct Outliner {
         return true;
     }
 
+    // A pair begun at pos (KeyOfPair): a value follows where a key and its '=' are there, else
+    // the rest is passed over as after a value. False where the value's level ends the outline.
+    bool Pair(std::size_t base, bool ownLevel, std::size_t& valueLevel, Expect& expect) {
+        if (!KeyOfPair(base, ownLevel, &valueLevel)) {
+            expect = Expect::AfterValue;
+            return true;
+        }
+        expect = Expect::Value;
+        return Reach(valueLevel);
+    }
+
     void Run() {
         if (text.starts_with("\xEF\xBB\xBF")) {
             pos = 3;
@@ -229,13 +240,8 @@ struct Outliner {
                         return;
                     }
                     expect = Expect::AfterValue;
-                } else if (KeyOfPair(tableLevel, true, &valueLevel)) {
-                    if (!Reach(valueLevel)) {
-                        return;
-                    }
-                    expect = Expect::Value;
-                } else {
-                    expect = Expect::AfterValue;
+                } else if (!Pair(tableLevel, true, valueLevel, expect)) {
+                    return;
                 }
                 break;
             case Expect::InlineKey:
@@ -243,13 +249,8 @@ struct Outliner {
                     ++pos;
                     open.pop_back();
                     expect = Expect::AfterValue;
-                } else if (KeyOfPair(open.back().level, false, &valueLevel)) {
-                    if (!Reach(valueLevel)) {
-                        return;
-                    }
-                    expect = Expect::Value;
-                } else {
-                    expect = Expect::AfterValue;
+                } else if (!Pair(open.back().level, false, valueLevel, expect)) {
+                    return;
                 }
                 break;
             case Expect::Value:

@@ -9,115 +9,52 @@
 
 namespace {
 
-constexpr Rkf78Tableau MakeTableau() {
-    Rkf78Tableau t{};
-    const Real c[Rkf78Stages] = {0.0,       2.0 / 27.0, 1.0 / 9.0, 1.0 / 6.0, 5.0 / 12.0,
-                                 1.0 / 2.0, 5.0 / 6.0,  1.0 / 6.0, 2.0 / 3.0, 1.0 / 3.0,
-                                 1.0,       0.0,        1.0};
-    for (int s = 0; s < Rkf78Stages; ++s) {
-        t.c[s] = c[s];
-    }
-    t.a[1][0] = 2.0 / 27.0;
-
-    t.a[2][0] = 1.0 / 36.0;
-    t.a[2][1] = 1.0 / 12.0;
-
-    t.a[3][0] = 1.0 / 24.0;
-    t.a[3][2] = 1.0 / 8.0;
-
-    t.a[4][0] = 5.0 / 12.0;
-    t.a[4][2] = -25.0 / 16.0;
-    t.a[4][3] = 25.0 / 16.0;
-
-    t.a[5][0] = 1.0 / 20.0;
-    t.a[5][3] = 1.0 / 4.0;
-    t.a[5][4] = 1.0 / 5.0;
-
-    t.a[6][0] = -25.0 / 108.0;
-    t.a[6][3] = 125.0 / 108.0;
-    t.a[6][4] = -65.0 / 27.0;
-    t.a[6][5] = 125.0 / 54.0;
-
-    t.a[7][0] = 31.0 / 300.0;
-    t.a[7][4] = 61.0 / 225.0;
-    t.a[7][5] = -2.0 / 9.0;
-    t.a[7][6] = 13.0 / 900.0;
-
-    t.a[8][0] = 2.0;
-    t.a[8][3] = -53.0 / 6.0;
-    t.a[8][4] = 704.0 / 45.0;
-    t.a[8][5] = -107.0 / 9.0;
-    t.a[8][6] = 67.0 / 90.0;
-    t.a[8][7] = 3.0;
-
-    t.a[9][0] = -91.0 / 108.0;
-    t.a[9][3] = 23.0 / 108.0;
-    t.a[9][4] = -976.0 / 135.0;
-    t.a[9][5] = 311.0 / 54.0;
-    t.a[9][6] = -19.0 / 60.0;
-    t.a[9][7] = 17.0 / 6.0;
-    t.a[9][8] = -1.0 / 12.0;
-
-    t.a[10][0] = 2383.0 / 4100.0;
-    t.a[10][3] = -341.0 / 164.0;
-    t.a[10][4] = 4496.0 / 1025.0;
-    t.a[10][5] = -301.0 / 82.0;
-    t.a[10][6] = 2133.0 / 4100.0;
-    t.a[10][7] = 45.0 / 82.0;
-    t.a[10][8] = 45.0 / 164.0;
-    t.a[10][9] = 18.0 / 41.0;
-
-    t.a[11][0] = 3.0 / 205.0;
-    t.a[11][5] = -6.0 / 41.0;
-    t.a[11][6] = -3.0 / 205.0;
-    t.a[11][7] = -3.0 / 41.0;
-    t.a[11][8] = 3.0 / 41.0;
-    t.a[11][9] = 6.0 / 41.0;
-
-    t.a[12][0] = -1777.0 / 4100.0;
-    t.a[12][3] = -341.0 / 164.0;
-    t.a[12][4] = 4496.0 / 1025.0;
-    t.a[12][5] = -289.0 / 82.0;
-    t.a[12][6] = 2193.0 / 4100.0;
-    t.a[12][7] = 51.0 / 82.0;
-    t.a[12][8] = 33.0 / 164.0;
-    t.a[12][9] = 12.0 / 41.0;
-    t.a[12][11] = 1.0;
-
-    t.b[5] = 34.0 / 105.0;
-    t.b[6] = 9.0 / 35.0;
-    t.b[7] = 9.0 / 35.0;
-    t.b[8] = 9.0 / 280.0;
-    t.b[9] = 9.0 / 280.0;
-    t.b[11] = 41.0 / 840.0;
-    t.b[12] = 41.0 / 840.0;
-
-    t.bLow[0] = 41.0 / 840.0;
-    t.bLow[5] = 34.0 / 105.0;
-    t.bLow[6] = 9.0 / 35.0;
-    t.bLow[7] = 9.0 / 35.0;
-    t.bLow[8] = 9.0 / 280.0;
-    t.bLow[9] = 9.0 / 280.0;
-    t.bLow[10] = 41.0 / 840.0;
-    return t;
-}
-
-constexpr Rkf78Tableau Tableau = MakeTableau();
+// Fehlberg's tableau row by row: the nodes, the couplings a[s][k] of each stage s to the
+// stages k before it, the eighth-order weights and the seventh-order ones.
+constexpr Rkf78Tableau Tableau = {
+    .c = {0.0, 2.0 / 27.0, 1.0 / 9.0, 1.0 / 6.0, 5.0 / 12.0, 1.0 / 2.0, 5.0 / 6.0, 1.0 / 6.0,
+          2.0 / 3.0, 1.0 / 3.0, 1.0, 0.0, 1.0},
+    .a =
+        {
+            {},
+            {2.0 / 27.0},
+            {1.0 / 36.0, 1.0 / 12.0},
+            {1.0 / 24.0, 0.0, 1.0 / 8.0},
+            {5.0 / 12.0, 0.0, -25.0 / 16.0, 25.0 / 16.0},
+            {1.0 / 20.0, 0.0, 0.0, 1.0 / 4.0, 1.0 / 5.0},
+            {-25.0 / 108.0, 0.0, 0.0, 125.0 / 108.0, -65.0 / 27.0, 125.0 / 54.0},
+            {31.0 / 300.0, 0.0, 0.0, 0.0, 61.0 / 225.0, -2.0 / 9.0, 13.0 / 900.0},
+            {2.0, 0.0, 0.0, -53.0 / 6.0, 704.0 / 45.0, -107.0 / 9.0, 67.0 / 90.0, 3.0},
+            {-91.0 / 108.0, 0.0, 0.0, 23.0 / 108.0, -976.0 / 135.0, 311.0 / 54.0, -19.0 / 60.0,
+             17.0 / 6.0, -1.0 / 12.0},
+            {2383.0 / 4100.0, 0.0, 0.0, -341.0 / 164.0, 4496.0 / 1025.0, -301.0 / 82.0,
+             2133.0 / 4100.0, 45.0 / 82.0, 45.0 / 164.0, 18.0 / 41.0},
+            {3.0 / 205.0, 0.0, 0.0, 0.0, 0.0, -6.0 / 41.0, -3.0 / 205.0, -3.0 / 41.0, 3.0 / 41.0,
+             6.0 / 41.0},
+            {-1777.0 / 4100.0, 0.0, 0.0, -341.0 / 164.0, 4496.0 / 1025.0, -289.0 / 82.0,
+             2193.0 / 4100.0, 51.0 / 82.0, 33.0 / 164.0, 12.0 / 41.0, 0.0, 1.0},
+        },
+    .b = {0.0, 0.0, 0.0, 0.0, 0.0, 34.0 / 105.0, 9.0 / 35.0, 9.0 / 35.0, 9.0 / 280.0, 9.0 / 280.0,
+          0.0, 41.0 / 840.0, 41.0 / 840.0},
+    .bLow = {41.0 / 840.0, 0.0, 0.0, 0.0, 0.0, 34.0 / 105.0, 9.0 / 35.0, 9.0 / 35.0, 9.0 / 280.0,
+             9.0 / 280.0, 41.0 / 840.0, 0.0, 0.0},
+};
 
 // The step is unrolled at compile time over the nonzero couplings only: I-th nonzero coupling
 // of stage s, and the I-th nonzero eighth-order weight.
-constexpr int CouplingCount(int s) {
+constexpr int NonzeroCount(const Real* row, int size) {
     int count = 0;
-    for (int k = 0; k < s; ++k) {
-        count += Tableau.a[s][k] != 0.0 ? 1 : 0;
+    for (int k = 0; k < size; ++k) {
+        count += row[k] != 0.0 ? 1 : 0;
     }
     return count;
 }
 
-constexpr int CouplingIndex(int s, int i) {
+// The place of the i-th nonzero entry of row (0 when there are fewer).
+constexpr int NonzeroIndex(const Real* row, int size, int i) {
     int count = 0;
-    for (int k = 0; k < s; ++k) {
-        if (Tableau.a[s][k] != 0.0) {
+    for (int k = 0; k < size; ++k) {
+        if (row[k] != 0.0) {
             if (count == i) {
                 return k;
             }
@@ -127,25 +64,20 @@ constexpr int CouplingIndex(int s, int i) {
     return 0;
 }
 
+constexpr int CouplingCount(int s) {
+    return NonzeroCount(Tableau.a[s], s);
+}
+
+constexpr int CouplingIndex(int s, int i) {
+    return NonzeroIndex(Tableau.a[s], s, i);
+}
+
 constexpr int WeightCount() {
-    int count = 0;
-    for (int s = 0; s < Rkf78Stages; ++s) {
-        count += Tableau.b[s] != 0.0 ? 1 : 0;
-    }
-    return count;
+    return NonzeroCount(Tableau.b, Rkf78Stages);
 }
 
 constexpr int WeightIndex(int i) {
-    int count = 0;
-    for (int s = 0; s < Rkf78Stages; ++s) {
-        if (Tableau.b[s] != 0.0) {
-            if (count == i) {
-                return s;
-            }
-            ++count;
-        }
-    }
-    return 0;
+    return NonzeroIndex(Tableau.b, Rkf78Stages, i);
 }
 
 using Stages = MachineState[Rkf78Stages];

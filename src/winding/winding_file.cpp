@@ -120,20 +120,7 @@ constexpr TextTable<Txt> Texts = {
 
 // The message with every "{}" replaced by the next of the values, in order.
 std::string Fill(Txt id, std::initializer_list<std::string> values) {
-    const std::string_view pattern = Texts(id);
-    std::string text;
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        const std::size_t at = pattern.find("{}", from);
-        if (at == std::string_view::npos) {
-            break;
-        }
-        text.append(pattern.substr(from, at - from));
-        text += value;
-        from = at + 2;
-    }
-    text.append(pattern.substr(from));
-    return text;
+    return FillInOrder(Texts(id), values);
 }
 
 constexpr char EndOfFileByte = '\x1A';
@@ -435,6 +422,22 @@ bool Fail(std::string problem) {
 }
 
 } // namespace
+
+std::string FillInOrder(std::string_view pattern, std::initializer_list<std::string> values) {
+    std::string text;
+    std::size_t from = 0;
+    for (const std::string& value : values) {
+        const std::size_t at = pattern.find("{}", from);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        text.append(pattern.substr(from, at - from));
+        text += value;
+        from = at + 2;
+    }
+    text.append(pattern.substr(from));
+    return text;
+}
 
 NamedTextTable WindingFileTexts() {
     return {"winding_file", Texts.Rows()};

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ inline constexpr std::uintmax_t WindingFileMaxBytes = 1048576;
 // The data set's caption in the language in force: in English the file's English caption where
 // it has one, else (and in German) its title.
 const std::string& DataSetCaption();
+
+// The text with every "{}" of the pattern replaced by the next of the values, in order (a "{}"
+// past the last value is left as it is; values left over are dropped).
+std::string FillInOrder(std::string_view pattern, std::initializer_list<std::string> values);
 
 // Fill colour of a code that is not a whole number in -3..3 (phase colours are 14, 12, 11).
 inline constexpr int InvalidCodeColor = 13;

@@ -133,23 +133,6 @@ struct WindingScreenState {
     }
 } screen;
 
-// The text with every "{}" replaced by the next of the values, in order.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string> values) {
-    std::string text;
-    std::size_t from = 0;
-    for (const std::string& value : values) {
-        const std::size_t at = pattern.find("{}", from);
-        if (at == std::string_view::npos) {
-            break;
-        }
-        text.append(pattern.substr(from, at - from));
-        text += value;
-        from = at + 2;
-    }
-    text.append(pattern.substr(from));
-    return text;
-}
-
 // The chart's range: -2..2 where every value that the curves take over the period lands on the
 // chart at that scale, else the first value of the 1-2-5 series above 2 at which all do. The
 // range is fixed for the whole period, so that every curve drawn in XOR is erased where it was
@@ -244,8 +227,8 @@ void DrawLayout(std::string_view fileName) {
     OutTextXY(20, 455, Texts(Txt::KeyFourier));
     if (screen.halfRange != BuiltInHalfRange) {
         OutTextXY(RangeNoteX, RangeNoteY,
-                  Fill(Texts(Txt::ChartRangeNote),
-                       {FormatReal(screen.halfRange, 0, 0), FormatReal(BuiltInHalfRange, 0, 0)}));
+                  FillInOrder(Texts(Txt::ChartRangeNote), {FormatReal(screen.halfRange, 0, 0),
+                                                           FormatReal(BuiltInHalfRange, 0, 0)}));
     }
 }
 
@@ -347,8 +330,8 @@ void WriteFourierTable() {
             while (CursorRow() < ConsoleRows - 1) {
                 Writeln();
             }
-            Write(Fill(Texts(page < pages ? Txt::TablePageNext : Txt::TablePageLast),
-                       {std::to_string(page), std::to_string(pages)}));
+            Write(FillInOrder(Texts(page < pages ? Txt::TablePageNext : Txt::TablePageLast),
+                              {std::to_string(page), std::to_string(pages)}));
         }
     }
 }

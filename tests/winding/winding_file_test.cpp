@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <numbers>
 #include <string>
 #include <sys/stat.h>
@@ -101,6 +102,25 @@ const ReadCase readCases[] = {
     {"code page 437 title", Standard("\r\n", "120\xF8-Zonen, H\x84lfte"),
      "120\xF8-Zonen, H\x84lfte"},
 };
+
+TEST(WindingFileTest, FillInOrderPutsTheValuesIntoThePlacesInTurn) {
+    struct Case {
+        const char* pattern;
+        std::initializer_list<std::string> values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{}, Zeile {}: ", {"A.DAT", "3"}, "A.DAT, Zeile 3: "},
+        {"no places", {"x"}, "no places"},
+        {"{} and {}", {"one"}, "one and {}"},
+        {"{}{}", {"a", "{}"}, "a{}"},
+        {"", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(FillInOrder(c.pattern, c.values), c.expected);
+    }
+}
 
 TEST(WindingFileTest, ReadsLayersAndTitle) {
     const FixtureDir dir;
