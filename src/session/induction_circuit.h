@@ -3,7 +3,7 @@
 // all referred to the stator), solved for the induction screens of the workbench and of the 2.0
 // models from the machine data's circuit tables; the offset that keeps their slips off 0; the
 // shaft of the three-phase machine (torque, speed, power) for both screens' value tables. Pure
-// functions on records the caller owns, on draw/complex.h and session/export.h.
+// functions on records the caller owns, built on draw/complex.h and session/export.h.
 #pragma once
 
 #include "platform/data_tables.h"

@@ -1,5 +1,5 @@
-// The compact form of the page's data links: base64url and CRC-32 of our own, the entries of
-// the values that differ from the built-in data, and the TOML text read back from a link.
+// The compact form of the page's data links: the entries of the values that differ from the
+// built-in data, the base64url and CRC-32 it is written with, and the TOML text read back.
 #include "session/machine_data_link.h"
 
 #include <array>
