@@ -97,7 +97,8 @@ set(kv_asyncify_remove
     "Check*Data*" "*TakePageMachineData*"
     # The machine data's rows, numbers and link parts reach the values through pointers, which
     # Asyncify would take for calls that may wait; none of them waits.
-    "*MachineDataRows*" "kv_web_data_link_part" "kv_web_machine_data_csv")
+    "*MachineDataRows*" "kv_web_data_link_part" "kv_web_machine_data_csv"
+    "kv_web_machine_data_values")
 set(kv_asyncify_json "")
 foreach(name IN LISTS kv_asyncify_remove)
     if(kv_asyncify_json)

@@ -51,8 +51,9 @@ void kv_web_script_refused(const char* detail);
 void kv_web_runtime_error(const char* what);
 // The language the page chose: 0 German, 1 English.
 int kv_web_language();
-// The text the current screen shows, in reading order, one line per line of the screen.
-void kv_web_screen_text(const char* text);
+// The text the current screen shows, in reading order, one line per line of the screen, and
+// whether it is the graphics screen (1) or the console (0).
+void kv_web_screen_text(const char* text, int graphics);
 // Tells the page that the program has ended.
 void kv_web_ended(int code);
 // Suspends for good: the program that has ended stays where it stands.
@@ -82,6 +83,12 @@ EMSCRIPTEN_KEEPALIVE const char* kv_web_table_csv(int index);
 // The page's "Link kopieren": every key the program was given since it started, as a key
 // script (valid until the next call).
 EMSCRIPTEN_KEEPALIVE const char* kv_web_given_keys();
+// The page's values panel: the count of the tables' changes (DataTablesGeneration, its low 32
+// bits), and the current screen's value table ("werte") as a JSON array of rows [name, value,
+// unit], each value as shown beside the picture (FormatShownNumber) or its text; [] when the
+// screen has none (valid until the next call).
+EMSCRIPTEN_KEEPALIVE unsigned kv_web_tables_generation();
+EMSCRIPTEN_KEEPALIVE const char* kv_web_value_rows();
 // The page's saves, which it counts: the name of the count-th picture or table set without its
 // suffix, kelvanor-NNNN (valid until the next call).
 EMSCRIPTEN_KEEPALIVE const char* kv_web_numbered_stem(double count);
@@ -105,6 +112,7 @@ struct WebState {
     // One RGBA pixel per word, bytes R G B A in memory order (WebAssembly is little-endian).
     std::unique_ptr<std::uint32_t[]> rgba;
     std::string tableText; // the last table handed to the page
+    std::string valueRows; // the last value rows handed to the page
     std::string stem;      // the last name of a save handed to the page
 
     void reset() { *this = WebState{}; }
@@ -303,7 +311,8 @@ void OfferScreenText(bool force) {
     std::string text = CurrentScreenText();
     if (text != pageState.screenText) {
         pageState.screenText = std::move(text);
-        kv_web_screen_text(pageState.screenText.c_str());
+        kv_web_screen_text(pageState.screenText.c_str(),
+                           CurrentScreen() == ShownScreen::Graphics ? 1 : 0);
     }
 }
 
@@ -460,6 +469,39 @@ void ReadPageScript() {
     AppendScriptItems(items);
 }
 
+// The text as a JSON string: quotes, backslashes and control characters escaped.
+void AppendJsonString(std::string* out, std::string_view text) {
+    *out += '"';
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            *out += '\\';
+            *out += ch;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char Hex[] = "0123456789abcdef";
+            *out += "\\u00";
+            *out += Hex[byte >> 4];
+            *out += Hex[byte & 15u];
+        } else {
+            *out += ch;
+        }
+    }
+    *out += '"';
+}
+
+// A field of a value table as the panel shows it.
+std::string ShownField(const DataField& field) {
+    switch (field.kind) {
+    case DataField::Kind::Text:
+        return field.text;
+    case DataField::Kind::Number:
+        return FormatShownNumber(field.number);
+    case DataField::Kind::Empty:
+        break;
+    }
+    return {};
+}
+
 // The table of that index, or nullptr.
 const DataTable* TableAt(int index) {
     const auto& tables = CurrentDataTables();
@@ -485,6 +527,32 @@ const char* kv_web_table_csv(int index) {
     const DataTable* table = TableAt(index);
     web.tableText = table != nullptr ? DataTableCsv(*table) : std::string();
     return web.tableText.c_str();
+}
+
+unsigned kv_web_tables_generation() {
+    return static_cast<unsigned>(DataTablesGeneration() & 0xFFFFFFFFu);
+}
+
+const char* kv_web_value_rows() {
+    std::string& out = web.valueRows;
+    out = "[";
+    if (const DataTable* values = FindDataTable("werte"); values != nullptr) {
+        for (const std::vector<DataField>& row : values->rows) {
+            if (out.size() > 1) {
+                out += ',';
+            }
+            out += '[';
+            for (std::size_t i = 0; i < 3; ++i) {
+                if (i > 0) {
+                    out += ',';
+                }
+                AppendJsonString(&out, i < row.size() ? ShownField(row[i]) : std::string());
+            }
+            out += ']';
+        }
+    }
+    out += ']';
+    return out.c_str();
 }
 
 const char* kv_web_given_keys() {

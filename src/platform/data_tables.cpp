@@ -1,5 +1,6 @@
 // The table store of the current screen and its CSV files (RFC 4180, UTF-8, '\n' line ends).
-// Relies on file_output.h for writing each file whole. State: the tables of the screen shown.
+// Relies on file_output.h for writing each file whole. State: the tables of the screen shown
+// and the count of their changes.
 #include "platform/data_tables.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "platform/file_output.h"
@@ -24,8 +27,19 @@ constexpr double PowerOfTen[] = {1e0, 1e1, 1e2, 1e3,  1e4,  1e5,  1e6,
 
 struct DataTableStore {
     std::deque<DataTable> tables;
-    void reset() { *this = DataTableStore{}; }
+    // Kept through a reset: a reader compares it with the value it saw last.
+    std::uint64_t generation = 0;
+    void reset() {
+        const std::uint64_t next = generation + 1;
+        *this = DataTableStore{};
+        generation = next;
+    }
 } store;
+
+// A number shown beside the picture: its significant digits, and the decades from 10^-4 to
+// 10^4 within which it is written in fixed point.
+constexpr int ShownDigits = 4;
+constexpr double ShownDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4};
 
 // Writes the number into text (64 bytes) and returns the end: at most 10 significant digits,
 // more when the decimals shown need them, without trailing zeros; nothing for NaN or infinity.
@@ -230,7 +244,16 @@ void ClearDataTables() {
     store.reset();
 }
 
+std::uint64_t DataTablesGeneration() {
+    return store.generation;
+}
+
+void NoteDataTableRows() {
+    ++store.generation;
+}
+
 DataTable& PublishDataTable(std::string_view name, std::vector<std::string> header) {
+    ++store.generation;
     for (DataTable& table : store.tables) {
         if (table.name == name) {
             table.header = std::move(header);
@@ -259,6 +282,39 @@ const std::deque<DataTable>& CurrentDataTables() {
 std::string FormatDataNumber(Real value, int shownDecimals) {
     char text[64] = {};
     return std::string(text, NumberText(value, shownDecimals, text));
+}
+
+std::string FormatShownNumber(Real value) {
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    if (value == 0.0) {
+        return "0";
+    }
+    const Real magnitude = std::fabs(value);
+    char text[400] = {}; // the widest: a whole number up to 1.8e308
+    if (magnitude < ShownDecades[0]) {
+        std::snprintf(text, sizeof text, "%.*e", ShownDigits - 1, value);
+        return text;
+    }
+    if (magnitude >= ShownDecades[std::size(ShownDecades) - 1]) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    // The decade: 10^exponent <= magnitude < 10^(exponent + 1), exponent -4 to 3.
+    std::size_t decade = 0;
+    while (magnitude >= ShownDecades[decade + 1]) {
+        ++decade;
+    }
+    int decimals = ShownDigits - 1 - (static_cast<int>(decade) - 4);
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    // Rounding that carried into the next decade (9.9996 gives "10.000", 0.99996 "1.0000")
+    // shows one digit too many: one decimal fewer ("10.00", "1.000").
+    if (decimals > 0 && std::fabs(std::strtod(text, nullptr)) >= ShownDecades[decade + 1]) {
+        --decimals;
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    }
+    return text;
 }
 
 std::string CsvTextField(std::string_view text) {

@@ -4,6 +4,7 @@
 // a text, a number or empty (a quantity without a value).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct DataTable {
 
 // Removes every table (a screen starts or ends).
 void ClearDataTables();
+// Counts the changes of the current tables: it grows whenever a table is published, emptied or
+// gets rows (ClearDataTables, PublishDataTable, NoteDataTableRows), so that a reader of the
+// tables (the page's values panel) sees that they changed without comparing their texts.
+std::uint64_t DataTablesGeneration();
+// A table got rows or lost some after it was published (the rows are the caller's to change).
+void NoteDataTableRows();
 // The table of that name emptied and given the header, or a new one after the others. The
 // reference stays valid until ClearDataTables.
 DataTable& PublishDataTable(std::string_view name, std::vector<std::string> header);
@@ -42,6 +49,12 @@ const std::deque<DataTable>& CurrentDataTables();
 // A number as CSV text: at most 10 significant digits, but never fewer decimals than
 // shownDecimals needs; '.' as decimal mark, no trailing zeros; empty for NaN or infinity.
 std::string FormatDataNumber(Real value, int shownDecimals);
+// A number as a person reads it beside the picture: 4 significant digits whatever its size.
+// From 0.0001 to below 10000 in fixed point with the trailing zeros that carry the digits
+// ("0.4412", "0.5000", "12.35", "1000"); from 10000 on rounded to a whole number ("12346");
+// below 0.0001 with an exponent ("1.234e-05"); zero (either sign) "0"; empty for NaN or
+// infinity.
+std::string FormatShownNumber(Real value);
 // A text cell as CSV text: a text that a spreadsheet would run as a formula (it begins with
 // '=', '+', '-' or '@') gets a leading "'", except a sign before letters alone such as the
 // belt names +U and -V; a text with a comma, a quote, CR or LF is quoted (quotes doubled).

@@ -166,11 +166,13 @@ DataField NumberField(Real value, int shownDecimals) {
 void AddValue(DataTable& table, std::string_view name, Real value, std::string_view unit,
               int shownDecimals) {
     table.rows.push_back({TextField(name), NumberField(value, shownDecimals), TextField(unit)});
+    NoteDataTableRows();
 }
 
 void AddTextValue(DataTable& table, std::string_view name, std::string_view text,
                   std::string_view unit) {
     table.rows.push_back({TextField(name), TextField(text), TextField(unit)});
+    NoteDataTableRows();
 }
 
 DataTable& StartCurveTable(std::string_view table, std::initializer_list<CurveColumn> columns) {
@@ -199,18 +201,22 @@ void AddCurveRow(DataTable& table, std::initializer_list<Real> values, int shown
     for (const Real value : values) {
         row.push_back(NumberField(value, shownDecimals));
     }
+    NoteDataTableRows();
 }
 
 void AppendNumberRow(DataTable& table, std::initializer_list<Real> values) {
     table.numbers.insert(table.numbers.end(), values.begin(), values.end());
+    NoteDataTableRows();
 }
 
 void DropFirstNumberRows(DataTable& table, std::size_t rows) {
     const std::size_t count = std::min(table.numbers.size(), rows * table.header.size());
     table.numbers.erase(table.numbers.begin(),
                         table.numbers.begin() + static_cast<std::ptrdiff_t>(count));
+    NoteDataTableRows();
 }
 
 void AddRow(DataTable& table, std::initializer_list<DataField> fields) {
     table.rows.emplace_back(fields);
+    NoteDataTableRows();
 }

@@ -3,6 +3,7 @@
 // reader (main_reader.cpp, a module of its own) and checked on the screens here, as kelvanor
 // --data reads and checks a file; refused data leaves the built-in data in force, and the page
 // shows the message.
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -90,6 +91,25 @@ __attribute__((used)) const char* kv_web_machine_data_csv() {
         }
     }
     pageExport.text = DataTableCsv(MachineDataRows(CurrentMachineData(), tables));
+    return pageExport.text.c_str();
+}
+
+// Every value of the data in force as a data file writes it (the shortest text that reads back
+// to the same number; empty for an optional value not given), one a line in the order of the
+// rows of kv_web_machine_data_csv, so that the page's data panel hands back exactly the values
+// it was not asked to change.
+__attribute__((used)) const char* kv_web_machine_data_values() {
+    MachineData data = CurrentMachineData(); // the fields are reached through a non-const accessor
+    pageExport.text.clear();
+    for (const MachineValueInfo& info : MachineValues()) {
+        const Real* values = info.field(data);
+        for (std::size_t i = 0; i < info.count; ++i) {
+            if (!MachineValueNotGiven(info, values[i])) {
+                pageExport.text += MachineDataNumberText(values[i]);
+            }
+            pageExport.text += '\n';
+        }
+    }
     return pageExport.text.c_str();
 }
 

@@ -107,6 +107,81 @@ TEST(DataTables, NumbersAgreeWithPrintfTenDigits) {
     }
 }
 
+TEST(DataTables, ShownNumbersHaveFourSignificantDigits) {
+    const struct {
+        Real value;
+        const char* text;
+    } cases[] = {
+        {0.44123, "0.4412"},
+        {-0.44127, "-0.4413"},
+        {0.5, "0.5000"}, // trailing zeros carry the digits
+        {12.3456, "12.35"},
+        {3.0, "3.000"},
+        {100.0, "100.0"},
+        {1000.0, "1000"},
+        {1e-4, "0.0001000"}, // the smallest in fixed point
+        {0.001234567, "0.001235"},
+        // Rounding that carries into the next decade keeps four digits.
+        {9.9996, "10.00"},
+        {0.99996, "1.000"},
+        {0.0099996, "0.01000"},
+        {999.96, "1000"},
+        {9999.6, "10000"},
+        // From 10000 on a whole number, however many digits.
+        {12345.6, "12346"},
+        {-12345.6, "-12346"},
+        {1e20, "100000000000000000000"},
+        // Below 0.0001 with an exponent.
+        {0.0000123456, "1.235e-05"},
+        {-9.99996e-5, "-1.000e-04"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {std::nan(""), ""},
+        {HUGE_VAL, ""},
+        {-HUGE_VAL, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(FormatShownNumber(c.value), c.text);
+    }
+}
+
+// Over many magnitudes: four significant digits (a whole number from 10000 on), and the text
+// within half a unit of its last digit of the value.
+TEST(DataTables, ShownNumbersStayWithinHalfTheirLastDigit) {
+    std::uint64_t state = 987654321;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / static_cast<double>(1ULL << 53);
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double value = (next() < 0.5 ? -1.0 : 1.0) * std::pow(10.0, -7.0 + 14.0 * next());
+        const std::string text = FormatShownNumber(value);
+        SCOPED_TRACE(text);
+        const std::size_t e = text.find('e');
+        const std::string mantissa = text.substr(0, e);
+        std::string digits;
+        for (const char ch : mantissa) {
+            if (ch >= '0' && ch <= '9') {
+                digits += ch;
+            }
+        }
+        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
+        const std::size_t point = mantissa.find('.');
+        const int decimals =
+            point == std::string::npos ? 0 : static_cast<int>(mantissa.size() - point - 1);
+        const int exponent = e == std::string::npos ? 0 : std::stoi(text.substr(e + 1));
+        if (std::fabs(value) < 1e4) {
+            ASSERT_EQ(digits.size(), 4u);
+        } else {
+            ASSERT_EQ(point, std::string::npos);
+        }
+        ASSERT_EQ(std::fabs(value) < 1e-4, e != std::string::npos);
+        const double unit = std::pow(10.0, exponent - decimals);
+        ASSERT_LE(std::fabs(std::stod(text) - value), 0.5 * unit * (1.0 + 1e-9));
+    }
+}
+
 TEST(DataTables, CsvQuotesFieldsWithCommaQuoteOrLineBreak) {
     DataTable table{"werte", {"name", "value", "unit"}, {}, {}};
     table.rows.push_back({Text("Is"), Number(114.25, 2), Text("A")});
@@ -186,6 +261,30 @@ TEST(DataTables, PublishingAgainReplacesTheTableInItsPlace) {
     EXPECT_EQ(CurrentDataTables()[1].rows.size(), 1u);
     ClearDataTables();
     EXPECT_TRUE(CurrentDataTables().empty());
+}
+
+// A reader of the tables sees every change by the generation alone, a look (FindDataTable,
+// CurrentDataTables) changes nothing.
+TEST(DataTables, GenerationCountsEveryChange) {
+    ClearDataTables();
+    const std::uint64_t cleared = DataTablesGeneration();
+    DataTable& values = PublishDataTable("werte", {"name", "value", "unit"});
+    const std::uint64_t published = DataTablesGeneration();
+    EXPECT_GT(published, cleared);
+    values.rows.push_back({Text("Is"), Number(0.5), Text("A")});
+    NoteDataTableRows();
+    const std::uint64_t rows = DataTablesGeneration();
+    EXPECT_GT(rows, published);
+    EXPECT_NE(FindDataTable("werte"), nullptr);
+    EXPECT_EQ(CurrentDataTables().size(), 1u);
+    EXPECT_EQ(DataTablesGeneration(), rows);
+    PublishDataTable("werte", {"name", "value", "unit"}); // the same table emptied
+    const std::uint64_t emptied = DataTablesGeneration();
+    EXPECT_GT(emptied, rows);
+    ClearDataTables();
+    EXPECT_GT(DataTablesGeneration(), emptied);
+    ClearDataTables(); // an empty store cleared again is a change too: a screen started
+    EXPECT_GT(DataTablesGeneration(), emptied + 1);
 }
 
 TEST(DataTables, WritesOneFilePerTableAndNamesTheFileThatFails) {

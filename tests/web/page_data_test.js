@@ -7,8 +7,8 @@
 // link over 8 KB, a file over 64 KB) leaves the built-in data in force and shows the program's
 // own message as text, in the live region too; neither refused data nor data that the program
 // broke off on stays for "Neu starten", the language switch or loading again. A copied link
-// cut anywhere in or before its data is refused as a whole; links of the older, unchecked
-// form still open.
+// (#d=, the compact form) cut anywhere in or before its data is refused as a whole; links of
+// the older forms (#data=.LENGTH.CRC.TEXT of earlier copies, unchecked #data=TOML) still open.
 // Usage: node page_data_test.js --page kelvanor.html --headless kelvanor-headless --data DIR
 'use strict';
 
@@ -79,7 +79,7 @@ function headlessRefusal(opts, name, text, language) {
   return run.stderr.replace(/^kelvanor-headless: /, '').replace(/\n$/, '');
 }
 
-// A data part in the checked form of "Link kopieren": .LENGTH.CRC.TEXT, the length and CRC-32
+// A data part in the checked form of earlier copies of "Link kopieren": .LENGTH.CRC.TEXT, the length and CRC-32
 // of the text's UTF-8 bytes, the text percent-encoded with ( ) ' ! * ~ too.
 function linkEncoded(text) {
   return encodeURIComponent(text).replace(/[()'!*~]/g,
@@ -184,15 +184,21 @@ async function checkLinks(opts, page) {
   await expectRunner(opts, page, SCRIPTS[1], ['--lang', 'en', '--data', good], '#lang=&data=&keys=',
     true);
 
-  // "Link kopieren" carries the data in force, in the checked form, and the keys typed; the
-  // link shows the same. (The links above are of the older form: they still open.)
+  // "Link kopieren" carries the data in force in the compact form (the two values that differ
+  // from the built-in ones and the title, at most 120 characters), and the keys typed; the
+  // link shows the same. The links above are of the older form, and so is the checked one of
+  // earlier copies: they still open.
   await openIdle(page, address(opts, 'data=' + encoded));
   await typeKeys(page, SCRIPTS[0]);
   const link = await copyLink(page);
-  check(link.endsWith('#lang=de&data=' + checkedData(GOOD) + '&keys=' + linkEncoded(SCRIPTS[0])),
+  const compact = /#lang=de&d=([A-Za-z0-9._-]+)&keys=(.*)$/.exec(link);
+  check(!!compact && compact[1].length <= 120 && compact[2] === linkEncoded(SCRIPTS[0]),
     '"Link kopieren" with data gave ' + link);
   await openIdle(page, link);
   await expectRunner(opts, page, SCRIPTS[0], ['--data', good], 'the copied link', true);
+  await openIdle(page, address(opts, 'lang=de&data=' + checkedData(GOOD) + '&keys=' +
+    linkEncoded(SCRIPTS[0])));
+  await expectRunner(opts, page, SCRIPTS[0], ['--data', good], 'a link of the checked form', true);
 
   // The built-in data: no title anywhere, a link without data.
   await common.openIdle(page, opts.page, SCRIPTS[0]);
@@ -367,19 +373,18 @@ async function checkRefused(opts, page) {
   const odd = await page.evaluate(() => document.getElementById('message-text').textContent);
   check(odd.includes(escaped) && !/[\u0000-\u0009\u000b-\u001f\u202e]/.test(odd),
     'a file over 64 KB with controls in its name: ' + JSON.stringify(odd));
-  // The data of such a link is too long for "Link kopieren": it says so and copies nothing.
+  // A file too long for a link of its text gives a short one: the link carries only the values
+  // that differ from the built-in ones and the title, not the file's comments.
   const near = 'title = "lang"\n#' + 'z'.repeat(8150) + '\n[induction_model]\nRr = 2.0\n';
   const near8k = dataFile('fast8k.toml', near);
   await markWindow(page);
   await (await page.$('#data-file')).uploadFile(near8k);
   await waitNewIdle(page);
-  await page.evaluate(() => { window.kelvanorPage.lastLink = ''; });
-  await common.clickTool(page, 'copy-link');
-  await waitFor(page, messageShown);
-  const copied = await page.evaluate(() => ({ link: window.kelvanorPage.lastLink,
-    message: document.getElementById('message-text').textContent }));
-  check(copied.link === '' && /^Die Maschinendaten sind für einen Link zu lang/.test(copied.message),
-    '"Link kopieren" with data over 8 KB: ' + JSON.stringify(copied).slice(0, 300));
+  const short = await copyLink(page);
+  const part = /#lang=de&d=([^&]*)$/.exec(short);
+  check(!!part && part[1].length < 40, '"Link kopieren" with a file over 8 KB: ' + short);
+  await openIdle(page, short);
+  await expectRunner(opts, page, '', ['--data', near8k], 'the short link of a long file', true);
 }
 
 // A copied link cut anywhere from its #-part's first character to the end of its data part

@@ -63,6 +63,8 @@ async function boxes(page) {
         Object.assign(rect(b), { label: b.textContent, key: b.getAttribute('data-key') })),
       tools: [...document.querySelectorAll('#toolbar button')].filter((b) =>
         b.getClientRects().length > 0).map((b) => b.textContent),
+      values: !document.getElementById('values').hidden,
+      side: window.kelvanorPage.layoutInfo.side,
     };
   });
 }
@@ -125,7 +127,12 @@ async function checkSizes(opts, page) {
           ' CSS px, ' + (share * 100).toFixed(1) + ' % of the window\'s ' +
           (limitedByHeight ? 'height' : 'width'));
       }
-      check(share >= 0.95, label + ': the picture takes ' + (share * 100).toFixed(1) + ' %');
+      // A screen with values leaves them their room beside the picture (250 CSS px) where the
+      // window is too close to 4:3 for them (tests/web/page_values_test.js checks the panel).
+      const valuesBeside = b.values && b.side && Math.abs(b.panel.width - 250) < 0.5 &&
+        Math.abs(c.left + c.width + b.panel.width - size.width) < 1;
+      check(share >= 0.95 || valuesBeside, label + ': the picture takes ' +
+        (share * 100).toFixed(1) + ' %');
       check(Math.abs(c.width * 3 - c.height * 4) <= 4 && c.left >= -0.5 && c.top >= -0.5 &&
         c.left + c.width <= size.width + 0.5 && c.top + c.height <= size.height + 0.5,
       label + ': canvas box ' + JSON.stringify(c));
@@ -205,6 +212,9 @@ async function checkSizes(opts, page) {
 // column exactly that wide; chosen again it gives back the filled box. Remembered.
 async function checkWholeFactor(opts, page) {
   await setSize(page, sizes[1]); // 1956 x 1467 device pixels for the picture: factor 3
+  // With the values folded away, which take room from the picture in a 4:3 window.
+  await common.openIdle(page, opts.page, '');
+  await page.evaluate(() => localStorage.setItem('kelvanor-values-folded', '1'));
   await common.openIdle(page, opts.page, '411');
   const filled = await boxes(page);
   await common.clickTool(page, 'whole-factor');
@@ -224,6 +234,7 @@ async function checkWholeFactor(opts, page) {
   const back = await boxes(page);
   check(JSON.stringify(back.device) === JSON.stringify(filled.device), 'the filled box again: ' +
     JSON.stringify([filled.device, back.device]));
+  await page.evaluate(() => localStorage.removeItem('kelvanor-values-folded'));
   await page.setViewport({ width: 1000, height: 800 });
 }
 
@@ -395,6 +406,42 @@ async function checkLinks(opts, page) {
   await expectSame(opts, page, '411+', 'the copied link');
 }
 
+// "Link kopieren" on a page opened as a file says that the link works on this computer only;
+// served over HTTP the page says nothing of the kind, in either language.
+async function checkLinkNote(opts, page) {
+  const http = require('http');
+  const fs = require('fs');
+  const body = fs.readFileSync(opts.page);
+  const server = http.createServer((request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const served = 'http://127.0.0.1:' + server.address().port + '/kelvanor.html';
+  try {
+    for (const [language, local] of [['de', /gilt nur auf diesem Rechner/],
+      ['en', /works on this computer only/]]) {
+      await common.openIdle(page, opts.page, '411', 60000, language);
+      await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+      await common.copyLink(page);
+      const fromFile = await common.noticeText(page);
+      check(local.test(fromFile), language + ': "Link kopieren" from file:// says ' +
+        JSON.stringify(fromFile));
+      await page.goto('about:blank');
+      await page.goto(served + '#lang=' + language + '&keys=411', { waitUntil: 'load' });
+      await common.waitIdle(page);
+      await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+      const link = await common.copyLink(page);
+      const fromServer = await common.noticeText(page);
+      check(!local.test(fromServer) && link.indexOf(served + '#lang=' + language) === 0,
+        language + ': "Link kopieren" over HTTP gave ' + link + ' and says ' +
+        JSON.stringify(fromServer));
+    }
+  } finally {
+    server.close();
+  }
+}
+
 // A long link plays without tying up the page; one over 1 MB is refused, as text.
 async function checkLongLinks(opts, page) {
   const script = '0'.repeat(100000);
@@ -458,7 +505,8 @@ async function checkLongLinks(opts, page) {
   return page;
 }
 
-// The accessibility tree: the canvas has a name; the live region holds the screen's text; the
+// The accessibility tree: the canvas has a name; the live region holds the menu's text, and
+// on a graphics screen its values (name value unit), not the texts drawn on the picture; the
 // end of the program is announced.
 async function axTexts(page) {
   const session = await page.target().createCDPSession();
@@ -473,10 +521,10 @@ async function axTexts(page) {
 async function checkReader(opts, page) {
   const cases = [
     { script: '', texts: ['[1] Gleichstrommaschine', '[SPACE] ENDE'] },
-    { script: '411', texts: ['Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb',
-      '[SPACE] Ende'] },
-    { script: '4131+', texts: ['Einschwingverhalten beim Lastsprung',
-      '[SPACE] zurück zum Hauptmenue'] },
+    { script: '411', texts: ['Fall Leerlauf', 'Us 7112 V', 'Af 639.0 A/cm'],
+      drawn: ['Zeigerdiagramm einer Synchronmaschine im Phasenschieberbetrieb', '[SPACE] Ende'] },
+    { script: '4131+', texts: ['Läufe 1', 'teta 33.77 °', 'omm 0.9992 1/s'],
+      drawn: ['Einschwingverhalten beim Lastsprung', '[SPACE] zurück zum Hauptmenue'] },
   ];
   for (const item of cases) {
     await common.openIdle(page, opts.page, item.script);
@@ -494,8 +542,9 @@ async function checkReader(opts, page) {
       text: document.getElementById('reader').textContent,
       live: document.getElementById('reader').getAttribute('aria-live'),
     }));
-    check(region.live === 'polite' && item.texts.every((text) => region.text.includes(text)),
-      JSON.stringify(item.script) + ': the live region holds ' + JSON.stringify(region) +
+    check(region.live === 'polite' && item.texts.every((text) => region.text.includes(text)) &&
+      !(item.drawn || []).some((text) => region.text.includes(text)),
+    JSON.stringify(item.script) + ': the live region holds ' + JSON.stringify(region) +
       ' (live nodes ' + JSON.stringify(live.slice(0, 200)) + ')');
   }
   await page.goto('about:blank');
@@ -577,7 +626,8 @@ async function main() {
     const wanted = (name) => only.length === 0 || only.includes(name);
     for (const [name, run] of [['sizes', checkSizes], ['whole', checkWholeFactor],
       ['menu', checkMenu], ['notice', checkNotice],
-      ['links', checkLinks], ['reader', checkReader], ['language', checkLanguage],
+      ['links', checkLinks], ['linknote', checkLinkNote], ['reader', checkReader],
+      ['language', checkLanguage],
       ['loading', checkLoading], ['long', checkLongLinks]]) {
       if (wanted(name)) {
         console.log('checking ' + name);

@@ -78,19 +78,48 @@ mergeInto(LibraryManager.library, {
     return window.kelvanorPage.language === 'en' ? 1 : 0;
   },
 
-  kv_web_screen_text: function (text) {
-    window.kelvanorPage.screenText(UTF8ToString(text));
+  kv_web_screen_text: function (text, graphics) {
+    window.kelvanorPage.screenText(UTF8ToString(text), graphics !== 0);
   },
 
   kv_web_stop: function () {
     return Asyncify.handleSleep(function () {});
   },
 
-  // The tables are read while the program waits (suspended): the exports only read them. The
-  // page counts its saves; the module names them.
+  // The tables are read while the program waits (suspended) or from a call of the program
+  // into the page (a present, the start of a wait): the exports only read them. The page
+  // counts its saves; the module names them.
   kv_web_offer_tables: function () {
     window.kelvanorPage.numberedStem = function (count) {
       return UTF8ToString(_kv_web_numbered_stem(count));
+    };
+    window.kelvanorPage.tablesGeneration = function () {
+      return _kv_web_tables_generation() >>> 0;
+    };
+    window.kelvanorPage.valueRows = function () {
+      return JSON.parse(UTF8ToString(_kv_web_value_rows()));
+    };
+    // The CSV text of the current screen's table of that name, or null.
+    window.kelvanorPage.dataTable = function (name) {
+      var count = _kv_web_table_count();
+      for (var i = 0; i < count; ++i) {
+        if (UTF8ToString(_kv_web_table_name(i)) === name) {
+          return UTF8ToString(_kv_web_table_csv(i));
+        }
+      }
+      return null;
+    };
+    // The machine data in force: every table's values as CSV (the columns of the table
+    // "daten"), and its compact link part.
+    window.kelvanorPage.machineData = function () {
+      return UTF8ToString(_kv_web_machine_data_csv());
+    };
+    // Its values as a data file writes them, one a line in the order of the CSV's rows.
+    window.kelvanorPage.machineDataValues = function () {
+      return UTF8ToString(_kv_web_machine_data_values()).split('\n').slice(0, -1);
+    };
+    window.kelvanorPage.linkPart = function () {
+      return UTF8ToString(_kv_web_data_link_part());
     };
     window.kelvanorPage.givenKeys = function () {
       return UTF8ToString(_kv_web_given_keys());
