@@ -23,6 +23,7 @@
 #include "session/machine_data.h"
 #include "session/screen.h"
 #include "session/shared_state.h"
+#include "shell/help_sheet.h"
 #include "transient/load_step_screen.h"
 #include "winding/winding_screen.h"
 #include "workbench/doubly_fed_screen.h"
@@ -210,6 +211,7 @@ struct MenuLine {
     MenuId submenu = MenuId::Main;
     void (*demo)() = nullptr;
     const char* windingFile = nullptr;
+    SheetDemo help = SheetDemo::Count; // the keys the help sheet explains for the demonstration
 };
 
 constexpr MenuLine Blank() {
@@ -221,14 +223,18 @@ constexpr MenuLine Text(Txt text) {
 constexpr MenuLine ToMenu(char key, Txt text, MenuId submenu) {
     return {.kind = Kind::Submenu, .key = key, .text = text, .submenu = submenu};
 }
-constexpr MenuLine Wrapped(char key, Txt text, void (*demo)()) {
-    return {.kind = Kind::Wrapped, .key = key, .text = text, .demo = demo};
+constexpr MenuLine Wrapped(char key, Txt text, SheetDemo help, void (*demo)()) {
+    return {.kind = Kind::Wrapped, .key = key, .text = text, .demo = demo, .help = help};
 }
-constexpr MenuLine Own(char key, Txt text, void (*demo)()) {
-    return {.kind = Kind::OwnScreen, .key = key, .text = text, .demo = demo};
+constexpr MenuLine Own(char key, Txt text, SheetDemo help, void (*demo)()) {
+    return {.kind = Kind::OwnScreen, .key = key, .text = text, .demo = demo, .help = help};
 }
 constexpr MenuLine File(char key, Txt text, const char* name) {
-    return {.kind = Kind::WindingFile, .key = key, .text = text, .windingFile = name};
+    return {.kind = Kind::WindingFile,
+            .key = key,
+            .text = text,
+            .windingFile = name,
+            .help = SheetDemo::Winding};
 }
 constexpr MenuLine SpaceBar(Txt text) {
     return {.kind = Kind::SpaceBar, .key = ' ', .text = text};
@@ -249,7 +255,7 @@ constexpr MenuLine MainLines[] = {
     SpaceBar(Txt::MainQuit),
 };
 constexpr MenuLine DcMachineLines[] = {
-    Wrapped('1', Txt::DcCoilCurrents, RunDcCoilCurrents),
+    Wrapped('1', Txt::DcCoilCurrents, SheetDemo::DcCoilCurrents, RunDcCoilCurrents),
     Blank(),
     Blank(),
     Blank(),
@@ -257,7 +263,7 @@ constexpr MenuLine DcMachineLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine RotatingFieldLines[] = {
-    Wrapped('1', Txt::RotatingFieldLoading, RunCurrentLoading),
+    Wrapped('1', Txt::RotatingFieldLoading, SheetDemo::CurrentLoading, RunCurrentLoading),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
@@ -270,14 +276,14 @@ constexpr MenuLine InductionMachineLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine SingleFedLines[] = {
-    Wrapped('1', Txt::SingleFedPhasors, InductionPhasorScreen),
-    Wrapped('2', Txt::SingleFedLoadings, RunInductionLoadingDiagram),
+    Wrapped('1', Txt::SingleFedPhasors, SheetDemo::InductionPhasors, InductionPhasorScreen),
+    Wrapped('2', Txt::SingleFedLoadings, SheetDemo::InductionLoading, RunInductionLoadingDiagram),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine DoublyFedLines[] = {
-    Wrapped('1', Txt::DoublyFedPhasors, DoublyFedPhasorScreen),
+    Wrapped('1', Txt::DoublyFedPhasors, SheetDemo::DoublyFed, DoublyFedPhasorScreen),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
@@ -290,28 +296,30 @@ constexpr MenuLine SynchronousMachineLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine CylindricalRotorLines[] = {
-    Wrapped('1', Txt::CylindricalCondenser, RunPhaseShifter),
-    Wrapped('2', Txt::CylindricalPhasors, RunSynchronousDiagram),
+    Wrapped('1', Txt::CylindricalCondenser, SheetDemo::PhaseShifter, RunPhaseShifter),
+    Wrapped('2', Txt::CylindricalPhasors, SheetDemo::SynchronousDiagram, RunSynchronousDiagram),
     ToMenu('3', Txt::CylindricalLoadStep, MenuId::LoadStep),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine LoadStepLines[] = {
-    Own('1', Txt::LoadStepSmaller, [] { RunLoadStep(LoadStepVariant::Smaller); }),
-    Own('2', Txt::LoadStepLarger, [] { RunLoadStep(LoadStepVariant::Larger); }),
+    Own('1', Txt::LoadStepSmaller, SheetDemo::LoadStep,
+        [] { RunLoadStep(LoadStepVariant::Smaller); }),
+    Own('2', Txt::LoadStepLarger, SheetDemo::LoadStep,
+        [] { RunLoadStep(LoadStepVariant::Larger); }),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 // The reactances Xd and Xq of the two salient-pole screens.
 constexpr MenuLine SalientPoleLines[] = {
-    Wrapped('1', Txt::SalientPhasors,
+    Wrapped('1', Txt::SalientPhasors, SheetDemo::SalientPole,
             [] {
                 const SalientPoleData& pole = CurrentMachineData().SalientPole;
                 SalientPolePhasorScreen(pole.Xd, pole.Xq);
             }),
-    Wrapped('2', Txt::SalientXdEqualsXq,
+    Wrapped('2', Txt::SalientXdEqualsXq, SheetDemo::SalientXdEqualsXq,
             [] {
                 // The special case of the same machine: the quadrature reactance made equal to Xd.
                 const Real xd = CurrentMachineData().SalientPole.Xd;
@@ -397,11 +405,26 @@ const MenuLine* LineOfKey(const Menu& menu, char key) {
     return nullptr;
 }
 
+// Tells the help sheet the menu whose keys are read: its title and its lines as shown.
+void DescribeMenu(MenuId id) {
+    const Menu& menu = MenuOf(id);
+    std::array<std::string_view, 16> lines{};
+    std::size_t count = 0;
+    for (const MenuLine& line : menu.lines) {
+        if (line.kind != Kind::Blank && count < lines.size()) {
+            lines[count++] =
+                Texts(line.kind == Kind::ColourSwitch && MonoMode ? line.monoText : line.text);
+        }
+    }
+    SheetShowsMenu(Texts(menu.title), std::span<const std::string_view>(lines.data(), count));
+}
+
 // A menu screen: ClrScr; the title block in yellow (white in black-and-white mode); the menu
 // title; the lines in white (the colour switch in light grey); four blank lines and the credit
 // line in dark grey.
 void ShowMenu(MenuId id) {
     const Menu& menu = MenuOf(id);
+    DescribeMenu(id);
     ClrScr();
     TextColor(MonoMode ? White : Yellow);
     Writeln();
@@ -503,13 +526,16 @@ void Follow(const MenuLine& line, bool inMainMenu) {
         Submenu(line.submenu);
         break;
     case Kind::Wrapped:
+        SheetShowsDemonstration(line.help, Texts(line.text));
         GraphicsWrapper(line.demo);
         break;
     case Kind::OwnScreen:
+        SheetShowsDemonstration(line.help, Texts(line.text));
         OwnScreen(line.demo);
         break;
     case Kind::WindingFile:
         WindingFileName = line.windingFile;
+        SheetShowsDemonstration(line.help, Texts(line.text));
         OwnScreen(RunWindingScreen);
         break;
     case Kind::ColourSwitch:
@@ -539,6 +565,9 @@ void Submenu(MenuId id) {
     const char key = ReadKey();
     if (const MenuLine* line = LineOfKey(MenuOf(id), key)) {
         Follow(*line, false);
+    } else {
+        // The submenu stays on the console, but the next key is the main menu's.
+        DescribeMenu(MenuId::Main);
     }
 }
 
@@ -549,6 +578,7 @@ NamedTextTable MenuTexts() {
 }
 
 void MainLoop() {
+    InstallHelpSheet();
     ResetSharedState();
     ResetColorScheme();
     TextColor(Black);

@@ -13,6 +13,7 @@
 #include "session/machine_data_link.h"
 #include "session/machine_data_toml.h"
 #include "session/screen.h"
+#include "shell/help_sheet.h"
 #include "shell/menu.h"
 #include "transient/load_step_screen.h"
 #include "winding/winding_file.h"
@@ -37,6 +38,6 @@ std::vector<NamedTextTable> AllTextTables() {
         PhasorDiagramTexts(),    LoadStepScreenTexts(),
         MachineDataTexts(),      LocusTexts(),
         LocusCheckTexts(),       MachineDataTomlTexts(),
-        MachineDataLinkTexts(),
+        MachineDataLinkTexts(),  HelpSheetTexts(),
     };
 }
