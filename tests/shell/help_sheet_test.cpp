@@ -65,6 +65,21 @@ class HelpSheetTest : public ::testing::Test {
         }
         return texts;
     }
+
+    // The texts drawn since the picture was last cleared as a whole (the sheet's page shown).
+    static std::vector<std::string> DrawnOnTheLastPicture() {
+        int last = 0;
+        for (const DrawnText& text : DrawnTexts()) {
+            last = std::max(last, text.screen);
+        }
+        std::vector<std::string> texts;
+        for (const DrawnText& text : DrawnTexts()) {
+            if (text.screen == last) {
+                texts.push_back(text.text);
+            }
+        }
+        return texts;
+    }
 };
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text) {
@@ -188,6 +203,52 @@ TEST_F(HelpSheetTest, DataFileValuesAndTitleAreShownAsText) {
     EXPECT_TRUE(Contains(drawn, "2.5"));
     EXPECT_TRUE(Contains(drawn, "Datei"));
     EXPECT_TRUE(Contains(drawn, "Übung 3 <b>"));
+}
+
+// More rows than a page holds (the load step after a run, its values under a data file's
+// title): two pages, F1 turns to the second, F1 again closes the sheet and the screen is back.
+TEST_F(HelpSheetTest, F1TurnsToTheNextPageAndClosesAfterTheLast) {
+    std::string error;
+    MachineData data;
+    ASSERT_TRUE(
+        ParseMachineData("title = \"Labor\"\n[load_step]\nT1 = 50\n", "m.toml", &data, &error))
+        << error;
+    const std::string run = "4131+{wait:20000}";
+    const struct {
+        std::string sheet;
+        std::vector<std::string> shown;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"{f1}",
+         {"Seite 1 von 2",
+          "F1: nächste Seite   F12: als Bild speichern   jede andere Taste: zurück", "Tasten",
+          "[load_step]"},
+         {"Seite 2 von 2"}},
+        {"{f1}{f1}",
+         {"Seite 2 von 2", "F1: schließen   F12: als Bild speichern   jede andere Taste: zurück"},
+         {"Seite 1 von 2", "Tasten"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        Start(Language::German);
+        SetMachineData(data);
+        ASSERT_EQ(Run(run + c.sheet), 0);
+        const std::vector<std::string> drawn = DrawnOnTheLastPicture();
+        for (const std::string& text : c.shown) {
+            EXPECT_TRUE(Contains(drawn, text)) << text;
+        }
+        for (const std::string& text : c.absent) {
+            EXPECT_FALSE(Contains(drawn, text)) << text;
+        }
+    }
+    Start(Language::German);
+    SetMachineData(data);
+    ASSERT_EQ(Run(run), 0);
+    const ScreenState before = StateNow();
+    Start(Language::German);
+    SetMachineData(data);
+    ASSERT_EQ(Run(run + "{f1}{f1}{f1}"), 0);
+    EXPECT_TRUE(StateNow() == before);
 }
 
 // Black-and-white mode: the sheet in white and light grey on black, black on the white bars.
