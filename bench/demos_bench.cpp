@@ -21,7 +21,7 @@ namespace {
 constexpr double RefreshMicroseconds = 1e6 / 60.0;
 
 // Wall-clock seconds of one run of the demonstration with the key script.
-double TimeRun(void (*entry)(), std::string_view script) {
+double TimeRun(ScreenEnd (*entry)(), std::string_view script) {
     InstallHeadlessBackend();
     std::string error;
     AppendKeyScript(script, &error);
@@ -36,7 +36,7 @@ double TimeRun(void (*entry)(), std::string_view script) {
 }
 
 // The start screen alone: the run ends at the first look for a key.
-void StartScreen(benchmark::State& state, void (*entry)()) {
+void StartScreen(benchmark::State& state, ScreenEnd (*entry)()) {
     for (auto _ : state) {
         state.SetIterationTime(TimeRun(entry, ""));
     }
@@ -65,7 +65,7 @@ void BM_DcFrame(benchmark::State& state) {
 }
 
 // One redraw after a key: the script of `count` keys gives `count` redraws.
-void KeyRedraw(benchmark::State& state, void (*entry)(), const std::string& keys) {
+void KeyRedraw(benchmark::State& state, ScreenEnd (*entry)(), const std::string& keys) {
     for (auto _ : state) {
         const double start = TimeRun(entry, "");
         const double run = TimeRun(entry, keys);

@@ -7,14 +7,17 @@
 #include <string>
 
 #include "models2/induction_model.h"
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"
+#include "models2/phasor_diagram_detail.h"
 #include "models2/synchronous_model.h"
+#include "models2/synchronous_model_detail.h"
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/graph.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -60,15 +63,15 @@ void BM_SynchronousPlaceLabels(benchmark::State& state) {
         ProjectSynchronousPoints(1);
         FillSynchronousTable();
         state.ResumeTiming();
-        PlaceLabels(1);
-        benchmark::DoNotOptimize(PhasorLabelBox[1].X);
+        const LabelBoxes boxes = PlaceLabels(1);
+        benchmark::DoNotOptimize(boxes.PhasorLabelBox[1].X);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 constexpr int KeysPerRun = 100;
 
-void RunScreenWithKeys(benchmark::State& state, void (*screen)(), char key) {
+void RunScreenWithKeys(benchmark::State& state, ScreenEnd (*screen)(), char key) {
     const std::string script = std::string(KeysPerRun, key) + "{wait:1}";
     for (auto _ : state) {
         InstallHeadlessBackend();

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int KeysPerRun = 200;
 
-void RunScreenWithKeys(benchmark::State& state, void (*screen)()) {
+void RunScreenWithKeys(benchmark::State& state, ScreenEnd (*screen)()) {
     std::string script;
     for (int k = 0; k < KeysPerRun / 2; ++k) {
         script += "-+";
@@ -39,15 +39,15 @@ void RunScreenWithKeys(benchmark::State& state, void (*screen)()) {
 }
 
 void BM_InductionRedraw(benchmark::State& state) {
-    RunScreenWithKeys(state, [] { InductionPhasorScreen(); });
+    RunScreenWithKeys(state, InductionPhasorScreen);
 }
 
 void BM_DoublyFedRedraw(benchmark::State& state) {
-    RunScreenWithKeys(state, [] { DoublyFedPhasorScreen(); });
+    RunScreenWithKeys(state, DoublyFedPhasorScreen);
 }
 
 void BM_SalientPoleRedraw(benchmark::State& state) {
-    RunScreenWithKeys(state, [] { SalientPolePhasorScreen(1.54, 0.82); });
+    RunScreenWithKeys(state, [] { return SalientPolePhasorScreen(1.54, 0.82); });
 }
 
 BENCHMARK(BM_InductionRedraw)->Unit(benchmark::kMillisecond);

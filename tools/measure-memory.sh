@@ -53,6 +53,6 @@ type " " 0.5
 wait "$program" || true
 program=""
 
-script="$("$here/tools/walk-keys.sh")"
+script="$("$here/tools/walk-keys.sh" "$build")"
 headless_kib="$( { /usr/bin/time -f '%M' "$build/kelvanor-headless" "$script" >/dev/null; } 2>&1 | tail -n1)"
 echo "peak resident memory: window ${window_kib} KiB, headless runner ${headless_kib} KiB"

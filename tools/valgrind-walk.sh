@@ -7,7 +7,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 headless="$(realpath "${1:-$here/build/kelvanor-headless}")"
-script="$("$here/tools/walk-keys.sh")"
+script="$("$here/tools/walk-keys.sh" "$(dirname "$headless")")"
 
 cd "$here/data"
 exec valgrind --quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=all \

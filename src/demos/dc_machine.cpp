@@ -2,7 +2,7 @@
 // commutator segments), its four brushes and pole outlines stepping in half-segment steps, and
 // moving dashes that show the current direction in the four parallel paths. Relies on the line
 // toolkit, the platform's graphics and its time-based wait for the busy-loop pacing; leaves the
-// picture on the graphics screen and LastKey = 0.
+// picture on the graphics screen.
 #include "demos/dc_machine.h"
 
 #include <array>
@@ -18,7 +18,7 @@
 #include "platform/language.h"
 #include "session/export.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -102,11 +102,11 @@ struct DcState {
 
     void reset() {
         *this = DcState{};
-        frameColor = MonoMode ? LightGray : White;
-        coilColor = MonoMode ? DarkGray : Red;
-        gapColor = MonoMode ? Black : Blue;
-        dashColors = MonoMode ? std::array<int, 4>{DarkGray, White, DarkGray, White}
-                              : std::array<int, 4>{Magenta, Green, LightRed, Yellow};
+        frameColor = Settings().MonoMode ? LightGray : White;
+        coilColor = Settings().MonoMode ? DarkGray : Red;
+        gapColor = Settings().MonoMode ? Black : Blue;
+        dashColors = Settings().MonoMode ? std::array<int, 4>{DarkGray, White, DarkGray, White}
+                                         : std::array<int, 4>{Magenta, Green, LightRed, Yellow};
         for (const PathRow& row : CoilPathRows) {
             for (int i = row.first; i <= row.last; ++i) {
                 const int k = i - row.first;
@@ -361,7 +361,7 @@ void AdvanceFlowPhase() {
 }
 
 void DrawStaticScreen() {
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     SetBkColor(Black);
     SetTextStyle(DefaultFont, HorizDir, 1);
     DrawTitleBadge(0, 0, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
@@ -402,10 +402,12 @@ void ShowPositionChange() {
     dc.brushesShown = true;
 }
 
-void ReadKeys() {
+// Handles every waiting key; returns the last one read (0 when none was waiting).
+char ReadKeys() {
+    char key = 0;
     while (KeyPressed()) {
-        LastKey = ReadKey();
-        switch (LastKey) {
+        key = ReadKey();
+        switch (key) {
         case '+':
             if (!dc.positionChanged) {
                 ++dc.DcPosition;
@@ -445,6 +447,7 @@ void ReadKeys() {
     if (dc.DcPosition < 1) {
         dc.DcPosition = PositionCount;
     }
+    return key;
 }
 
 } // namespace
@@ -453,10 +456,11 @@ NamedTextTable DcMachineTexts() {
     return {"dc_machine", Texts.Rows()};
 }
 
-void RunDcCoilCurrents() {
+ScreenEnd RunDcCoilCurrents() {
     dc.reset();
     BeginScreenTables();
     DrawStaticScreen();
+    char key = 0;
     do {
         if (dc.firstPass) {
             DrawCoilsAndSegments();
@@ -475,13 +479,13 @@ void RunDcCoilCurrents() {
             BusyWait(dc.DcPosition % 2 == 0 ? 3 : 0);
             BusyWait(2 * dc.WaitSetting);
         } while (!KeyPressed());
-        ReadKeys();
+        key = ReadKeys();
         if (dc.positionChanged) {
             // Clears the old dashes from the leads of all coils.
             for (int n = 1; n <= CoilCount; ++n) {
                 BoldLine(50 + CoilPitch * n, 285, 50 + CoilPitch * n, 265, dc.coilColor);
             }
         }
-    } while (LastKey != ' ');
-    LastKey = 0;
+    } while (key != ' ');
+    return ScreenEnd::BackToMenu;
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "platform/language.h"
+#include "session/screen.h"
 
-void RunDcCoilCurrents();
+// Runs until the space bar; returns BackToMenu.
+ScreenEnd RunDcCoilCurrents();
 
 // The screen's texts in German and English.
 NamedTextTable DcMachineTexts();

@@ -4,7 +4,7 @@
 // load keys. The machine is the one of the machine data in force when the screen starts; the
 // excitation steps and the scales were laid out for the built-in machine and follow other data
 // (see Layout). Relies on the line toolkit and the platform's graphics and keys; leaves the
-// picture on the graphics screen and LastKey = 0.
+// picture on the graphics screen.
 #include "demos/phase_shifter.h"
 
 #include <algorithm>
@@ -28,7 +28,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -939,7 +939,7 @@ void BlackBar(int x1, int y1, int x2, int y2) {
 
 int ArrowColor(Case c, int k) {
     const ColorPair pair = Colors[c][k - 1];
-    return MonoMode ? pair.mono : pair.color;
+    return Settings().MonoMode ? pair.mono : pair.color;
 }
 
 // Draws the plan's arrows and bars; every arrow becomes a row of the phasor table: the arrow
@@ -1014,7 +1014,7 @@ void Redraw() {
 }
 
 void DrawStaticScreen() {
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     const Layout& layout = shifter.layout;
     SetTextStyle(DefaultFont, HorizDir, 1);
     DrawTitleBadge(0, 7, "KELVANOR 2.0", mono ? DarkGray : Red, mono ? White : Yellow);
@@ -1047,7 +1047,7 @@ void DrawStaticScreen() {
 }
 
 void ShowShortCircuitTexts(bool on) {
-    SetColor(on ? (MonoMode ? White : Yellow) : Black);
+    SetColor(on ? (Settings().MonoMode ? White : Yellow) : Black);
     OutTextXY(240, 180, Texts(Txt::ShortCircuit));
     SetColor(on ? White : Black);
     OutTextXY(420, 385, ShortCircuitUndoText());
@@ -1150,22 +1150,23 @@ NamedTextTable PhaseShifterTexts() {
     return {"phase_shifter", Texts.Rows()};
 }
 
-void RunPhaseShifter() {
+ScreenEnd RunPhaseShifter() {
     shifter.reset();
-    shifter.layout = LayoutOf(CurrentMachineData().PhaseShifter);
+    shifter.layout = LayoutOf(Settings().machineData().PhaseShifter);
     BeginScreenTables();
     DrawStaticScreen();
+    char key = 0;
     do {
         if (shifter.redraw) {
             shifter.redraw = false;
             Redraw();
         }
-        LastKey = ReadKey();
-        if (HandleKey(LastKey)) {
+        key = ReadKey();
+        if (HandleKey(key)) {
             shifter.redraw = true;
         }
-    } while (LastKey != ' ');
-    LastKey = 0;
+    } while (key != ' ');
+    return ScreenEnd::BackToMenu;
 }
 
 PhaseShifterScales PhaseShifterScalesFor(const PhaseShifterData& data) {

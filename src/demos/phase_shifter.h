@@ -5,8 +5,10 @@
 
 #include "platform/language.h"
 #include "session/machine_data.h"
+#include "session/screen.h"
 
-void RunPhaseShifter();
+// Runs until the space bar; returns BackToMenu.
+ScreenEnd RunPhaseShifter();
 
 // The screen's texts in German and English.
 NamedTextTable PhaseShifterTexts();

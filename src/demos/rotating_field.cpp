@@ -2,7 +2,7 @@
 // currents as dots and crosses, the stepped current loading with its fundamental wave, and the
 // phasor, winding-axis and space-vector diagrams, stepped by 7.5 degrees or running. Relies on
 // the line toolkit, the platform's graphics and its time-based wait; leaves the picture on the
-// graphics screen and LastKey = 0.
+// graphics screen.
 #include "demos/rotating_field.h"
 
 #include <array>
@@ -21,7 +21,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -136,8 +136,8 @@ struct FieldState {
 
     void reset() {
         *this = FieldState{};
-        phaseColors = MonoMode ? std::array<int, 3>{DarkGray, Magenta, White}
-                               : std::array<int, 3>{LightRed, LightGreen, Yellow};
+        phaseColors = Settings().MonoMode ? std::array<int, 3>{DarkGray, Magenta, White}
+                                          : std::array<int, 3>{LightRed, LightGreen, Yellow};
         for (int k = 1; k <= PositionCount; ++k) {
             barEnds[k] = 340 + Trunc(100.0 * std::cos(2.0 * Pi * k / PositionCount));
         }
@@ -253,7 +253,7 @@ void DrawCoilGroup(int d) {
 }
 
 void DrawStaticScreen() {
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     SetBkColor(Black);
     for (int k = -2; k <= 1; ++k) {
         for (int j = 0; j <= 2; ++j) {
@@ -335,7 +335,7 @@ void DrawTopDiagrams(int p) {
     SetFillStyle(SolidFill, Black);
     Bar(210, 0, 608, 116);
     const Real w = Radians(AngleDegrees(p));
-    const bool mono = MonoMode;
+    const bool mono = Settings().MonoMode;
     const std::array<int, 3> n{Round(58.0 * PhaseCurrent(p, PhaseU)),
                                Round(58.0 * PhaseCurrent(p, PhaseV)),
                                Round(58.0 * PhaseCurrent(p, PhaseW))};
@@ -530,10 +530,11 @@ NamedTextTable RotatingFieldTexts() {
     return {"rotating_field", Texts.Rows()};
 }
 
-void RunCurrentLoading() {
+ScreenEnd RunCurrentLoading() {
     field.reset();
     BeginScreenTables();
     DrawStaticScreen();
+    char key = 0;
     do {
         if (field.Running) {
             StepPosition(1);
@@ -548,9 +549,9 @@ void RunCurrentLoading() {
         // Stopped, nothing changes until a key comes, so the wait blocks; running, the next
         // step follows at once when no key is waiting.
         if (!field.Running || KeyPressed()) {
-            LastKey = ReadKey();
-            HandleKey(LastKey);
+            key = ReadKey();
+            HandleKey(key);
         }
-    } while (LastKey != ' ');
-    LastKey = 0;
+    } while (key != ' ');
+    return ScreenEnd::BackToMenu;
 }

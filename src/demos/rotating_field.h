@@ -2,8 +2,10 @@
 #pragma once
 
 #include "platform/language.h"
+#include "session/screen.h"
 
-void RunCurrentLoading();
+// Runs until the space bar; returns BackToMenu.
+ScreenEnd RunCurrentLoading();
 
 // The screen's texts in German and English.
 NamedTextTable RotatingFieldTexts();

@@ -10,9 +10,10 @@
 #include "platform/graph.h"
 #include "platform/text.h"
 
-ChartState Chart;
-
 namespace {
+
+// The chart in force: set by SetChartRanges and the scales, read by the mappings and grids.
+ChartState chart;
 
 // The value ChartXMin sits at pixel x 60, ChartYMin at pixel y 400; the y grid spans up to 250
 // pixels.
@@ -48,18 +49,18 @@ int Pixel(std::int64_t value) {
 }
 
 void DrawXGrid() {
-    for (int i = 0; i <= Chart.ChartNX; ++i) {
-        const int x = Pixel(ChartLeft + static_cast<std::int64_t>(i) * Chart.ChartDX);
-        Line(x, Chart.ChartYTop, x, ChartBottom + 3);
-        OutTextXY(x - 30, 410, FormatReal(Chart.ChartXMin + i * Chart.ChartXStep, 6, 1));
+    for (int i = 0; i <= chart.ChartNX; ++i) {
+        const int x = Pixel(ChartLeft + static_cast<std::int64_t>(i) * chart.ChartDX);
+        Line(x, chart.ChartYTop, x, ChartBottom + 3);
+        OutTextXY(x - 30, 410, FormatReal(chart.ChartXMin + i * chart.ChartXStep, 6, 1));
     }
 }
 
 void DrawYGrid() {
-    for (int i = 0; i <= Chart.ChartNY; ++i) {
-        const int y = Pixel(ChartBottom - static_cast<std::int64_t>(i) * Chart.ChartDY);
-        Line(ChartLeft - 3, y, Chart.ChartXRight, y);
-        OutTextXY(10, y - 9, FormatReal(Chart.ChartYMin + i * Chart.ChartYStep, 6, 2));
+    for (int i = 0; i <= chart.ChartNY; ++i) {
+        const int y = Pixel(ChartBottom - static_cast<std::int64_t>(i) * chart.ChartDY);
+        Line(ChartLeft - 3, y, chart.ChartXRight, y);
+        OutTextXY(10, y - 9, FormatReal(chart.ChartYMin + i * chart.ChartYStep, 6, 2));
     }
 }
 
@@ -69,50 +70,66 @@ void ChartState::reset() {
     *this = ChartState{};
 }
 
+const ChartState& CurrentChart() {
+    return chart;
+}
+
+void SetChartState(const ChartState& state) {
+    chart = state;
+}
+
+void ResetChart() {
+    chart.reset();
+}
+
+void SetLabelCharSize(int size) {
+    chart.LabelCharSize = size;
+}
+
 void SetChartRanges(Real xMin, Real xMax, Real yMin, Real yMax, Real xStep, Real yStep) {
-    Chart.ChartXMin = xMin;
-    Chart.ChartXMax = xMax;
-    Chart.ChartYMin = yMin;
-    Chart.ChartYMax = yMax;
-    Chart.ChartXStep = xStep;
-    Chart.ChartYStep = yStep;
+    chart.ChartXMin = xMin;
+    chart.ChartXMax = xMax;
+    chart.ChartYMin = yMin;
+    chart.ChartYMax = yMax;
+    chart.ChartXStep = xStep;
+    chart.ChartYStep = yStep;
 }
 
 void ComputeYScale() {
-    const Real range = Chart.ChartYMax - Chart.ChartYMin;
-    Chart.ChartNY = Round(range / Chart.ChartYStep);
-    Chart.ChartDY = Round(YGridPixels / Chart.ChartNY);
+    const Real range = chart.ChartYMax - chart.ChartYMin;
+    chart.ChartNY = Round(range / chart.ChartYStep);
+    chart.ChartDY = Round(YGridPixels / chart.ChartNY);
     const std::int64_t gridPixels =
-        static_cast<std::int64_t>(Chart.ChartNY) * static_cast<std::int64_t>(Chart.ChartDY);
-    Chart.ChartYTop = Pixel(ChartBottom - gridPixels);
-    Chart.ChartYFactor = static_cast<Real>(gridPixels) / range;
+        static_cast<std::int64_t>(chart.ChartNY) * static_cast<std::int64_t>(chart.ChartDY);
+    chart.ChartYTop = Pixel(ChartBottom - gridPixels);
+    chart.ChartYFactor = static_cast<Real>(gridPixels) / range;
 }
 
 int ChartX(Real value) {
-    return Pixel(Round64((value - Chart.ChartXMin) * Chart.ChartXFactor) + ChartLeft);
+    return Pixel(Round64((value - chart.ChartXMin) * chart.ChartXFactor) + ChartLeft);
 }
 
 int ChartY(Real value) {
-    return Pixel(ChartBottom - Round64((value - Chart.ChartYMin) * Chart.ChartYFactor));
+    return Pixel(ChartBottom - Round64((value - chart.ChartYMin) * chart.ChartYFactor));
 }
 
 // Equal pixels per unit in x and y: the x grid takes the y grid's spacing and step and runs
 // from xMin over about 510 / 350 of the y range; xMax plays no part.
 void ScaleChartEqual() {
     ComputeYScale();
-    Chart.ChartDX = Chart.ChartDY;
-    Chart.ChartXStep = Chart.ChartYStep;
-    Chart.ChartXFactor = Chart.ChartYFactor;
-    Chart.ChartNX = Trunc((Chart.ChartYMax - Chart.ChartYMin) * 510.0 / (350.0 * Chart.ChartXStep));
-    Chart.ChartXRight = Pixel(static_cast<std::int64_t>(Chart.ChartNX) * Chart.ChartDX + ChartLeft);
+    chart.ChartDX = chart.ChartDY;
+    chart.ChartXStep = chart.ChartYStep;
+    chart.ChartXFactor = chart.ChartYFactor;
+    chart.ChartNX = Trunc((chart.ChartYMax - chart.ChartYMin) * 510.0 / (350.0 * chart.ChartXStep));
+    chart.ChartXRight = Pixel(static_cast<std::int64_t>(chart.ChartNX) * chart.ChartDX + ChartLeft);
     DrawXGrid();
     DrawYGrid();
 }
 
 void DrawChartAxes() {
     SetLineStyle(SolidLn, 0, ThickWidth);
-    Line(ChartX(0.0), ChartBottom, ChartX(0.0), Chart.ChartYTop);
-    Line(ChartLeft, ChartY(0.0), Chart.ChartXRight, ChartY(0.0));
+    Line(ChartX(0.0), ChartBottom, ChartX(0.0), chart.ChartYTop);
+    Line(ChartLeft, ChartY(0.0), chart.ChartXRight, ChartY(0.0));
     SetLineStyle(SolidLn, 0, NormWidth);
 }
 
@@ -147,17 +164,17 @@ void SetPattern(int type, int color) {
         return;
     }
     if (type >= FirstUserPattern && type <= LastUserPattern) {
-        std::memcpy(Chart.Pattern, UserPatterns[type - FirstUserPattern], sizeof Chart.Pattern);
+        std::memcpy(chart.Pattern, UserPatterns[type - FirstUserPattern], sizeof chart.Pattern);
     }
     if (type >= FirstUserPattern) {
-        SetFillPattern(Chart.Pattern, color);
+        SetFillPattern(chart.Pattern, color);
     }
 }
 
 // The name, the value and the unit side by side in the narrowed stroked font; the number of
 // decimals follows the size of the value.
 void ValueLabel(int column, int row, std::string_view name, Real value, std::string_view unit) {
-    const int size = Chart.LabelCharSize;
+    const int size = chart.LabelCharSize;
     SetUserCharSize(size, 10, 1, 1);
     const int x = 16 + 104 * (column - 1);
     const int y = 443 + 15 * (row - 1);

@@ -23,7 +23,13 @@ struct ChartState {
     void reset();
 };
 
-extern ChartState Chart;
+// The chart in force, all of it replaced at once (to keep it over a computation that changes it,
+// or to set a scale the functions below do not make), and back to its start values.
+const ChartState& CurrentChart();
+void SetChartState(const ChartState& state);
+void ResetChart();
+// The width of ValueLabel's letters in tenths of the stroked font's own (start value 10).
+void SetLabelCharSize(int size);
 
 void SetChartRanges(Real xMin, Real xMax, Real yMin, Real yMax, Real xStep, Real yStep);
 void ComputeYScale();

@@ -3,7 +3,7 @@
 // (mirrored about the internal slip -0.02, shown as 0.00), the operating line, the torque trace
 // of view 2, the values panel, the key loop and the check of a data set over every slip.
 // Relies on SolveInductionCircuit, the frame and view primitives, the phasor-table renderer,
-// the ColorScheme and MonoMode; leaves LastKey = 0.
+// the ColorScheme and Settings().MonoMode.
 #include "models2/induction_model.h"
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "draw/scale_series.h"
+#include "models2/induction_model_detail.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"
@@ -25,7 +26,7 @@
 #include "session/export.h"
 #include "session/induction_circuit.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -150,10 +151,12 @@ struct Components {
     Real r = 0.0; // quadrature, positive leading
 };
 
-// The built-in circuit, whatever its frequency (which the picture does not depend on).
+// The built-in circuit, whatever its frequency and pole pairs (which the picture does not
+// depend on).
 bool IsBuiltInCircuit(const InductionMachineData& data) {
     InductionMachineData circuit = data;
     circuit.f = BuiltInMachineData().InductionLoading.f;
+    circuit.polePairs = BuiltInMachineData().InductionLoading.polePairs;
     return circuit == BuiltInMachineData().InductionLoading;
 }
 
@@ -360,8 +363,9 @@ SlipPicture PictureAt(const InductionCircuitData& circuit, const InductionLoadin
     if (std::abs(s - MirrorSlip) < 0.01) {
         pic.alpha = 180.0;
     } else {
-        const Real dx = (p[5].x - p[0].x) * DiagramView[1].ScaleX;
-        const Real dy = (p[5].y - p[0].y) * DiagramView[1].ScaleY;
+        const ViewPlacement& view1 = ModelState().DiagramView[1];
+        const Real dx = (p[5].x - p[0].x) * view1.ScaleX;
+        const Real dy = (p[5].y - p[0].y) * view1.ScaleY;
         pic.alpha = 180.0 + (dx == 0.0 ? 90.0 : Degrees(std::abs(std::atan(dy / dx))));
     }
     pic.torqueHeight = TorqueHeight(scales, pic.state);
@@ -392,9 +396,9 @@ struct InductionState {
     // The start values, on the machine data in force.
     void reset() {
         *this = InductionState{};
-        C = MonoMode ? std::array<int, 6>{0, 8, 10, 4, 8, 10}
-                     : std::array<int, 6>{0, 6, 4, 1, 5, 2};
-        data = CurrentMachineData().InductionLoading;
+        C = Settings().MonoMode ? std::array<int, 6>{0, 8, 10, 4, 8, 10}
+                                : std::array<int, 6>{0, 6, 4, 1, 5, 2};
+        data = Settings().machineData().InductionLoading;
         circuit = InductionCircuitOf(data);
         scales = PickScales(data);
     }
@@ -427,10 +431,11 @@ constexpr std::array<TableRow, EntryCount> Table = {{
 }};
 
 void FillInductionTable() {
-    PhasorCount = EntryCount;
+    ModelStateData& ms = ModelState();
+    ms.PhasorCount = EntryCount;
     for (int i = 1; i <= EntryCount; ++i) {
         const TableRow& row = Table[static_cast<std::size_t>(i - 1)];
-        PhasorEntry& e = PhasorTable[i];
+        PhasorEntry& e = ms.PhasorTable[i];
         e.Visible = true;
         e.IsArc = i >= 9;
         e.CentrePoint = 0;
@@ -451,29 +456,31 @@ void FillInductionTable() {
         // A stator drop: the main-field voltage is no longer the terminal voltage.
         // (Whole strings assigned: GCC 12 at -O3 misreads an assignment of a short literal
         // here as an overlapping copy.)
-        PhasorTable[7].LabelText = std::string("U");
-        PhasorTable[7].LabelBelow = std::string("-sh");
+        ms.PhasorTable[7].LabelText = std::string("U");
+        ms.PhasorTable[7].LabelBelow = std::string("-sh");
     }
 }
 
 void SetInductionAxes() {
-    HorizontalAxisRight = false;
+    ModelStateData& ms = ModelState();
+    ms.HorizontalAxisRight = false;
     for (int k = 1; k <= AxisTableSize; ++k) {
-        AxisTable[k].AxisText.clear();
-        AxisTable[k].AxisTextAbove.clear();
-        AxisTable[k].AxisTextBelow.clear();
+        ms.AxisTable[k].AxisText.clear();
+        ms.AxisTable[k].AxisTextAbove.clear();
+        ms.AxisTable[k].AxisTextBelow.clear();
     }
-    AxisTable[2].AxisText = "x,Re";
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.01;
-    AxisTable[3].AxisText = "y,Im";
-    AxisTable[3].AxisLength = 1.0;
-    AxisTable[3].AxisLabelOffset = 0.03;
+    ms.AxisTable[2].AxisText = "x,Re";
+    ms.AxisTable[2].AxisLength = 1.0;
+    ms.AxisTable[2].AxisLabelOffset = 0.01;
+    ms.AxisTable[3].AxisText = "y,Im";
+    ms.AxisTable[3].AxisLength = 1.0;
+    ms.AxisTable[3].AxisLabelOffset = 0.03;
 }
 
 // Solves the circuit for the current slip (mirrored below MirrorSlip) and sets the points of
 // view 1, φ, α, the visibility and the label shifts.
 void ComputeInductionPoints() {
+    ModelStateData& ms = ModelState();
     const Real s = ind.s;
     const SlipPicture pic = PictureAt(ind.circuit, ind.scales, s);
     ind.solution = pic.state.solution;
@@ -481,30 +488,30 @@ void ComputeInductionPoints() {
     ind.Imu = pic.state.Imu;
     ind.phi = pic.phi;
     ind.alpha = pic.alpha;
-    DiagramOrigin = DiagramPoint{OriginX, OriginY};
-    DiagramPoints = {};
-    std::copy(pic.points.begin(), pic.points.end(), DiagramPoints.begin());
+    ms.DiagramOrigin = DiagramPoint{OriginX, OriginY};
+    ms.DiagramPoints = {};
+    std::copy(pic.points.begin(), pic.points.end(), ms.DiagramPoints.begin());
 
-    const DiagramPoint& p0 = DiagramPoints[0];
-    const DiagramPoint& p5 = DiagramPoints[5];
+    const DiagramPoint& p0 = ms.DiagramPoints[0];
+    const DiagramPoint& p5 = ms.DiagramPoints[5];
     const bool offMirror = std::abs(s - MirrorSlip) >= 0.01;
 
-    PhasorTable[1].Visible = std::abs(DiagramPoints[2].x - p0.x) >= 0.06;
-    PhasorTable[5].Visible = std::abs(p5.x - p0.x) >= 0.06;
-    PhasorTable[2].Visible = offMirror;
-    PhasorTable[3].Visible = offMirror;
-    PhasorTable[6].Visible = offMirror;
-    PhasorTable[9].Visible = s > 0.0;
-    PhasorTable[10].Visible = s > 0.0;
-    PhasorTable[4].Visible = true;
-    PhasorTable[7].Visible = true;
-    PhasorTable[8].Visible = true;
+    ms.PhasorTable[1].Visible = std::abs(ms.DiagramPoints[2].x - p0.x) >= 0.06;
+    ms.PhasorTable[5].Visible = std::abs(p5.x - p0.x) >= 0.06;
+    ms.PhasorTable[2].Visible = offMirror;
+    ms.PhasorTable[3].Visible = offMirror;
+    ms.PhasorTable[6].Visible = offMirror;
+    ms.PhasorTable[9].Visible = s > 0.0;
+    ms.PhasorTable[10].Visible = s > 0.0;
+    ms.PhasorTable[4].Visible = true;
+    ms.PhasorTable[7].Visible = true;
+    ms.PhasorTable[8].Visible = true;
 
     const bool motorSide = s >= 0.0;
-    PhasorTable[1].LabelShiftX = motorSide ? 3 : -67;
-    PhasorTable[2].LabelShiftX = motorSide ? 3 : -13;
-    PhasorTable[4].LabelShiftX = motorSide ? -13 : 3;
-    PhasorTable[5].LabelShiftX = motorSide ? -75 : 0;
+    ms.PhasorTable[1].LabelShiftX = motorSide ? 3 : -67;
+    ms.PhasorTable[2].LabelShiftX = motorSide ? 3 : -13;
+    ms.PhasorTable[4].LabelShiftX = motorSide ? -13 : 3;
+    ms.PhasorTable[5].LabelShiftX = motorSide ? -75 : 0;
 }
 
 // x of slip s on the torque chart: s = 1 at 0.04, s = -1 at 0.94.
@@ -534,7 +541,7 @@ void ShowSlipLabels() {
 }
 
 void ShowSlipValues() {
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    SetFillStyle(SolidFill, Settings().ColorScheme.PanelColor2);
     Bar(507, 229, 627, 329);
     SetColor(White);
     OutTextXY(429, 242, std::string(12, ' ') + FormatReal(ShownSlip(ind.s), 4, 2));
@@ -553,6 +560,13 @@ void ShowSlipValues() {
     AddValue(values, Texts(Txt::ValueAmuReactive), ind.Imu.r, "A");
     AddTextValue(values, Texts(Txt::ValueOperatingLine),
                  Texts(ind.OperatingLineOn ? Txt::On : Txt::Off));
+    // The shaft of the machine at the internal slip, the circuit's own: below the mirror slip the
+    // picture shows the circuit of the mirrored slip, the rows the circuit of the slip itself.
+    if (ind.data.polePairs > 0.0) {
+        const InductionSolution at =
+            ind.s < MirrorSlip ? SolveInductionCircuit(ind.circuit, ind.s) : ind.solution;
+        AddInductionShaftRows(values, ind.circuit, at, ind.s, ind.data.polePairs);
+    }
 }
 
 void ShowSlipKeys() {
@@ -564,7 +578,7 @@ void ShowSlipKeys() {
 
 void DrawOperatingLine() {
     // The sweep solves its own circuits; the current slip's solution stays as it is.
-    const int colour = ColorScheme.TitleTextColor;
+    const int colour = Settings().ColorScheme.TitleTextColor;
     const Real mirrorX = 2.0 * OriginX;
     DiagramPoint previous;
     DataTable& line = StartOperatingLineTable();
@@ -583,7 +597,7 @@ void DrawOperatingLine() {
 void PlotTorquePoint() {
     // The earlier point stays in the trace colour.
     if (ind.traceHeight != 0.0 && OnTorqueChart(ind.traceSlip)) {
-        TorqueMark(ind.traceSlip, ind.traceHeight, ColorScheme.TitleBarColor);
+        TorqueMark(ind.traceSlip, ind.traceHeight, Settings().ColorScheme.TitleBarColor);
     }
     ind.traceSlip = ind.s;
     if (!OnTorqueChart(ind.s)) {
@@ -593,7 +607,7 @@ void PlotTorquePoint() {
     const Real height =
         TorqueHeight(ind.scales, SlipState{ind.solution, ind.Is, ind.Imu, ind.s < MirrorSlip});
     ind.traceHeight = height;
-    TorqueMark(ind.s, height, ColorScheme.TitleTextColor);
+    TorqueMark(ind.s, height, Settings().ColorScheme.TitleTextColor);
     // A redraw at the same slip marks the same point again: one row per point.
     DataTable& trace = TraceTable(false);
     if (trace.rows.empty() || trace.rows.back()[0].number != ShownSlip(ind.s)) {
@@ -697,14 +711,14 @@ Real SlipDown(Real s) {
 
 void InitInductionModel() {
     ind.reset();
-    LabelsKeptClear = !IsBuiltInCircuit(ind.data);
+    ModelState().LabelsKeptClear = !IsBuiltInCircuit(ind.data);
     SetInductionAxes();
     FillInductionTable();
-    AutoLabels = false;
+    ModelState().AutoLabels = false;
 }
 
 void DrawTorquePanel() {
-    const int colour = ColorScheme.DiagramColor;
+    const int colour = Settings().ColorScheme.DiagramColor;
     ViewArrowShaft(2, 1, 0.02, 0.49, 0.99, 0.49, 0.09, colour);
     ViewArrowHead(2, 0.02, 0.49, 0.99, 0.49, 0.09, colour);
     ViewArrowShaft(2, 1, 0.5, 0.02, 0.5, 0.99, 0.09, colour);
@@ -723,7 +737,7 @@ void DrawTorquePanel() {
 
 void DrawInductionDiagram() {
     ComputeInductionPoints();
-    FillModelPanel(1, ColorScheme.PanelColor1);
+    FillModelPanel(1, Settings().ColorScheme.PanelColor1);
     if (ind.OperatingLineOn) {
         DrawOperatingLine();
     } else {
@@ -731,8 +745,8 @@ void DrawInductionDiagram() {
     }
     if (std::abs(ind.s - MirrorSlip) > 0.01) {
         // Projections of Âs and Âr onto the horizontal axis.
-        const int colour = ColorScheme.TitleBarColor;
-        const DiagramPoint* p = DiagramPoints.data();
+        const int colour = Settings().ColorScheme.TitleBarColor;
+        const DiagramPoint* p = ModelState().DiagramPoints.data();
         ViewLine(1, 1, p[2].x, p[2].y, p[3].x, p[3].y, colour);
         ViewLine(1, 1, p[5].x, p[5].y, p[6].x, p[6].y, colour);
     }
@@ -745,7 +759,7 @@ NamedTextTable InductionModelTexts() {
     return {"induction_model", Texts.Rows()};
 }
 
-void RunInductionLoadingDiagram() {
+ScreenEnd RunInductionLoadingDiagram() {
     DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitInductionModel();
@@ -755,8 +769,8 @@ void RunInductionLoadingDiagram() {
     for (;;) {
         DrawInductionDiagram();
         for (;;) {
-            LastKey = ReadKey();
-            switch (LastKey) {
+            const char key = ReadKey();
+            switch (key) {
             case '+':
                 if (ind.s < 90.0) {
                     ind.s = SlipUp(ind.s);
@@ -778,14 +792,13 @@ void RunInductionLoadingDiagram() {
             if (KeyPressed()) {
                 continue;
             }
-            const bool redrawKey = LastKey == ' ' || LastKey == 'b' || LastKey == 'B';
+            const bool redrawKey = key == ' ' || key == 'b' || key == 'B';
             if (ind.s == ind.lastSlip && !redrawKey) {
                 continue;
             }
             ind.lastSlip = ind.s;
-            if (LastKey == ' ') {
-                LastKey = 0;
-                return;
+            if (key == ' ') {
+                return ScreenEnd::BackToMenu;
             }
             break;
         }

@@ -8,8 +8,10 @@
 #include <numbers>
 
 #include "draw/lines.h"
+#include "models2/model_frame_detail.h"
 #include "models2/model_state.h"
-#include "session/screen.h"
+#include "platform/graph.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -26,7 +28,7 @@ int Moved(int value, std::int64_t delta) {
 
 // Head length in pixels of a head that is headSize of the view's scale x long.
 int HeadPixels(int view, Real headSize) {
-    return Round(headSize * DiagramView[view].ScaleX);
+    return Round(headSize * ModelState().DiagramView[view].ScaleX);
 }
 
 // Both ends of an arrow, clamped and mapped.
@@ -42,7 +44,7 @@ PixelSegment MapSegment(int view, Real x1, Real y1, Real x2, Real y2) {
 
 // Pixel radius of an arc: the distance to (x1, y1) for radius 0, else |radius| * scale x.
 int ArcRadius(int view, Real cx, Real cy, Real x1, Real y1, Real radius) {
-    const ViewPlacement& v = DiagramView[view];
+    const ViewPlacement& v = ModelState().DiagramView[view];
     if (radius == 0.0) {
         const Real dy = Round(std::abs(cy - y1) * v.ScaleY);
         const Real dx = Round(std::abs(cx - x1) * v.ScaleX);
@@ -54,21 +56,21 @@ int ArcRadius(int view, Real cx, Real cy, Real x1, Real y1, Real radius) {
 } // namespace
 
 void DrawModelFrame(int x, int y, std::string_view title) {
-    const ModelLayoutData& m = ModelLayout;
-    const int frame = ColorScheme.FrameColor;
+    const ModelLayoutData& m = ModelState().ModelLayout;
+    const int frame = Settings().ColorScheme.FrameColor;
     ThinLine(m.ScreenLeft, m.TitleBarBottom, m.ScreenRight, m.TitleBarBottom, frame);
     ThinLine(m.ScreenLeft, m.StatusStripTop, m.ScreenRight, m.StatusStripTop, frame);
     ThinLine(m.DividerX, m.DividerY, m.ScreenRight, m.DividerY, frame);
     ThinLine(m.DividerX, m.StatusStripTop, m.DividerX, m.TitleBarBottom, frame);
-    SetColor(ColorScheme.TitleBarColor);
-    SetFillStyle(SolidFill, ColorScheme.TitleBarColor);
+    SetColor(Settings().ColorScheme.TitleBarColor);
+    SetFillStyle(SolidFill, Settings().ColorScheme.TitleBarColor);
     Bar(m.ScreenLeft, m.ScreenTop, m.ScreenRight, m.TitleBarBottom - 1);
-    SetColor(ColorScheme.TitleTextColor);
+    SetColor(Settings().ColorScheme.TitleTextColor);
     OutTextXY(x, y, title);
 }
 
 PixelBox ModelPanelBox(int panel) {
-    const ModelLayoutData& m = ModelLayout;
+    const ModelLayoutData& m = ModelState().ModelLayout;
     switch (panel) {
     case 1:
         return {m.ScreenLeft, m.TitleBarBottom + 1, m.DividerX - 1, m.StatusStripTop - 1};
@@ -92,15 +94,16 @@ void FillModelPanel(int panel, int colour) {
 }
 
 void DrawModelScreen(std::string_view title) {
-    DrawModelFrame(ModelLayout.ScreenLeft + 2, ModelLayout.ScreenTop + 1, title);
-    FillModelPanel(1, ColorScheme.PanelColor1);
-    FillModelPanel(2, ColorScheme.PanelColor2);
-    FillModelPanel(3, ColorScheme.PanelColor3);
-    FillModelPanel(4, ColorScheme.StatusPanelColor);
+    const ModelLayoutData& m = ModelState().ModelLayout;
+    DrawModelFrame(m.ScreenLeft + 2, m.ScreenTop + 1, title);
+    FillModelPanel(1, Settings().ColorScheme.PanelColor1);
+    FillModelPanel(2, Settings().ColorScheme.PanelColor2);
+    FillModelPanel(3, Settings().ColorScheme.PanelColor3);
+    FillModelPanel(4, Settings().ColorScheme.StatusPanelColor);
 }
 
 PointType ViewPixel(int view, Real x, Real y) {
-    const ViewPlacement& v = DiagramView[view];
+    const ViewPlacement& v = ModelState().DiagramView[view];
     return PointType{ClipToPixel(static_cast<std::int64_t>(v.OriginX) + Round64(x * v.ScaleX)),
                      ClipToPixel(static_cast<std::int64_t>(v.OriginY) - Round64(y * v.ScaleY))};
 }
@@ -124,7 +127,7 @@ void ViewArrowShaft(int view, int width, Real x1, Real y1, Real x2, Real y2, Rea
         }
     }
     // The shaft stops at the base of the head, L/2 * cos(A) before the tip.
-    const Real a = ArrowHalfAngle * Pi / 180.0;
+    const Real a = ModelState().ArrowHalfAngle * Pi / 180.0;
     const int hx = Trunc(headLength * std::cos(a) * std::cos(phi) * 0.5);
     const int hy = Trunc(headLength * std::cos(a) * std::sin(phi) * 0.5);
     const int endX = Moved(s.to.x, -std::int64_t{hx});
@@ -167,7 +170,7 @@ void ViewArrowHead(int view, Real x1, Real y1, Real x2, Real y2, Real headSize, 
     SetColor(colour);
     SetFillStyle(SolidFill, colour);
     FillArrowHead(s.from.x, s.from.y, s.to.x, s.to.y, colour, HeadPixels(view, headSize),
-                  ArrowHalfAngle);
+                  ModelState().ArrowHalfAngle);
 }
 
 void ViewBox(int view, Real x, Real y, Real halfWidth, Real halfHeight, int colour, int pattern) {
@@ -253,8 +256,9 @@ void ViewArcHead(int view, Real cx, Real cy, Real x1, Real y1, Real radius, int 
     SetLineStyle(SolidLn, 0, NormWidth);
     SetColor(colour);
     SetFillStyle(SolidFill, colour);
-    FillArrowHead(baseX, baseY, tipX, tipY, colour, Round(ArcHeadLength * DiagramView[view].ScaleX),
-                  ArrowHalfAngle);
+    const ModelStateData& ms = ModelState();
+    FillArrowHead(baseX, baseY, tipX, tipY, colour,
+                  Round(ms.ArcHeadLength * ms.DiagramView[view].ScaleX), ms.ArrowHalfAngle);
 }
 
 Real ArcSinChecked(Real x) {

@@ -8,14 +8,11 @@
 #include <string_view>
 
 #include "draw/label_room.h"
-#include "platform/graph.h"
 #include "platform/types.h"
 
 // What ArcSinChecked and ArcCosChecked return for an argument outside -1..1.
 inline constexpr Real AngleError = -999.0;
 
-// Frame lines, title bar and the title text at (x, y).
-void DrawModelFrame(int x, int y, std::string_view title);
 // The pixels of panel 1..4 (inclusive); views 1, 2 and 3 lie in panels 1, 2 and 3.
 PixelBox ModelPanelBox(int panel);
 // Fills panel 1..4 with a solid bar in the colour.
@@ -24,9 +21,6 @@ void FillModelPanel(int panel, int colour);
 // The start picture of a model screen: the frame with its title at the top left and the four
 // panels filled in their colours of the colour scheme.
 void DrawModelScreen(std::string_view title);
-
-// Pixel of a unit-square point of view 1..3 (not clamped).
-PointType ViewPixel(int view, Real x, Real y);
 
 void ViewLine(int view, int width, Real x1, Real y1, Real x2, Real y2, int colour);
 // Shaft of an arrow from (x1, y1) to (x2, y2), ending at the base of the head that
@@ -42,8 +36,6 @@ void ViewBox(int view, Real x, Real y, Real halfWidth, Real halfHeight, int colo
 void ViewText(int view, Real x, Real y, int colour, std::string_view text);
 void ViewCircle(int view, Real x, Real y, int pixelRadius, int colour);
 
-// Direction in whole degrees (-90..270) of (px, py) seen from (cx, cy).
-int DirectionDegrees(Real cx, Real cy, Real px, Real py);
 // Arc around (cx, cy) counter-clockwise from the direction of (x1, y1) to that of (x2, y2); a
 // radius of 0 takes the distance to (x1, y1). Drawn in the thickness in force.
 void ViewArc(int view, Real cx, Real cy, Real x1, Real y1, Real x2, Real y2, Real radius,

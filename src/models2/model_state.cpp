@@ -4,27 +4,20 @@
 
 #include "platform/graph.h"
 
-ModelLayoutData ModelLayout;
-std::array<ViewPlacement, DiagramViewCount + 1> DiagramView = {
-    ViewPlacement{}, ViewPlacement{0, 445, 424.0, 424.0}, ViewPlacement{427, 227, 212.0, 212.0},
-    ViewPlacement{427, 445, 212.0, 212.0}};
-int ArrowHalfAngle = 15;
-Real ArcHeadLength = 25.0 / 424.0;
-Real AxisStart = 0.01;
-Real AxisEnd = 0.99;
-Real HeadSize = 0.06;
-bool HorizontalAxisRight = true;
-bool AutoLabels = false;
-bool LabelsKeptClear = false;
-std::array<AxisEntry, AxisTableSize + 1> AxisTable = {};
-std::array<PhasorEntry, PhasorTableSize + 1> PhasorTable = {};
-std::array<DiagramPoint, DiagramPointCount> DiagramPoints = {};
-DiagramPoint DiagramOrigin;
-int PhasorCount = 0;
-std::array<LabelBoxData, AxisTableSize + 1> AxisLabelBox = {};
-std::array<LabelBoxData, PhasorTableSize + 1> PhasorLabelBox = {};
+namespace {
 
-void ResetModelState() {
+// The reset writes phasor entries 1 to this one; the others keep what a model wrote.
+constexpr int PhasorResetCount = 20;
+
+ModelStateData state;
+
+} // namespace
+
+ModelStateData& ModelState() {
+    return state;
+}
+
+void ModelStateData::reset() {
     ModelLayout.ScreenLeft = 0;
     ModelLayout.ScreenRight = ScreenWidth - 1;
     ModelLayout.ScreenTop = 0;
@@ -48,8 +41,7 @@ void ResetModelState() {
     AutoLabels = false;
     LabelsKeptClear = false;
 
-    for (int k = 1; k <= AxisTableSize; ++k) {
-        AxisEntry& axis = AxisTable[k];
+    for (AxisEntry& axis : AxisTable) {
         axis.AxisText.clear();
         axis.AxisTextAbove.clear();
         axis.AxisTextBelow.clear();
@@ -69,4 +61,8 @@ void ResetModelState() {
         phasor.LabelShiftX = 0;
         phasor.LabelShiftY = 0;
     }
+}
+
+void ResetModelState() {
+    state.reset();
 }

@@ -1,13 +1,30 @@
-// Shared state of the 2.0 models: the screen layout, the three diagram views, the arrow
-// settings, the axis table and the phasor table. ResetModelState (run by ResetSharedState at
-// start-up, before every submenu and after every demonstration) writes their start values;
-// the 2.0 model screens fill the tables and draw from them.
+// Shared state of the 2.0 models in one struct, reached through ModelState(): the screen
+// layout, the three diagram views, the arrow settings, the axis table, the phasor table and the
+// points it joins. ResetModelState (run by ResetSharedState at start-up, before every submenu
+// and after every demonstration) writes their start values; the 2.0 model screens fill the
+// tables and the renderer draws from them.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/types.h"
+
+// A table whose entries are numbered 1..Count, as the screens number the diagram views, the
+// axis ends and the phasors; there is no entry 0.
+template <typename Entry, int Count> struct NumberedTable {
+    std::array<Entry, Count> entries{};
+
+    Entry& operator[](int number) { return entries[static_cast<std::size_t>(number - 1)]; }
+    const Entry& operator[](int number) const {
+        return entries[static_cast<std::size_t>(number - 1)];
+    }
+    auto begin() { return entries.begin(); }
+    auto end() { return entries.end(); }
+    auto begin() const { return entries.begin(); }
+    auto end() const { return entries.end(); }
+};
 
 // The eight lines and edges of a 2.0 model screen, in pixels.
 struct ModelLayoutData {
@@ -61,65 +78,56 @@ struct PhasorEntry {
     int LabelShiftY = 0; // y upwards
 };
 
-inline constexpr int DiagramViewCount = 3;
-inline constexpr int AxisTableSize = 4;
-inline constexpr int PhasorTableSize = 26;
-// The reset writes phasor entries 1 to this one; the others keep what a model wrote.
-inline constexpr int PhasorResetCount = 20;
-
-extern ModelLayoutData ModelLayout;
-// Indexed 1..DiagramViewCount; entry 0 is unused.
-extern std::array<ViewPlacement, DiagramViewCount + 1> DiagramView;
-extern int ArrowHalfAngle; // half opening angle of every arrow head, whole degrees
-extern Real ArcHeadLength; // head length of an arc's arrow head, fraction of the view's scale x
-extern Real AxisStart;     // where the axes begin and end in the unit square
-extern Real AxisEnd;
-extern Real HeadSize;            // head length of the axes, fraction of the view's scale x
-extern bool HorizontalAxisRight; // true: the horizontal axis arrow points right
-extern bool AutoLabels;          // true: labels are placed automatically
-// True: a label that would leave its view's panel or cover an axis label moves to the nearest
-// free place. The models set it for data other than the built-in, whose pictures stay as they
-// always were (the built-in synchronous machine writes a label across the divider at a few
-// operating points).
-extern bool LabelsKeptClear;
-// Indexed 1..AxisTableSize; entry 0 is unused.
-extern std::array<AxisEntry, AxisTableSize + 1> AxisTable;
-// Indexed 1..PhasorTableSize; entry 0 is unused.
-extern std::array<PhasorEntry, PhasorTableSize + 1> PhasorTable;
-
 // A point of the diagram in unit-square coordinates of the view being drawn (y upwards).
 struct DiagramPoint {
     Real x = 0.0;
     Real y = 0.0;
 };
 
-// Where a label sits when labels are placed automatically: its anchor pixel (X, Y), the box
-// from (X + dx, Y + dy) to (X + dx + w, Y + dy + h) that it takes, and the offset (tx, ty) of
-// its text from the anchor. An all-zero box takes no room.
-struct LabelBoxData {
-    int X = 0;
-    int Y = 0;
-    int dx = 0;
-    int dy = 0;
-    int w = 0;
-    int h = 0;
-    int tx = 0;
-    int ty = 0;
-};
-
 inline constexpr int DiagramPointCount = 16; // points 0..15
 
-// Filled by a model for one view before it is drawn.
-extern std::array<DiagramPoint, DiagramPointCount> DiagramPoints;
-// Unit-square position of the diagram's origin in the current view; the axes pass through it.
-extern DiagramPoint DiagramOrigin;
-// Number of phasor table entries in use (1..PhasorTableSize).
-extern int PhasorCount;
-// Label boxes of automatic placement, indexed 1..AxisTableSize and 1..PhasorTableSize.
-extern std::array<LabelBoxData, AxisTableSize + 1> AxisLabelBox;
-extern std::array<LabelBoxData, PhasorTableSize + 1> PhasorLabelBox;
+inline constexpr int DiagramViewCount = 3;
+inline constexpr int AxisTableSize = 4;
+inline constexpr int PhasorTableSize = 26;
 
-// Writes the start values: layout, views, arrow settings, the four axis entries and phasor
-// entries 1..PhasorResetCount (Visible, IsArc, CentrePoint and the shifts are left as they
-// are).
+struct ModelStateData {
+    ModelLayoutData ModelLayout;
+    NumberedTable<ViewPlacement, DiagramViewCount> DiagramView = {
+        {ViewPlacement{0, 445, 424.0, 424.0}, ViewPlacement{427, 227, 212.0, 212.0},
+         ViewPlacement{427, 445, 212.0, 212.0}}};
+    // Half opening angle of every arrow head, whole degrees.
+    int ArrowHalfAngle = 15;
+    // Head length of an arc's arrow head, a fraction of the view's scale x (25 pixels in view 1).
+    Real ArcHeadLength = 25.0 / 424.0;
+    // Where the axes begin and end in the unit square.
+    Real AxisStart = 0.01;
+    Real AxisEnd = 0.99;
+    Real HeadSize = 0.06;            // head length of the axes, fraction of the view's scale x
+    bool HorizontalAxisRight = true; // true: the horizontal axis arrow points right
+    bool AutoLabels = false;         // true: labels are placed automatically
+    // True: a label that would leave its view's panel or cover an axis label moves to the
+    // nearest free place. The models set it for data other than the built-in, whose pictures
+    // stay as they always were (the built-in synchronous machine writes a label across the
+    // divider at a few operating points).
+    bool LabelsKeptClear = false;
+    NumberedTable<AxisEntry, AxisTableSize> AxisTable;
+    NumberedTable<PhasorEntry, PhasorTableSize> PhasorTable;
+    // Filled by a model for one view before it is drawn.
+    std::array<DiagramPoint, DiagramPointCount> DiagramPoints = {};
+    // Unit-square position of the diagram's origin in the current view; the axes pass through
+    // it.
+    DiagramPoint DiagramOrigin;
+    // Number of phasor table entries in use (1..PhasorTableSize).
+    int PhasorCount = 0;
+
+    // Writes the start values: layout, views, arrow settings, the four axis entries and phasor
+    // entries 1..20 (Visible, IsArc, CentrePoint and the shifts are left as they are, and so are
+    // entries 21..26, the points, the origin and the count).
+    void reset();
+};
+
+// The one state of the 2.0 models, shared by the frame, the renderer and both model screens.
+ModelStateData& ModelState();
+
+// ModelState().reset(), as the start-up and the tests' screens call it.
 void ResetModelState();

@@ -1,6 +1,6 @@
 // Phasor-table rendering and automatic label placement of the 2.0 models. Relies on the shared
-// tables of model_state.h, the view primitives and the ColorScheme; leaves the label boxes and,
-// with AutoLabels, moved or emptied labels in the phasor table.
+// tables of model_state.h, the view primitives and the ColorScheme; leaves, with AutoLabels,
+// moved or emptied labels in the phasor table.
 #include "models2/phasor_diagram.h"
 
 #include <algorithm>
@@ -17,10 +17,11 @@
 #include "draw/label_room.h"
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
+#include "models2/phasor_diagram_detail.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/export.h"
-#include "session/screen.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -52,12 +53,12 @@ void TextAt(std::int64_t x, std::int64_t y, const std::string& text) {
 }
 
 // Point n of the diagram; a point number outside the list takes the origin point 0.
-const DiagramPoint& PointAt(int n) {
-    return DiagramPoints[n >= 0 && n < DiagramPointCount ? n : 0];
+const DiagramPoint& PointAt(const ModelStateData& ms, int n) {
+    return ms.DiagramPoints[n >= 0 && n < DiagramPointCount ? n : 0];
 }
 
-int UsedEntries() {
-    return std::clamp(PhasorCount, 0, PhasorTableSize);
+int UsedEntries(const ModelStateData& ms) {
+    return std::clamp(ms.PhasorCount, 0, PhasorTableSize);
 }
 
 struct Pixel {
@@ -67,39 +68,42 @@ struct Pixel {
 
 // Where the text of axis label k starts before its right-alignment shift.
 Pixel AxisLabelPosition(int view, int k) {
-    const ViewPlacement& v = DiagramView[view];
-    const AxisEntry& a = AxisTable[k];
-    const Real ox = DiagramOrigin.x;
-    const Real oy = DiagramOrigin.y;
+    const ModelStateData& ms = ModelState();
+    const ViewPlacement& v = ms.DiagramView[view];
+    const AxisEntry& a = ms.AxisTable[k];
+    const Real ox = ms.DiagramOrigin.x;
+    const Real oy = ms.DiagramOrigin.y;
     const std::int64_t besideHorizontal =
         Round64(v.OriginY - oy * v.ScaleY - a.AxisLabelOffset * v.ScaleY);
     const std::int64_t besideVertical =
         Round64(v.OriginX + ox * v.ScaleX + a.AxisLabelOffset * v.ScaleX);
     switch (k) {
     case 1:
-        return Pixel{Round64(AxisEnd * v.ScaleX * a.AxisLength + v.OriginX), besideHorizontal};
+        return Pixel{Round64(ms.AxisEnd * v.ScaleX * a.AxisLength + v.OriginX), besideHorizontal};
     case 2:
-        return Pixel{besideVertical, Round64(v.OriginY - AxisEnd * v.ScaleY * a.AxisLength) + 3};
+        return Pixel{besideVertical, Round64(v.OriginY - ms.AxisEnd * v.ScaleY * a.AxisLength) + 3};
     case 3:
-        return Pixel{Round64((ox - AxisStart) * v.ScaleX * (1.0 - a.AxisLength) + v.OriginX) + 1,
+        return Pixel{Round64((ox - ms.AxisStart) * v.ScaleX * (1.0 - a.AxisLength) + v.OriginX) + 1,
                      besideHorizontal};
     default:
         return Pixel{besideVertical,
-                     Round64(v.OriginY - (oy - AxisStart) * v.ScaleY * (1.0 - a.AxisLength)) - 12};
+                     Round64(v.OriginY - (oy - ms.AxisStart) * v.ScaleY * (1.0 - a.AxisLength)) -
+                         12};
     }
 }
 
 // The right-hand axis label ends at its position: its last character starts there.
 std::int64_t AxisTextShift(int k) {
-    return k == 1 ? 8 * std::int64_t{CharCount(AxisTable[k].AxisText)} - 8 : 0;
+    return k == 1 ? 8 * std::int64_t{CharCount(ModelState().AxisTable[k].AxisText)} - 8 : 0;
 }
 
 // The cells that the axis labels of the view ink: the boxes a phasor's label keeps off.
 std::vector<PixelBox> AxisLabelInk(int view) {
+    const ModelStateData& ms = ModelState();
     std::vector<PixelBox> boxes;
     for (int k = 1; k <= AxisTableSize; ++k) {
         const Pixel p = AxisLabelPosition(view, k);
-        if (const auto ink = TextInkBox(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText)) {
+        if (const auto ink = TextInkBox(p.x - AxisTextShift(k), p.y, ms.AxisTable[k].AxisText)) {
             boxes.push_back(*ink);
         }
     }
@@ -109,10 +113,10 @@ std::vector<PixelBox> AxisLabelInk(int view) {
 // The move that keeps a label's three lines, written at x with their tops at the three y, in
 // the view's panel and off the axis labels while LabelsKeptClear: none while they already
 // are, so that a label stands where its rule puts it whenever it can.
-PixelMove KeepLabelClear(int view, std::span<const PixelBox> axisInk, const PhasorEntry& e,
-                         std::int64_t x, std::int64_t yAbove, std::int64_t yText,
-                         std::int64_t yBelow) {
-    if (!LabelsKeptClear) {
+PixelMove KeepLabelClear(const ModelStateData& ms, int view, std::span<const PixelBox> axisInk,
+                         const PhasorEntry& e, std::int64_t x, std::int64_t yAbove,
+                         std::int64_t yText, std::int64_t yBelow) {
+    if (!ms.LabelsKeptClear) {
         return {};
     }
     const std::optional<PixelBox> ink =
@@ -127,11 +131,11 @@ PixelMove KeepLabelClear(int view, std::span<const PixelBox> axisInk, const Phas
 
 // Anchor of a phasor's label at fixed placement: From + (To - From) * (1 - LabelPos), moved
 // by the label offset and the phasor's shift (both counted with y upwards).
-Pixel FixedLabelPosition(int view, int i) {
-    const ViewPlacement& v = DiagramView[view];
-    const PhasorEntry& e = PhasorTable[i];
-    const DiagramPoint& f = PointAt(e.FromPoint);
-    const DiagramPoint& t = PointAt(e.ToPoint);
+Pixel FixedLabelPosition(const ModelStateData& ms, int view, int i) {
+    const ViewPlacement& v = ms.DiagramView[view];
+    const PhasorEntry& e = ms.PhasorTable[i];
+    const DiagramPoint& f = PointAt(ms, e.FromPoint);
+    const DiagramPoint& t = PointAt(ms, e.ToPoint);
     const Real along = 1.0 - e.LabelPos;
     const std::int64_t ax = Round64((f.x + (t.x - f.x) * along) * v.ScaleX + v.OriginX);
     const std::int64_t ay = Round64(v.OriginY - (f.y + (t.y - f.y) * along) * v.ScaleY);
@@ -182,11 +186,12 @@ void CentreBox(LabelBoxData& box, int w, int h) {
     box.dy = -Round(h / 2.0) - 1;
 }
 
-void PlaceAxisBoxes(int view) {
+void PlaceAxisBoxes(int view, LabelBoxes& boxes) {
+    const ModelStateData& ms = ModelState();
     for (int k = 1; k <= AxisTableSize; ++k) {
-        LabelBoxData& box = AxisLabelBox[k];
+        LabelBoxData& box = boxes.AxisLabelBox[k];
         box = LabelBoxData{};
-        const std::string& text = AxisTable[k].AxisText;
+        const std::string& text = ms.AxisTable[k].AxisText;
         if (text.empty()) {
             continue;
         }
@@ -198,13 +203,14 @@ void PlaceAxisBoxes(int view) {
 }
 
 // Box j of the testing order: the axis boxes 1..4, then the phasor boxes 1, 2, ...
-const LabelBoxData& BoxInOrder(int j) {
-    return j <= AxisTableSize ? AxisLabelBox[j] : PhasorLabelBox[j - AxisTableSize];
+const LabelBoxData& BoxInOrder(const LabelBoxes& boxes, int j) {
+    return j <= AxisTableSize ? boxes.AxisLabelBox[j] : boxes.PhasorLabelBox[j - AxisTableSize];
 }
 
-void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk) {
-    PhasorEntry& e = PhasorTable[i];
-    LabelBoxData& box = PhasorLabelBox[i];
+void PlacePhasorLabel(ModelStateData& ms, int view, int i, std::span<const PixelBox> axisInk,
+                      LabelBoxes& boxes) {
+    PhasorEntry& e = ms.PhasorTable[i];
+    LabelBoxData& box = boxes.PhasorLabelBox[i];
     box = LabelBoxData{};
     const int longest =
         std::max({CharCount(e.LabelAbove), CharCount(e.LabelText), CharCount(e.LabelBelow)});
@@ -217,10 +223,10 @@ void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk) {
     // The box stands where the label would be drawn, kept in its panel and off the axis
     // labels; the collision test sees it there. It moves only when LabelPos does.
     const auto standAtLabelPos = [&] {
-        const Pixel anchor = FixedLabelPosition(view, i);
+        const Pixel anchor = FixedLabelPosition(ms, view, i);
         const std::int64_t x = anchor.x + box.tx + 1;
         const std::int64_t y = anchor.y + box.ty;
-        const PixelMove move = KeepLabelClear(view, axisInk, e, x, y - 4, y + 1, y + 6);
+        const PixelMove move = KeepLabelClear(ms, view, axisInk, e, x, y - 4, y + 1, y + 6);
         box.X = ClipToPixel(anchor.x + move.dx);
         box.Y = ClipToPixel(anchor.y + move.dy);
     };
@@ -229,7 +235,7 @@ void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk) {
     const int self = AxisTableSize + i;
     int j = 1;
     while (j < self) {
-        const LabelBoxData& other = BoxInOrder(j);
+        const LabelBoxData& other = BoxInOrder(boxes, j);
         // An all-zero box (an empty axis text, a dropped label) takes no room.
         const bool collision = !IsEmptyBox(other) && Collides(box, other);
         if (collision) {
@@ -266,18 +272,20 @@ void PlacePhasorLabel(int view, int i, std::span<const PixelBox> axisInk) {
 void DrawAxisLabel(int view, int k, int colour) {
     const Pixel p = AxisLabelPosition(view, k);
     SetColor(colour);
-    TextAt(p.x - AxisTextShift(k), p.y, AxisTable[k].AxisText);
+    TextAt(p.x - AxisTextShift(k), p.y, ModelState().AxisTable[k].AxisText);
 }
 
-void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axisInk) {
-    const PhasorEntry& e = PhasorTable[i];
+void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axisInk,
+                     const LabelBoxes& boxes) {
+    const ModelStateData& ms = ModelState();
+    const PhasorEntry& e = ms.PhasorTable[i];
     if (!e.Visible) {
         return;
     }
     SetColor(colour);
-    if (!AutoLabels) {
-        const Pixel p = FixedLabelPosition(view, i);
-        const PixelMove move = KeepLabelClear(view, axisInk, e, p.x, p.y - 5, p.y, p.y + 5);
+    if (!ms.AutoLabels) {
+        const Pixel p = FixedLabelPosition(ms, view, i);
+        const PixelMove move = KeepLabelClear(ms, view, axisInk, e, p.x, p.y - 5, p.y, p.y + 5);
         const std::int64_t x = p.x + move.dx;
         const std::int64_t y = p.y + move.dy;
         TextAt(x, y - 5, e.LabelAbove);
@@ -285,7 +293,7 @@ void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axis
         TextAt(x, y + 5, e.LabelBelow);
         return;
     }
-    const LabelBoxData& box = PhasorLabelBox[i];
+    const LabelBoxData& box = boxes.PhasorLabelBox[i];
     const std::int64_t x = std::int64_t{box.X} + box.tx + 1;
     const std::int64_t y = std::int64_t{box.Y} + box.ty;
     TextAt(x, y - 4, e.LabelAbove);
@@ -297,6 +305,7 @@ void DrawPhasorLabel(int view, int i, int colour, std::span<const PixelBox> axis
 // from and to in the view's unit square as drawn, the length and direction of the arrow there
 // (none for an arc or an arrow of length zero), before automatic placement empties labels.
 void PublishPhasorEntries(int view) {
+    const ModelStateData& ms = ModelState();
     DataTable& table = ContinueCurveTable("zeiger", {{Texts(Txt::View), ""},
                                                      {Texts(Txt::Number), ""},
                                                      {Texts(Txt::Above), ""},
@@ -312,13 +321,13 @@ void PublishPhasorEntries(int view) {
     std::erase_if(table.rows,
                   [view](const std::vector<DataField>& row) { return row[0].number == view; });
     const Real none = std::numeric_limits<Real>::quiet_NaN();
-    for (int i = 1; i <= UsedEntries(); ++i) {
-        const PhasorEntry& e = PhasorTable[i];
+    for (int i = 1; i <= UsedEntries(ms); ++i) {
+        const PhasorEntry& e = ms.PhasorTable[i];
         if (!e.Visible) {
             continue;
         }
-        const DiagramPoint& from = DiagramPoints[static_cast<std::size_t>(e.FromPoint)];
-        const DiagramPoint& to = DiagramPoints[static_cast<std::size_t>(e.ToPoint)];
+        const DiagramPoint& from = ms.DiagramPoints[static_cast<std::size_t>(e.FromPoint)];
+        const DiagramPoint& to = ms.DiagramPoints[static_cast<std::size_t>(e.ToPoint)];
         const Real length = std::hypot(to.x - from.x, to.y - from.y);
         const bool directed = !e.IsArc && length > 0.0;
         AddRow(table, {NumberField(view), NumberField(i), TextField(e.LabelAbove),
@@ -337,45 +346,47 @@ NamedTextTable PhasorDiagramTexts() {
     return {"phasor_diagram", Texts.Rows()};
 }
 
-void PlaceLabels(int view) {
-    PlaceAxisBoxes(view);
+LabelBoxes PlaceLabels(int view) {
+    ModelStateData& ms = ModelState();
+    LabelBoxes boxes;
+    PlaceAxisBoxes(view, boxes);
     const std::vector<PixelBox> axisInk = AxisLabelInk(view);
-    for (int i = 1; i <= UsedEntries(); ++i) {
-        PlacePhasorLabel(view, i, axisInk);
+    for (int i = 1; i <= UsedEntries(ms); ++i) {
+        PlacePhasorLabel(ms, view, i, axisInk, boxes);
     }
+    return boxes;
 }
 
 void DrawDiagramView(int view) {
+    const ModelStateData& ms = ModelState();
     PublishPhasorEntries(view);
-    const Real axisHead = view == 1 ? HeadSize : HeadSize * 1.5;
-    const int axisColour = ColorScheme.DiagramColor;
-    const Real ox = DiagramOrigin.x;
-    const Real oy = DiagramOrigin.y;
-    if (AutoLabels) {
-        PlaceLabels(view);
-    }
-    const Real hx1 = HorizontalAxisRight ? AxisStart : AxisEnd;
-    const Real hx2 = HorizontalAxisRight ? AxisEnd : AxisStart;
+    const Real axisHead = view == 1 ? ms.HeadSize : ms.HeadSize * 1.5;
+    const int axisColour = Settings().ColorScheme.DiagramColor;
+    const Real ox = ms.DiagramOrigin.x;
+    const Real oy = ms.DiagramOrigin.y;
+    const LabelBoxes boxes = ms.AutoLabels ? PlaceLabels(view) : LabelBoxes{};
+    const Real hx1 = ms.HorizontalAxisRight ? ms.AxisStart : ms.AxisEnd;
+    const Real hx2 = ms.HorizontalAxisRight ? ms.AxisEnd : ms.AxisStart;
     ViewArrowShaft(view, 1, hx1, oy, hx2, oy, axisHead, axisColour);
     ViewArrowHead(view, hx1, oy, hx2, oy, axisHead, axisColour);
-    ViewArrowShaft(view, 1, ox, AxisStart, ox, AxisEnd, axisHead, axisColour);
-    ViewArrowHead(view, ox, AxisStart, ox, AxisEnd, axisHead, axisColour);
+    ViewArrowShaft(view, 1, ox, ms.AxisStart, ox, ms.AxisEnd, axisHead, axisColour);
+    ViewArrowHead(view, ox, ms.AxisStart, ox, ms.AxisEnd, axisHead, axisColour);
 
-    const ViewPlacement& v = DiagramView[view];
-    const int count = UsedEntries();
+    const ViewPlacement& v = ms.DiagramView[view];
+    const int count = UsedEntries(ms);
     // Shafts first, then heads, so that no shaft covers a head.
     for (int pass = 0; pass < 2; ++pass) {
         for (int i = count; i >= 1; --i) {
-            const PhasorEntry& e = PhasorTable[i];
+            const PhasorEntry& e = ms.PhasorTable[i];
             if (!e.Visible) {
                 continue;
             }
             const Real sx = e.ShiftX / v.ScaleX;
             const Real sy = e.ShiftY / v.ScaleY;
-            const DiagramPoint& f = PointAt(e.FromPoint);
-            const DiagramPoint& t = PointAt(e.ToPoint);
+            const DiagramPoint& f = PointAt(ms, e.FromPoint);
+            const DiagramPoint& t = PointAt(ms, e.ToPoint);
             if (e.IsArc) {
-                const DiagramPoint& c = PointAt(e.CentrePoint);
+                const DiagramPoint& c = PointAt(ms, e.CentrePoint);
                 if (pass == 0) {
                     ViewArc(view, c.x + sx, c.y + sy, f.x + sx, f.y + sy, t.x + sx, t.y + sy, 0.0,
                             e.Colour);
@@ -384,7 +395,7 @@ void DrawDiagramView(int view) {
                 }
                 continue;
             }
-            const Real headSize = e.Width * 0.01 + HeadSize;
+            const Real headSize = e.Width * 0.01 + ms.HeadSize;
             if (pass == 0) {
                 ViewArrowShaft(view, e.Width, f.x + sx, f.y + sy, t.x + sx, t.y + sy, headSize,
                                e.Colour);
@@ -401,6 +412,6 @@ void DrawDiagramView(int view) {
     }
     const std::vector<PixelBox> axisInk = AxisLabelInk(view);
     for (int i = 1; i <= count; ++i) {
-        DrawPhasorLabel(view, i, axisColour, axisInk);
+        DrawPhasorLabel(view, i, axisColour, axisInk, boxes);
     }
 }

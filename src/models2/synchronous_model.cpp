@@ -1,7 +1,7 @@
 // The synchronous machine phasor diagram 2.0: model state and quantities, the 15 polar points,
 // the 26-entry phasor table, the two views, the values panel and the key loop. Relies on the
-// frame and view primitives, the phasor-table renderer, the ColorScheme and MonoMode; leaves
-// the shared tables as the last redraw wrote them and LastKey = 0.
+// frame and view primitives, the phasor-table renderer, the ColorScheme and Settings().MonoMode; leaves
+// the shared tables as the last redraw wrote them.
 #include "models2/synchronous_model.h"
 
 #include <algorithm>
@@ -20,13 +20,14 @@
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/phasor_diagram.h"
+#include "models2/synchronous_model_detail.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ Real Degrees(Real radians) {
 
 void SetEntriesVisible(int first, int last, bool visible) {
     for (int i = first; i <= last; ++i) {
-        PhasorTable[i].Visible = visible;
+        ModelState().PhasorTable[i].Visible = visible;
     }
 }
 
@@ -674,25 +675,27 @@ bool IsBuiltIn(const SynchronousDiagramData& data) {
 }
 
 void SetUprightAxes() {
-    HorizontalAxisRight = true;
-    AxisTable[1].AxisText = ReText();
-    AxisTable[1].AxisLength = 0.99;
-    AxisTable[1].AxisLabelOffset = 0.03;
-    AxisTable[2].AxisText = ImText();
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.02;
-    AxisTable[3].AxisText.clear();
+    ModelStateData& ms = ModelState();
+    ms.HorizontalAxisRight = true;
+    ms.AxisTable[1].AxisText = ReText();
+    ms.AxisTable[1].AxisLength = 0.99;
+    ms.AxisTable[1].AxisLabelOffset = 0.03;
+    ms.AxisTable[2].AxisText = ImText();
+    ms.AxisTable[2].AxisLength = 1.0;
+    ms.AxisTable[2].AxisLabelOffset = 0.02;
+    ms.AxisTable[3].AxisText.clear();
 }
 
 void SetRotatedAxes() {
-    HorizontalAxisRight = false;
-    AxisTable[2].AxisText = ReText();
-    AxisTable[2].AxisLength = 1.0;
-    AxisTable[2].AxisLabelOffset = 0.02;
-    AxisTable[3].AxisText = ImText();
-    AxisTable[3].AxisLength = 1.0;
-    AxisTable[3].AxisLabelOffset = 0.03;
-    AxisTable[1].AxisText.clear();
+    ModelStateData& ms = ModelState();
+    ms.HorizontalAxisRight = false;
+    ms.AxisTable[2].AxisText = ReText();
+    ms.AxisTable[2].AxisLength = 1.0;
+    ms.AxisTable[2].AxisLabelOffset = 0.02;
+    ms.AxisTable[3].AxisText = ImText();
+    ms.AxisTable[3].AxisLength = 1.0;
+    ms.AxisTable[3].AxisLabelOffset = 0.03;
+    ms.AxisTable[1].AxisText.clear();
 }
 
 // The settings, the values panel and the model quantities behind the diagram.
@@ -719,7 +722,7 @@ void PublishSynchronousValues() {
 
 void ShowSynchronousValues() {
     const SynchronousQuantities& q = sync.q;
-    SetFillStyle(SolidFill, ColorScheme.PanelColor2);
+    SetFillStyle(SolidFill, Settings().ColorScheme.PanelColor2);
     Bar(547, 239, 600, 301);
     SetColor(White);
     // Whole percent and degrees; a value just below zero reads 0, not -0.
@@ -735,8 +738,9 @@ void ShowSynchronousValues() {
 }
 
 void ShowSynchronousKeys() {
-    const int x = ModelLayout.ScreenLeft;
-    const int y = ModelLayout.StatusStripTop;
+    const ModelLayoutData& m = ModelState().ModelLayout;
+    const int x = m.ScreenLeft;
+    const int y = m.StatusStripTop;
     SetColor(White);
     OutTextXY(x, y + 3, Texts(Txt::KeyTorque));
     OutTextXY(x, y + 13, Texts(Txt::KeyExcitation));
@@ -746,7 +750,7 @@ void ShowSynchronousKeys() {
 } // namespace
 
 SynchronousQuantities SynchronousQuantitiesFor(Real Mi, Real If) {
-    return SynchronousQuantitiesFor(CurrentMachineData().SynchronousDiagram, Mi, If);
+    return SynchronousQuantitiesFor(Settings().machineData().SynchronousDiagram, Mi, If);
 }
 
 SynchronousQuantities SynchronousQuantitiesFor(const SynchronousDiagramData& machine, Real Mi,
@@ -772,10 +776,10 @@ SynchronousScales SynchronousScalesFor(const SynchronousDiagramData& machine) {
 
 void InitSynchronousModel() {
     sync.reset();
-    const SynchronousDiagramData& data = CurrentMachineData().SynchronousDiagram;
+    const SynchronousDiagramData& data = Settings().machineData().SynchronousDiagram;
     sync.machine = MachineOf(data);
     sync.scales = SynchronousScalesFor(data);
-    LabelsKeptClear = !IsBuiltIn(data);
+    ModelState().LabelsKeptClear = !IsBuiltIn(data);
     const OperatingPoint entry = EntryPoint(sync.machine);
     sync.Mi = entry.Mi;
     sync.If = entry.If;
@@ -789,9 +793,10 @@ void ComputeSynchronousModel() {
 }
 
 void ProjectSynchronousPoints(int view) {
+    ModelStateData& ms = ModelState();
     const Real twoPi = 2.0 * Pi;
     const bool rotated = view == 1 && sync.RotateDiagram;
-    DiagramPoints[0] = DiagramPoint{0.0, 0.0};
+    ms.DiagramPoints[0] = DiagramPoint{0.0, 0.0};
     for (int n = 1; n < PolarPointCount; ++n) {
         Real a = sync.polar[n].angle;
         if (view == 1) {
@@ -809,18 +814,18 @@ void ProjectSynchronousPoints(int view) {
         } else if (a > twoPi) {
             a -= twoPi;
         }
-        DiagramPoints[n] =
+        ms.DiagramPoints[n] =
             DiagramPoint{std::cos(a) * sync.polar[n].length, std::sin(a) * sync.polar[n].length};
     }
-    DiagramPoints[15] = DiagramPoint{DiagramPoints[5].x, 0.0};
+    ms.DiagramPoints[15] = DiagramPoint{ms.DiagramPoints[5].x, 0.0};
 
     const ViewFrame frame = FrameOf(view, rotated);
     const Real wx = frame.wx;
     const Real wy = frame.wy;
-    DiagramOrigin = frame.origin;
-    for (DiagramPoint& p : DiagramPoints) {
-        p.x = p.x / wx + DiagramOrigin.x;
-        p.y = p.y / wy + DiagramOrigin.y;
+    ms.DiagramOrigin = frame.origin;
+    for (DiagramPoint& p : ms.DiagramPoints) {
+        p.x = p.x / wx + ms.DiagramOrigin.x;
+        p.y = p.y / wy + ms.DiagramOrigin.y;
     }
     if (rotated) {
         SetRotatedAxes();
@@ -830,16 +835,17 @@ void ProjectSynchronousPoints(int view) {
 }
 
 void FillSynchronousTable() {
-    PhasorCount = PhasorTableSize;
+    ModelStateData& ms = ModelState();
+    ms.PhasorCount = PhasorTableSize;
     for (int i = 1; i <= PhasorTableSize; ++i) {
         const TableRow& row = Table[static_cast<std::size_t>(i - 1)];
-        PhasorEntry& e = PhasorTable[i];
+        PhasorEntry& e = ms.PhasorTable[i];
         e.IsArc = false;
         e.CentrePoint = 0;
         e.FromPoint = row.from;
         e.ToPoint = row.to;
         e.Width = row.width;
-        e.Colour = MonoMode ? row.mono : row.colour;
+        e.Colour = Settings().MonoMode ? row.mono : row.colour;
         e.ShiftX = 0;
         e.ShiftY = 0;
         e.LabelAbove = row.above;
@@ -855,31 +861,32 @@ void FillSynchronousTable() {
 }
 
 void DrawSynchronousDiagram() {
+    ModelStateData& ms = ModelState();
     SetEntriesVisible(FirstLoadingEntry, LastLoadingEntry, sync.ShowLoadings);
     ComputeSynchronousModel();
     ProjectSynchronousPoints(1);
     FillSynchronousTable();
-    PhasorTable[5].Visible = sync.machine.Rs != 0.0;
-    PhasorTable[10].Visible = false;
+    ms.PhasorTable[5].Visible = sync.machine.Rs != 0.0;
+    ms.PhasorTable[10].Visible = false;
     // Entries 12 and 18 lie on one segment in opposite directions: drawn a few pixels apart.
     if (sync.UshReference) {
-        PhasorTable[12].ShiftX = 0;
-        PhasorTable[12].ShiftY = -4;
-        PhasorTable[18].ShiftX = 0;
-        PhasorTable[18].ShiftY = 4;
+        ms.PhasorTable[12].ShiftX = 0;
+        ms.PhasorTable[12].ShiftY = -4;
+        ms.PhasorTable[18].ShiftX = 0;
+        ms.PhasorTable[18].ShiftY = 4;
     } else {
         const Real beta = sync.q.Beta;
-        PhasorTable[12].ShiftX = Round(3.5 * std::sin(beta));
-        PhasorTable[12].ShiftY = Round(-3.5 * std::cos(beta));
-        PhasorTable[18].ShiftX = Round(-3.5 * std::sin(beta));
-        PhasorTable[18].ShiftY = Round(3.5 * std::cos(beta));
+        ms.PhasorTable[12].ShiftX = Round(3.5 * std::sin(beta));
+        ms.PhasorTable[12].ShiftY = Round(-3.5 * std::cos(beta));
+        ms.PhasorTable[18].ShiftX = Round(-3.5 * std::sin(beta));
+        ms.PhasorTable[18].ShiftY = Round(3.5 * std::cos(beta));
     }
-    FillModelPanel(1, ColorScheme.PanelColor1);
-    FillModelPanel(2, ColorScheme.PanelColor1);
-    AutoLabels = true;
+    FillModelPanel(1, Settings().ColorScheme.PanelColor1);
+    FillModelPanel(2, Settings().ColorScheme.PanelColor1);
+    ms.AutoLabels = true;
     for (int i = 1; i <= PhasorTableSize; ++i) {
-        PhasorTable[i].LabelShiftX = 0;
-        PhasorTable[i].LabelShiftY = 0;
+        ms.PhasorTable[i].LabelShiftX = 0;
+        ms.PhasorTable[i].LabelShiftY = 0;
     }
     DrawDiagramView(1);
     SetEntriesVisible(1, LastMainEntry, false);
@@ -894,7 +901,7 @@ NamedTextTable SynchronousModelTexts() {
     return {"synchronous_model", Texts.Rows()};
 }
 
-void RunSynchronousDiagram() {
+ScreenEnd RunSynchronousDiagram() {
     DrawModelScreen(Texts(Txt::Title));
     BeginScreenTables();
     InitSynchronousModel();
@@ -903,20 +910,19 @@ void RunSynchronousDiagram() {
     for (;;) {
         DrawSynchronousDiagram();
         for (;;) {
-            LastKey = ReadKey();
-            ApplyKey(LastKey);
+            const char key = ReadKey();
+            ApplyKey(key);
             // Keys typed ahead are all applied before one redraw.
             if (KeyPressed()) {
                 continue;
             }
-            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(LastKey)) {
+            if (sync.Mi == sync.lastMi && sync.If == sync.lastIf && !IsRedrawKey(key)) {
                 continue;
             }
             sync.lastMi = sync.Mi;
             sync.lastIf = sync.If;
-            if (LastKey == ' ') {
-                LastKey = 0;
-                return;
+            if (key == ' ') {
+                return ScreenEnd::BackToMenu;
             }
             break;
         }

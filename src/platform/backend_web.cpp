@@ -333,7 +333,7 @@ void YieldWhileScriptPlays() {
 
 // The language the page chose, for every text the program shows.
 void TakePageLanguage() {
-    SetLanguage(kv_web_language() == 1 ? Language::English : Language::German);
+    SetLanguage(LanguageOfNumber(kv_web_language()));
 }
 
 void WebSleepUntil(std::int64_t deadline) {

@@ -33,6 +33,13 @@ std::string_view Tr(const Phrase& phrase) {
     return phrase.text[static_cast<std::size_t>(state.language)];
 }
 
+Language LanguageOfNumber(int number) {
+    if (number < 0 || static_cast<std::size_t>(number) >= LanguageCount) {
+        return Language::German;
+    }
+    return static_cast<Language>(number);
+}
+
 bool ParseLanguage(std::string_view code, Language* language) {
     for (std::size_t i = 0; i < Codes.size(); ++i) {
         if (code == Codes[i]) {

@@ -29,6 +29,10 @@ void ResetLanguage();
 // The phrase's text in the language in force.
 std::string_view Tr(const Phrase& phrase);
 
+// The language of its number in the order of Language (0 German, 1 English), as the page passes
+// its choice; German for a number that names none.
+Language LanguageOfNumber(int number);
+
 // "de" and "en"; anything else is refused (false, *language unchanged).
 bool ParseLanguage(std::string_view code, Language* language);
 // The message for a refused language code, naming the two languages ("... de or en").

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "draw/complex.h"
+#include "session/export.h"
 
 InductionCircuitData InductionCircuitOf(const InductionMachineData& machine) {
     return {machine.Us,      machine.Rs, machine.XsSigma, machine.Rr,
@@ -65,4 +66,38 @@ Real InductionAirGapTorque(const InductionCircuitData& data, const InductionSolu
                            Real s) {
     return solution.IrAbs * solution.IrAbs * data.Rr /
            (2.0 * std::numbers::pi * data.Frequency * s);
+}
+
+namespace {
+
+enum class Txt { Torque, Speed, Power, Count };
+constexpr TextTable<Txt> Texts = {
+    {Txt::Torque, "Luftspaltmoment M", "Internal torque M"},
+    {Txt::Speed, "Drehzahl n", "Speed n"},
+    {Txt::Power, "mechanische Leistung Pmech", "Mechanical power Pmech"},
+};
+
+} // namespace
+
+NamedTextTable InductionCircuitTexts() {
+    return {"induction_circuit", Texts.Rows()};
+}
+
+InductionShaft InductionShaftAt(const InductionCircuitData& data, const InductionSolution& solution,
+                                Real s, Real polePairs) {
+    const Real airGapPower = 3.0 * solution.IrAbs * solution.IrAbs * data.Rr / s;
+    const Real synchronous = 2.0 * std::numbers::pi * data.Frequency / polePairs;
+    return {airGapPower / synchronous, (1.0 - s) * 60.0 * data.Frequency / polePairs,
+            airGapPower * (1.0 - s)};
+}
+
+void AddInductionShaftRows(DataTable& values, const InductionCircuitData& data,
+                           const InductionSolution& solution, Real s, Real polePairs) {
+    if (!(polePairs > 0.0)) {
+        return;
+    }
+    const InductionShaft shaft = InductionShaftAt(data, solution, s, polePairs);
+    AddValue(values, Texts(Txt::Torque), shaft.torque, "N·m");
+    AddValue(values, Texts(Txt::Speed), shaft.speed, "1/min");
+    AddValue(values, Texts(Txt::Power), shaft.power, "W");
 }

@@ -1,11 +1,14 @@
 // The induction machine's T-shaped equivalent circuit (stator R and leakage X, magnetising
 // reactance parallel to the iron-loss resistance, rotor leakage X and slip-dependent rotor R,
 // all referred to the stator), solved for the induction screens of the workbench and of the 2.0
-// models from the machine data's circuit tables, and the offset that keeps their slips off 0.
+// models from the machine data's circuit tables, the offset that keeps their slips off 0, and the
+// shaft of the three-phase machine (torque, speed, power) for both screens' value tables.
 // Pure functions on records: the caller owns the circuit values and the solution. Relies on the
-// complex operations of draw/complex.h.
+// complex operations of draw/complex.h and the value tables of session/export.h.
 #pragma once
 
+#include "platform/data_tables.h"
+#include "platform/language.h"
 #include "platform/types.h"
 #include "session/machine_data.h"
 
@@ -65,3 +68,23 @@ InductionSolution SolveInductionCircuit(const InductionCircuitData& data, Real s
 // Air-gap torque of one phase, IrAbs² · R'r / (2π · Frequency · s), in newton metres.
 Real InductionAirGapTorque(const InductionCircuitData& data, const InductionSolution& solution,
                            Real s);
+
+// The shaft of the three-phase machine at slip s with p pole pairs: the air-gap torque
+// 3·I'r²·R'r/s over the synchronous angular speed 2π·f/p (N·m), the speed (1 - s)·60·f/p
+// (1/min) and the mechanical power 3·I'r²·R'r·(1 - s)/s (W), the torque times the angular speed.
+struct InductionShaft {
+    Real torque = 0.0;
+    Real speed = 0.0;
+    Real power = 0.0;
+};
+InductionShaft InductionShaftAt(const InductionCircuitData& data, const InductionSolution& solution,
+                                Real s, Real polePairs);
+
+// Where the machine data gives the pole pairs (polePairs > 0), the value table's rows of the
+// shaft at slip s: "Luftspaltmoment M", "Drehzahl n" and "mechanische Leistung Pmech" with their
+// units; without them nothing.
+void AddInductionShaftRows(DataTable& values, const InductionCircuitData& data,
+                           const InductionSolution& solution, Real s, Real polePairs);
+
+// The names of those rows, German and English.
+NamedTextTable InductionCircuitTexts();

@@ -1,6 +1,6 @@
-// The colour/black-and-white choice and the opening of the graphics screen (both variants,
-// with the graphics error message on the console). Relies on the platform's graphics and console
-// layers; closing the screen is left to whoever opened it.
+// The opening of the graphics screen (both variants, with the graphics error message on the
+// console). Relies on the platform's graphics and console layers; closing the screen is left to
+// whoever opened it.
 #include "session/screen.h"
 
 #include <string>
@@ -8,9 +8,6 @@
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-
-bool MonoMode = false;
-ColorSchemeColors ColorScheme;
 
 namespace {
 
@@ -57,22 +54,6 @@ void ShowGraphicsError(int errorCode) {
 
 NamedTextTable ScreenTexts() {
     return {"screen", Texts.Rows()};
-}
-
-void ApplyColorScheme() {
-    ColorScheme.FrameColor = White;
-    ColorScheme.TitleTextColor = MonoMode ? White : Yellow;
-    ColorScheme.PanelColor1 = Black;
-    ColorScheme.PanelColor2 = Black;
-    ColorScheme.PanelColor3 = Black;
-    ColorScheme.StatusPanelColor = MonoMode ? DarkGray : Blue;
-    ColorScheme.TitleBarColor = MonoMode ? DarkGray : Red;
-    ColorScheme.DiagramColor = White;
-}
-
-void ResetColorScheme() {
-    MonoMode = false;
-    ApplyColorScheme();
 }
 
 void OpenGraphics() {

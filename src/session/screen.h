@@ -1,28 +1,12 @@
-// The colour choice and the opening of the graphics screen for a demonstration.
+// The opening of the graphics screen for a demonstration.
 #pragma once
 
 #include "platform/language.h"
 
-// false = colour display (start value), true = black-and-white display.
-extern bool MonoMode;
-
-struct ColorSchemeColors {
-    int FrameColor = 15;
-    int TitleTextColor = 14;
-    int PanelColor1 = 0;
-    int PanelColor2 = 0;
-    int PanelColor3 = 0;
-    int StatusPanelColor = 1;
-    int TitleBarColor = 4;
-    int DiagramColor = 15;
-};
-
-// Derived from MonoMode by ApplyColorScheme; read by the 2.0 model screens.
-extern ColorSchemeColors ColorScheme;
-
-void ApplyColorScheme();
-// MonoMode := false, then ApplyColorScheme.
-void ResetColorScheme();
+// How a screen ended, for the menu that started it: back to the menu, or the end of the program
+// (the main menu's space bar). A screen that ends on the space bar returns BackToMenu, so that
+// the main menu never takes that space bar as its own.
+enum class ScreenEnd { BackToMenu, EndProgram };
 
 // Opens the graphics screen for a wrapped demonstration; when that fails, writes
 // "Graphik-Fehler : " (in English "Graphics error : ") and the negative error code to the console,

@@ -1,6 +1,6 @@
-// The help sheet: which screen is shown, the key help of every demonstration, and the layout of
-// the sheet on the 80 x 60 cells of the 8 x 8 font. The sheet is a list of lines (each a few
-// texts at their columns, in their colours) cut into pages of the rows between the title bar
+// The help sheet: which screen is shown, the texts of the demonstrations' key help, and the
+// layout of the sheet on the 80 x 60 cells of the 8 x 8 font. The sheet is a list of lines (each a
+// few texts at their columns, in their colours) cut into pages of the rows between the title bar
 // and the foot line; a heading never stands alone at the foot of a page.
 #include "shell/help_sheet.h"
 
@@ -16,7 +16,7 @@
 #include "platform/sheet.h"
 #include "platform/text.h"
 #include "session/export.h"
-#include "session/screen.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -43,45 +43,6 @@ enum class Txt {
     SaveTables,
     SavePicture,
     ThisSheet,
-    // The demonstrations' keys.
-    BackToMainMenu,
-    DcPosition,
-    DcSlower,
-    DcFaster,
-    DcNoWait,
-    FieldStep,
-    FieldRun,
-    FieldFullSpeed,
-    InductionSpeed,
-    LargeNormalView,
-    CurrentsOnOff,
-    VoltagesOnOff,
-    RealModelData,
-    ArrowWidth,
-    CrossesLocus,
-    LabelsOnOff,
-    SlipUpDown,
-    OperatingLine,
-    ReactiveB1,
-    ActiveW1,
-    KeepCrosses,
-    CrossesOnOff,
-    ExcitationUpDown,
-    NoLoad,
-    ShortCircuit,
-    LabelsOffOn,
-    LineWidth,
-    InnerTorque,
-    CurrentLoadings,
-    ReferenceQuantity,
-    TurnDiagram,
-    RunTransient,
-    LoadAngle,
-    InnerVoltage,
-    InnerVoltageXdXq,
-    MoveCurves,
-    StopCurves,
-    FourierTable,
     Count
 };
 
@@ -111,156 +72,61 @@ constexpr TextTable<Txt> Texts = {
     {Txt::SavePicture, "das Bild als PNG speichern (mit --paper für den Druck)",
      "save the picture as PNG (with --paper for print)"},
     {Txt::ThisSheet, "diese Hilfe (erneut: nächste Seite)", "this help (again: next page)"},
-    {Txt::BackToMainMenu, "Ende, zurück zum Eingangsmenue", "end, back to the main menu"},
-    {Txt::DcPosition, "Bürsten und Pole eine Stellung vor / zurück",
+};
+
+constexpr TextTable<KeyHelpText> KeyTexts = {
+    {KeyHelpText::BackToMainMenu, "Ende, zurück zum Eingangsmenue", "end, back to the main menu"},
+    {KeyHelpText::DcPosition, "Bürsten und Pole eine Stellung vor / zurück",
      "move brushes and poles one position on / back"},
-    {Txt::DcSlower, "Bewegung langsamer", "animation slower"},
-    {Txt::DcFaster, "Bewegung schneller", "animation faster"},
-    {Txt::DcNoWait, "ohne zusätzliche Wartezeit", "no extra wait"},
-    {Txt::FieldStep, "Feld einen Schritt vor / zurück (im Lauf: schneller / langsamer)",
+    {KeyHelpText::DcSlower, "Bewegung langsamer", "animation slower"},
+    {KeyHelpText::DcFaster, "Bewegung schneller", "animation faster"},
+    {KeyHelpText::DcNoWait, "ohne zusätzliche Wartezeit", "no extra wait"},
+    {KeyHelpText::FieldStep, "Feld einen Schritt vor / zurück (im Lauf: schneller / langsamer)",
      "turn the field one step on / back (while running: faster / slower)"},
-    {Txt::FieldRun, "Laufen an / aus", "run on / off"},
-    {Txt::FieldFullSpeed, "volle Geschwindigkeit", "full speed"},
-    {Txt::InductionSpeed, "Drehzahl höher / niedriger (Schlupf kleiner / größer)",
+    {KeyHelpText::FieldRun, "Laufen an / aus", "run on / off"},
+    {KeyHelpText::FieldFullSpeed, "volle Geschwindigkeit", "full speed"},
+    {KeyHelpText::InductionSpeed, "Drehzahl höher / niedriger (Schlupf kleiner / größer)",
      "higher / lower speed (slip down / up)"},
-    {Txt::LargeNormalView, "große / normale Darstellung", "large / normal view"},
-    {Txt::CurrentsOnOff, "Ströme an / aus", "currents on / off"},
-    {Txt::VoltagesOnOff, "Spannungen an / aus", "voltages on / off"},
-    {Txt::RealModelData, "reale Daten / Modelldaten", "real / model data"},
-    {Txt::ArrowWidth, "Pfeildicke", "arrow width"},
-    {Txt::CrossesLocus, "Kreuze (Ortskurve des Stroms) an / aus",
+    {KeyHelpText::LargeNormalView, "große / normale Darstellung", "large / normal view"},
+    {KeyHelpText::CurrentsOnOff, "Ströme an / aus", "currents on / off"},
+    {KeyHelpText::VoltagesOnOff, "Spannungen an / aus", "voltages on / off"},
+    {KeyHelpText::RealModelData, "reale Daten / Modelldaten", "real / model data"},
+    {KeyHelpText::ArrowWidth, "Pfeildicke", "arrow width"},
+    {KeyHelpText::CrossesLocus, "Kreuze (Ortskurve des Stroms) an / aus",
      "crosses (the current's locus) on / off"},
-    {Txt::LabelsOnOff, "Beschriftung an / aus", "labels on / off"},
-    {Txt::SlipUpDown, "Schlupf erhöhen / senken", "slip up / down"},
-    {Txt::OperatingLine, "Betriebslinie des Strombelags As an / aus",
+    {KeyHelpText::LabelsOnOff, "Beschriftung an / aus", "labels on / off"},
+    {KeyHelpText::SlipUpDown, "Schlupf erhöhen / senken", "slip up / down"},
+    {KeyHelpText::OperatingLine, "Betriebslinie des Strombelags As an / aus",
      "operating line of the current loading As on / off"},
-    {Txt::ReactiveB1, "Blindkomponente B1 erhöhen / senken", "reactive component B1 up / down"},
-    {Txt::ActiveW1, "Wirkkomponente W1 erhöhen / senken", "active component W1 up / down"},
-    {Txt::KeepCrosses, "Kreuze als Satz speichern", "keep the crosses as a set"},
-    {Txt::CrossesOnOff, "Kreuze an / aus", "crosses on / off"},
-    {Txt::ExcitationUpDown, "Erregerstrom erhöhen / senken", "excitation current up / down"},
-    {Txt::NoLoad, "Leerlauf", "no load"},
-    {Txt::ShortCircuit, "Kurzschluß an / aus", "short circuit on / off"},
-    {Txt::LabelsOffOn, "Beschriftung aus / an", "labels off / on"},
-    {Txt::LineWidth, "Liniendicke", "line width"},
-    {Txt::InnerTorque, "inneres Moment erhöhen / senken", "inner torque up / down"},
-    {Txt::CurrentLoadings, "Strombeläge an / aus", "current loadings on / off"},
-    {Txt::ReferenceQuantity, "Bezugsgröße wechseln (Ush senkrecht)",
+    {KeyHelpText::ReactiveB1, "Blindkomponente B1 erhöhen / senken",
+     "reactive component B1 up / down"},
+    {KeyHelpText::ActiveW1, "Wirkkomponente W1 erhöhen / senken", "active component W1 up / down"},
+    {KeyHelpText::KeepCrosses, "Kreuze als Satz speichern", "keep the crosses as a set"},
+    {KeyHelpText::CrossesOnOff, "Kreuze an / aus", "crosses on / off"},
+    {KeyHelpText::ExcitationUpDown, "Erregerstrom erhöhen / senken",
+     "excitation current up / down"},
+    {KeyHelpText::NoLoad, "Leerlauf", "no load"},
+    {KeyHelpText::ShortCircuit, "Kurzschluß an / aus", "short circuit on / off"},
+    {KeyHelpText::LabelsOffOn, "Beschriftung aus / an", "labels off / on"},
+    {KeyHelpText::LineWidth, "Liniendicke", "line width"},
+    {KeyHelpText::InnerTorque, "inneres Moment erhöhen / senken", "inner torque up / down"},
+    {KeyHelpText::CurrentLoadings, "Strombeläge an / aus", "current loadings on / off"},
+    {KeyHelpText::ReferenceQuantity, "Bezugsgröße wechseln (Ush senkrecht)",
      "other reference quantity (Ush upright)"},
-    {Txt::TurnDiagram, "Diagramm um 90° drehen", "turn the diagram by 90°"},
-    {Txt::RunTransient, "Einschwingverhalten starten", "run the transient"},
-    {Txt::LoadAngle, "Polradwinkel erhöhen / senken", "load angle up / down"},
-    {Txt::InnerVoltage, "Polradspannung Up = 0, 0.5, 1.0, 1.5",
+    {KeyHelpText::TurnDiagram, "Diagramm um 90° drehen", "turn the diagram by 90°"},
+    {KeyHelpText::RunTransient, "Einschwingverhalten starten", "run the transient"},
+    {KeyHelpText::LoadAngle, "Polradwinkel erhöhen / senken", "load angle up / down"},
+    {KeyHelpText::InnerVoltage, "Polradspannung Up = 0, 0.5, 1.0, 1.5",
      "inner voltage Up = 0, 0.5, 1.0, 1.5"},
-    {Txt::InnerVoltageXdXq, "Polradspannung Up = 0.5, 1.0, 1.5",
+    {KeyHelpText::InnerVoltageXdXq, "Polradspannung Up = 0.5, 1.0, 1.5",
      "inner voltage Up = 0.5, 1.0, 1.5"},
-    {Txt::MoveCurves, "Kurven bewegen (ein Grad alle 100 ms)",
+    {KeyHelpText::MoveCurves, "Kurven bewegen (ein Grad alle 100 ms)",
      "move the curves (one degree every 100 ms)"},
-    {Txt::StopCurves, "Kurven anhalten (ebenso jede andere Taste)",
+    {KeyHelpText::StopCurves, "Kurven anhalten (ebenso jede andere Taste)",
      "stop the curves (any other key as well)"},
-    {Txt::FourierTable, "Fourier-Tabelle auf der Konsole (eine Taste verlässt sie)",
+    {KeyHelpText::FourierTable, "Fourier-Tabelle auf der Konsole (eine Taste verlässt sie)",
      "the Fourier table on the console (a key leaves it)"},
 };
-
-// One key of a screen: the keys as the screen names them and what they do.
-struct KeyHelp {
-    SheetDemo demo;
-    std::string_view keys;
-    Txt meaning;
-};
-
-// The key help of every demonstration, a set of rows per demonstration.
-constexpr KeyHelp DemoKeys[] = {
-    {SheetDemo::DcCoilCurrents, "+ / -", Txt::DcPosition},
-    {SheetDemo::DcCoilCurrents, "÷", Txt::DcSlower},
-    {SheetDemo::DcCoilCurrents, "*", Txt::DcFaster},
-    {SheetDemo::DcCoilCurrents, "0", Txt::DcNoWait},
-    {SheetDemo::DcCoilCurrents, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::CurrentLoading, "+ / -", Txt::FieldStep},
-    {SheetDemo::CurrentLoading, "L", Txt::FieldRun},
-    {SheetDemo::CurrentLoading, "0", Txt::FieldFullSpeed},
-    {SheetDemo::CurrentLoading, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::InductionPhasors, "+ / -", Txt::InductionSpeed},
-    {SheetDemo::InductionPhasors, "G / N", Txt::LargeNormalView},
-    {SheetDemo::InductionPhasors, "I", Txt::CurrentsOnOff},
-    {SheetDemo::InductionPhasors, "U", Txt::VoltagesOnOff},
-    {SheetDemo::InductionPhasors, "R / M", Txt::RealModelData},
-    {SheetDemo::InductionPhasors, "1 - 3", Txt::ArrowWidth},
-    {SheetDemo::InductionPhasors, "K", Txt::CrossesLocus},
-    {SheetDemo::InductionPhasors, "S", Txt::LabelsOnOff},
-    {SheetDemo::InductionPhasors, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::InductionLoading, "+ / -", Txt::SlipUpDown},
-    {SheetDemo::InductionLoading, "B", Txt::OperatingLine},
-    {SheetDemo::InductionLoading, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::DoublyFed, "+ / -", Txt::SlipUpDown},
-    {SheetDemo::DoublyFed, "5 / 6", Txt::ReactiveB1},
-    {SheetDemo::DoublyFed, "8 / 9", Txt::ActiveW1},
-    {SheetDemo::DoublyFed, "S", Txt::KeepCrosses},
-    {SheetDemo::DoublyFed, "B", Txt::LabelsOnOff},
-    {SheetDemo::DoublyFed, "K", Txt::CrossesOnOff},
-    {SheetDemo::DoublyFed, "G / N", Txt::LargeNormalView},
-    {SheetDemo::DoublyFed, "1 - 3", Txt::ArrowWidth},
-    {SheetDemo::DoublyFed, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::PhaseShifter, "+ / -", Txt::ExcitationUpDown},
-    {SheetDemo::PhaseShifter, "L", Txt::NoLoad},
-    {SheetDemo::PhaseShifter, "K", Txt::ShortCircuit},
-    {SheetDemo::PhaseShifter, "S", Txt::LabelsOffOn},
-    {SheetDemo::PhaseShifter, "1 - 3", Txt::LineWidth},
-    {SheetDemo::PhaseShifter, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::SynchronousDiagram, "+ / -", Txt::InnerTorque},
-    {SheetDemo::SynchronousDiagram, "* / ÷", Txt::ExcitationUpDown},
-    {SheetDemo::SynchronousDiagram, "A", Txt::CurrentLoadings},
-    {SheetDemo::SynchronousDiagram, "S", Txt::ReferenceQuantity},
-    {SheetDemo::SynchronousDiagram, "D", Txt::TurnDiagram},
-    {SheetDemo::SynchronousDiagram, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::LoadStep, "+", Txt::RunTransient},
-    {SheetDemo::LoadStep, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::SalientPole, "+ / -", Txt::LoadAngle},
-    {SheetDemo::SalientPole, "5, 6, 8, 9", Txt::InnerVoltage},
-    {SheetDemo::SalientPole, "S", Txt::KeepCrosses},
-    {SheetDemo::SalientPole, "B", Txt::LabelsOnOff},
-    {SheetDemo::SalientPole, "K", Txt::CrossesOnOff},
-    {SheetDemo::SalientPole, "G / N", Txt::LargeNormalView},
-    {SheetDemo::SalientPole, "1 - 3", Txt::ArrowWidth},
-    {SheetDemo::SalientPole, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::SalientXdEqualsXq, "+ / -", Txt::LoadAngle},
-    {SheetDemo::SalientXdEqualsXq, "6, 8, 9", Txt::InnerVoltageXdXq},
-    {SheetDemo::SalientXdEqualsXq, "S", Txt::KeepCrosses},
-    {SheetDemo::SalientXdEqualsXq, "B", Txt::LabelsOnOff},
-    {SheetDemo::SalientXdEqualsXq, "K", Txt::CrossesOnOff},
-    {SheetDemo::SalientXdEqualsXq, "G / N", Txt::LargeNormalView},
-    {SheetDemo::SalientXdEqualsXq, "1 - 3", Txt::ArrowWidth},
-    {SheetDemo::SalientXdEqualsXq, "SPACE", Txt::BackToMainMenu},
-
-    {SheetDemo::Winding, "+ / -", Txt::MoveCurves},
-    {SheetDemo::Winding, "RETURN", Txt::StopCurves},
-    {SheetDemo::Winding, "b", Txt::FourierTable},
-    {SheetDemo::Winding, "SPACE", Txt::BackToMainMenu},
-};
-
-// Every demonstration has its keys.
-constexpr bool EveryDemoHasKeys() {
-    for (std::size_t demo = 0; demo < static_cast<std::size_t>(SheetDemo::Count); ++demo) {
-        bool found = false;
-        for (const KeyHelp& row : DemoKeys) {
-            found = found || static_cast<std::size_t>(row.demo) == demo;
-        }
-        if (!found) {
-            return false;
-        }
-    }
-    return true;
-}
-static_assert(EveryDemoHasKeys(), "every demonstration has its key help");
 
 struct WindowKey {
     std::string_view keys;
@@ -271,13 +137,13 @@ constexpr WindowKey WindowKeys[] = {
     {"F12, Ctrl+F5", Txt::SavePicture}, {"F1", Txt::ThisSheet},
 };
 
-// The screen shown: a menu (its title and lines) or a demonstration.
+// The screen shown: a menu (its title and lines) or a demonstration (its key help).
 struct ShownScreenState {
     bool menu = true;
     std::string_view title;
     std::array<std::string_view, 16> menuLines{};
     std::size_t menuLineCount = 0;
-    SheetDemo demo = SheetDemo::Count;
+    std::span<const KeyHelp> keys;
 
     void reset() { *this = ShownScreenState{}; }
 } shown;
@@ -391,10 +257,8 @@ void AddKeys(std::vector<SheetLine>& lines) {
             }
         }
     } else {
-        for (const KeyHelp& row : DemoKeys) {
-            if (row.demo == shown.demo) {
-                lines.push_back(KeyLine(row.keys, Texts(row.meaning)));
-            }
+        for (const KeyHelp& row : shown.keys) {
+            lines.push_back(KeyLine(row.keys, KeyTexts(row.meaning)));
         }
     }
     lines.push_back(Blank());
@@ -454,8 +318,8 @@ void AddMachineData(std::vector<SheetLine>& lines) {
 
 // The readouts: name, value (4 significant digits) and unit.
 constexpr int ValueName = 2;
-constexpr int ValueValue = 30;
-constexpr int ValueUnit = 46;
+constexpr int ValueValue = 34;
+constexpr int ValueUnit = 50;
 
 void AddValues(std::vector<SheetLine>& lines) {
     const DataTable* values = FindDataTable("werte");
@@ -516,7 +380,7 @@ std::vector<std::size_t> PageStarts(const std::vector<SheetLine>& lines) {
 }
 
 int Color(Ink ink) {
-    if (MonoMode) {
+    if (Settings().MonoMode) {
         return ink == Ink::Detail ? LightGray : White;
     }
     switch (ink) {
@@ -541,7 +405,7 @@ void DrawText(int column, int row, std::string_view text, int color) {
 
 // A bar across the picture behind a row of text, a pixel above and below it.
 void DrawBar(int row) {
-    SetFillStyle(SolidFill, MonoMode ? White : Blue);
+    SetFillStyle(SolidFill, Settings().MonoMode ? White : Blue);
     Bar(0, std::max(0, row * Cell - 1), ScreenWidth - 1,
         std::min(ScreenHeight - 1, row * Cell + Cell));
 }
@@ -555,9 +419,9 @@ void SheetShowsMenu(std::string_view title, std::span<const std::string_view> li
     std::copy_n(lines.begin(), shown.menuLineCount, shown.menuLines.begin());
 }
 
-void SheetShowsDemonstration(SheetDemo demo, std::string_view menuLine) {
+void SheetShowsScreen(std::span<const KeyHelp> keys, std::string_view menuLine) {
     shown.menu = false;
-    shown.demo = demo;
+    shown.keys = keys;
     const std::size_t close = menuLine.find(']');
     shown.title = close == std::string_view::npos ? menuLine : menuLine.substr(close + 1);
 }
@@ -571,7 +435,7 @@ int DrawHelpSheet(int page) {
     const std::vector<std::size_t> starts = PageStarts(lines);
     const int pages = static_cast<int>(starts.size());
     page = std::clamp(page, 0, pages - 1);
-    const int barText = MonoMode ? Black : White;
+    const int barText = Settings().MonoMode ? Black : White;
 
     std::string_view title = shown.title;
     while (!title.empty() && title.front() == ' ') {
@@ -609,4 +473,8 @@ int DrawHelpSheet(int page) {
 
 NamedTextTable HelpSheetTexts() {
     return {"help_sheet", Texts.Rows()};
+}
+
+NamedTextTable KeyHelpTexts() {
+    return {"key_help", KeyTexts.Rows()};
 }

@@ -1,36 +1,42 @@
 #include "shell/machine_checks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
-#include "demos/phase_shifter.h"
-#include "models2/induction_model.h"
-#include "models2/synchronous_model.h"
 #include "platform/error_text.h"
 #include "platform/messages.h"
 #include "session/machine_data_toml.h"
-#include "transient/load_step_screen.h"
-#include "workbench/doubly_fed_screen.h"
-#include "workbench/induction_screen.h"
-#include "workbench/salient_pole_screen.h"
+#include "session/settings.h"
+#include "shell/screens.h"
 
 namespace {
 
 using ScreenCheck = bool (*)(const MachineData&, std::string*);
 
-// Every screen that runs on the machine data, in the order of the menus.
-constexpr ScreenCheck ScreenChecks[] = {
-    CheckPhaseShifterData, CheckInductionScreenData,    CheckInductionLoadingData,
-    CheckDoublyFedData,    CheckSynchronousDiagramData, CheckSalientPoleData,
-    CheckLoadStepData,
-};
+// The data checks of the screen list, in its order, each once (the two load steps and the two
+// salient-pole screens share theirs).
+const std::vector<ScreenCheck>& ScreenChecks() {
+    static const std::vector<ScreenCheck> checks = [] {
+        std::vector<ScreenCheck> found;
+        for (const ScreenRow& row : ScreenList()) {
+            if (row.dataCheck != nullptr &&
+                std::find(found.begin(), found.end(), row.dataCheck) == found.end()) {
+                found.push_back(row.dataCheck);
+            }
+        }
+        return found;
+    }();
+    return checks;
+}
 
 } // namespace
 
 bool CheckMachineDataOnScreens(const MachineData& data, std::string_view fileName,
                                std::string* error) {
     std::string problem;
-    for (const ScreenCheck check : ScreenChecks) {
+    for (const ScreenCheck check : ScreenChecks()) {
         if (!check(data, &problem)) {
             *error = EscapedText(fileName) + ": " + problem;
             return false;
@@ -60,7 +66,7 @@ int PrintMachineData(std::string_view program, const char* dataFile) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
         return 2;
     }
-    const std::string text = MachineDataToml(CurrentMachineData());
+    const std::string text = MachineDataToml(Settings().machineData());
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {

@@ -40,7 +40,7 @@ char* kv_reader_input(int size) {
 // after them, with messages in the language (0 German, 1 English): 1 when it takes the data
 // (title and numbers below), 0 when it refuses it (the message below).
 int kv_reader_read(int textSize, int nameSize, int language) {
-    SetLanguage(language == 1 ? Language::English : Language::German);
+    SetLanguage(LanguageOfNumber(language));
     const std::string_view input(reader.input);
     const std::string_view text = input.substr(0, static_cast<std::size_t>(textSize));
     const std::string_view name = input.substr(text.size(), static_cast<std::size_t>(nameSize));

@@ -16,6 +16,7 @@
 #include "session/machine_data.h"
 #include "session/machine_data_link.h"
 #include "session/machine_data_numbers.h"
+#include "session/settings.h"
 #include "shell/machine_checks.h"
 #include "shell/menu.h"
 
@@ -44,7 +45,7 @@ void TakePageMachineData() {
     }
     std::string error;
     if (PutMachineDataInForce(data, read.name, &error)) {
-        ReportPageMachineDataInForce(CurrentMachineData().Title, WindowTitle());
+        ReportPageMachineDataInForce(Settings().machineData().Title, WindowTitle());
     } else {
         ReportPageMachineDataRefused(error);
     }
@@ -76,7 +77,7 @@ extern "C" {
 // The data in force as a compact link part (the text after #d=), for "Link kopieren". The page's
 // data reader reads such a part (kv_reader_read_link in main_reader.cpp).
 __attribute__((used)) const char* kv_web_data_link_part() {
-    pageExport.text = MachineDataLinkPart(CurrentMachineData());
+    pageExport.text = MachineDataLinkPart(Settings().machineData());
     return pageExport.text.c_str();
 }
 
@@ -90,7 +91,7 @@ __attribute__((used)) const char* kv_web_machine_data_csv() {
             tables.push_back(info.table);
         }
     }
-    pageExport.text = DataTableCsv(MachineDataRows(CurrentMachineData(), tables));
+    pageExport.text = DataTableCsv(MachineDataRows(Settings().machineData(), tables));
     return pageExport.text.c_str();
 }
 

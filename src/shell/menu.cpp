@@ -1,34 +1,26 @@
 // The main loop and the menu tree: one table holds every menu screen (its title line, its lines
 // with their keys and what each key starts: a submenu or a demonstration, and its space-bar
-// line) and serves both the drawing of the screens and the dispatch of their keys. Most
-// demonstrations run inside the graphics wrapper (open, clear, run, close); the winding and
-// load-step screens open and close their own graphics screen.
+// line) and serves both the drawing of the screens and the dispatch of their keys. A
+// demonstration's line starts the screen that the screen list (screens.h) has at its menu keys;
+// most run inside the graphics wrapper (open, clear, run, close), the winding and load-step
+// screens open and close their own graphics screen.
 #include "shell/menu.h"
 
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "demos/dc_machine.h"
-#include "demos/phase_shifter.h"
-#include "demos/rotating_field.h"
-#include "models2/induction_model.h"
 #include "models2/model_state.h"
-#include "models2/synchronous_model.h"
 #include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/export.h"
-#include "session/machine_data.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 #include "shell/help_sheet.h"
-#include "transient/load_step_screen.h"
-#include "winding/winding_screen.h"
-#include "workbench/doubly_fed_screen.h"
-#include "workbench/induction_screen.h"
-#include "workbench/salient_pole_screen.h"
+#include "shell/screens.h"
 
 void ResetSharedState() {
     ResetModelState();
@@ -196,9 +188,7 @@ enum class Kind {
     Blank,        // an empty line
     Text,         // a line without a key
     Submenu,      // the key draws the submenu and reads its key
-    Wrapped,      // the key runs the demonstration inside the graphics wrapper
-    OwnScreen,    // the key runs a demonstration that opens its graphics screen itself
-    WindingFile,  // the key stores the file name and runs the winding screen with it
+    Screen,       // the key runs the screen list's demonstration at these menu keys
     ColourSwitch, // the key switches colour mode; the line names the other mode
     SpaceBar      // the space-bar line: back to the main menu, in the main menu the end
 };
@@ -209,9 +199,6 @@ struct MenuLine {
     Txt text = Txt::Count;
     Txt monoText = Txt::Count; // ColourSwitch: the line in black-and-white mode
     MenuId submenu = MenuId::Main;
-    void (*demo)() = nullptr;
-    const char* windingFile = nullptr;
-    SheetDemo help = SheetDemo::Count; // the keys the help sheet explains for the demonstration
 };
 
 constexpr MenuLine Blank() {
@@ -223,18 +210,8 @@ constexpr MenuLine Text(Txt text) {
 constexpr MenuLine ToMenu(char key, Txt text, MenuId submenu) {
     return {.kind = Kind::Submenu, .key = key, .text = text, .submenu = submenu};
 }
-constexpr MenuLine Wrapped(char key, Txt text, SheetDemo help, void (*demo)()) {
-    return {.kind = Kind::Wrapped, .key = key, .text = text, .demo = demo, .help = help};
-}
-constexpr MenuLine Own(char key, Txt text, SheetDemo help, void (*demo)()) {
-    return {.kind = Kind::OwnScreen, .key = key, .text = text, .demo = demo, .help = help};
-}
-constexpr MenuLine File(char key, Txt text, const char* name) {
-    return {.kind = Kind::WindingFile,
-            .key = key,
-            .text = text,
-            .windingFile = name,
-            .help = SheetDemo::Winding};
+constexpr MenuLine Screen(char key, Txt text) {
+    return {.kind = Kind::Screen, .key = key, .text = text};
 }
 constexpr MenuLine SpaceBar(Txt text) {
     return {.kind = Kind::SpaceBar, .key = ' ', .text = text};
@@ -255,15 +232,11 @@ constexpr MenuLine MainLines[] = {
     SpaceBar(Txt::MainQuit),
 };
 constexpr MenuLine DcMachineLines[] = {
-    Wrapped('1', Txt::DcCoilCurrents, SheetDemo::DcCoilCurrents, RunDcCoilCurrents),
-    Blank(),
-    Blank(),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::DcCoilCurrents), Blank(), Blank(), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine RotatingFieldLines[] = {
-    Wrapped('1', Txt::RotatingFieldLoading, SheetDemo::CurrentLoading, RunCurrentLoading),
+    Screen('1', Txt::RotatingFieldLoading),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
@@ -276,14 +249,11 @@ constexpr MenuLine InductionMachineLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine SingleFedLines[] = {
-    Wrapped('1', Txt::SingleFedPhasors, SheetDemo::InductionPhasors, InductionPhasorScreen),
-    Wrapped('2', Txt::SingleFedLoadings, SheetDemo::InductionLoading, RunInductionLoadingDiagram),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::SingleFedPhasors), Screen('2', Txt::SingleFedLoadings), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine DoublyFedLines[] = {
-    Wrapped('1', Txt::DoublyFedPhasors, SheetDemo::DoublyFed, DoublyFedPhasorScreen),
+    Screen('1', Txt::DoublyFedPhasors),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
@@ -296,49 +266,31 @@ constexpr MenuLine SynchronousMachineLines[] = {
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine CylindricalRotorLines[] = {
-    Wrapped('1', Txt::CylindricalCondenser, SheetDemo::PhaseShifter, RunPhaseShifter),
-    Wrapped('2', Txt::CylindricalPhasors, SheetDemo::SynchronousDiagram, RunSynchronousDiagram),
+    Screen('1', Txt::CylindricalCondenser),
+    Screen('2', Txt::CylindricalPhasors),
     ToMenu('3', Txt::CylindricalLoadStep, MenuId::LoadStep),
     Blank(),
     Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine LoadStepLines[] = {
-    Own('1', Txt::LoadStepSmaller, SheetDemo::LoadStep,
-        [] { RunLoadStep(LoadStepVariant::Smaller); }),
-    Own('2', Txt::LoadStepLarger, SheetDemo::LoadStep,
-        [] { RunLoadStep(LoadStepVariant::Larger); }),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::LoadStepSmaller), Screen('2', Txt::LoadStepLarger), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
-// The reactances Xd and Xq of the two salient-pole screens.
 constexpr MenuLine SalientPoleLines[] = {
-    Wrapped('1', Txt::SalientPhasors, SheetDemo::SalientPole,
-            [] {
-                const SalientPoleData& pole = CurrentMachineData().SalientPole;
-                SalientPolePhasorScreen(pole.Xd, pole.Xq);
-            }),
-    Wrapped('2', Txt::SalientXdEqualsXq, SheetDemo::SalientXdEqualsXq,
-            [] {
-                // The special case of the same machine: the quadrature reactance made equal to Xd.
-                const Real xd = CurrentMachineData().SalientPole.Xd;
-                SalientPolePhasorScreen(xd, xd);
-            }),
-    Blank(),
-    Blank(),
+    Screen('1', Txt::SalientPhasors), Screen('2', Txt::SalientXdEqualsXq), Blank(), Blank(),
     SpaceBar(Txt::SpaceToMainMenu),
 };
 constexpr MenuLine WindingLines[] = {
     Blank(),
     Text(Txt::WindingQuestion),
     Blank(),
-    File('1', Txt::WindingFile1, "DAHL1.DAT"),
-    File('2', Txt::WindingFile2, "DAHL2.DAT"),
-    File('3', Txt::WindingFile3, "DAHL3.DAT"),
-    File('4', Txt::WindingFile4, "DAHL4.DAT"),
-    File('5', Txt::WindingFile5, "SPSZW2.DAT"),
-    File('6', Txt::WindingFile6, "SPSZW3.DAT"),
+    Screen('1', Txt::WindingFile1),
+    Screen('2', Txt::WindingFile2),
+    Screen('3', Txt::WindingFile3),
+    Screen('4', Txt::WindingFile4),
+    Screen('5', Txt::WindingFile5),
+    Screen('6', Txt::WindingFile6),
     Blank(),
     SpaceBar(Txt::WindingExit),
 };
@@ -412,8 +364,8 @@ void DescribeMenu(MenuId id) {
     std::size_t count = 0;
     for (const MenuLine& line : menu.lines) {
         if (line.kind != Kind::Blank && count < lines.size()) {
-            lines[count++] =
-                Texts(line.kind == Kind::ColourSwitch && MonoMode ? line.monoText : line.text);
+            lines[count++] = Texts(
+                line.kind == Kind::ColourSwitch && Settings().MonoMode ? line.monoText : line.text);
         }
     }
     SheetShowsMenu(Texts(menu.title), std::span<const std::string_view>(lines.data(), count));
@@ -426,7 +378,7 @@ void ShowMenu(MenuId id) {
     const Menu& menu = MenuOf(id);
     DescribeMenu(id);
     ClrScr();
-    TextColor(MonoMode ? White : Yellow);
+    TextColor(Settings().MonoMode ? White : Yellow);
     Writeln();
     Writeln(Texts(Txt::TitleBlock1));
     Writeln(Texts(Txt::TitleBlock2));
@@ -440,7 +392,7 @@ void ShowMenu(MenuId id) {
             Writeln();
         } else if (line.kind == Kind::ColourSwitch) {
             TextColor(LightGray);
-            Writeln(Texts(MonoMode ? line.monoText : line.text));
+            Writeln(Texts(Settings().MonoMode ? line.monoText : line.text));
         } else {
             TextColor(White);
             Writeln(Texts(line.text));
@@ -488,74 +440,93 @@ void ShowWindingMenu() {
 }
 
 // A demonstration that runs on the graphics screen opened and closed here.
-void GraphicsWrapper(void (*demo)()) {
+ScreenEnd GraphicsWrapper(const ScreenStart& demo) {
     OpenGraphics();
     StartGraphicsMode();
     ClearDevice();
     BeginScreenTables();
-    demo();
+    const ScreenEnd end = RunStart(demo);
     BeginScreenTables();
     CloseGraph();
     ResetSharedState();
     ShowMainMenu();
+    return end;
 }
 
 // A demonstration that opens and closes its graphics screen itself.
-void OwnScreen(void (*demo)()) {
+ScreenEnd OwnScreen(const ScreenStart& demo) {
     BeginScreenTables();
-    demo();
+    const ScreenEnd end = RunStart(demo);
     BeginScreenTables();
     ResetSharedState();
     ShowMainMenu();
+    return end;
 }
 
-void RunWindingScreen() {
-    ShowWindingAnalysis(WindingFileName);
+// The keys typed from the main menu to reach a menu or one of its lines; the menus nest three
+// deep. Kept in place, so that the frames of the menus hold nothing to clean up.
+class MenuPath {
+  public:
+    MenuPath Then(char key) const {
+        MenuPath next = *this;
+        if (next.size_ < next.keys_.size()) {
+            next.keys_[next.size_++] = key;
+        }
+        return next;
+    }
+    std::string_view Keys() const { return {keys_.data(), size_}; }
+    bool InMainMenu() const { return size_ == 0; }
+
+  private:
+    std::array<char, 7> keys_{};
+    std::size_t size_ = 0;
+};
+
+ScreenEnd Submenu(MenuId id, MenuPath path);
+
+// The screen at the menu keys; a screen line that the screen list does not hold starts nothing.
+// The help sheet gets the screen's key help and its title, the menu line.
+ScreenEnd StartScreen(MenuPath path, std::string_view menuLine) {
+    const FoundStart found = FindScreenStart(path.Keys());
+    if (found.start == nullptr) {
+        return ScreenEnd::BackToMenu;
+    }
+    const std::initializer_list<KeyHelp>& help = found.row->keys.help;
+    SheetShowsScreen(std::span<const KeyHelp>(help.begin(), help.size()), menuLine);
+    return found.row->ownGraphics ? OwnScreen(*found.start) : GraphicsWrapper(*found.start);
 }
 
-void Submenu(MenuId id);
-
-// What the key of a line does. In the main menu the space-bar line does nothing here: the
-// main loop ends on it.
-void Follow(const MenuLine& line, bool inMainMenu) {
+// What the key of a line does in the menu at the menu keys path, and how it ended: the
+// space-bar line of the main menu ends the program, every other line leads back to a menu.
+ScreenEnd Follow(const MenuLine& line, MenuPath path) {
+    const bool inMainMenu = path.InMainMenu();
     switch (line.kind) {
     case Kind::Blank:
     case Kind::Text:
         break;
     case Kind::Submenu:
-        Submenu(line.submenu);
-        break;
-    case Kind::Wrapped:
-        SheetShowsDemonstration(line.help, Texts(line.text));
-        GraphicsWrapper(line.demo);
-        break;
-    case Kind::OwnScreen:
-        SheetShowsDemonstration(line.help, Texts(line.text));
-        OwnScreen(line.demo);
-        break;
-    case Kind::WindingFile:
-        WindingFileName = line.windingFile;
-        SheetShowsDemonstration(line.help, Texts(line.text));
-        OwnScreen(RunWindingScreen);
-        break;
+        return Submenu(line.submenu, path.Then(line.key));
+    case Kind::Screen:
+        return StartScreen(path.Then(line.key), Texts(line.text));
     case Kind::ColourSwitch:
-        MonoMode = !MonoMode;
-        ApplyColorScheme();
+        SetMonoMode(!Settings().MonoMode);
         ShowMainMenu();
         break;
     case Kind::SpaceBar:
-        if (!inMainMenu) {
-            ShowMainMenu();
+        if (inMainMenu) {
+            return ScreenEnd::EndProgram;
         }
+        ShowMainMenu();
         break;
     }
+    return ScreenEnd::BackToMenu;
 }
 
 // Every submenu screen starts from the start values and the current colour mode; its key is
 // read with the wait of the main loop, with the text colour black as there. A key the menu
 // does not list draws nothing: the submenu stays on the console and the next key is the main
 // menu's.
-void Submenu(MenuId id) {
+ScreenEnd Submenu(MenuId id, MenuPath path) {
     ResetSharedState();
     ApplyColorScheme();
     TextColor(Black);
@@ -564,10 +535,23 @@ void Submenu(MenuId id) {
     TextColor(Black);
     const char key = ReadKey();
     if (const MenuLine* line = LineOfKey(MenuOf(id), key)) {
-        Follow(*line, false);
-    } else {
-        // The submenu stays on the console, but the next key is the main menu's.
-        DescribeMenu(MenuId::Main);
+        return Follow(*line, path);
+    }
+    // The submenu stays on the console, but the next key is the main menu's.
+    DescribeMenu(MenuId::Main);
+    return ScreenEnd::BackToMenu;
+}
+
+// The menu keys of every submenu below the menu at path, depth first, and of every screen line.
+void CollectPaths(MenuId id, const std::string& path, std::vector<std::string>* submenus,
+                  std::vector<std::string>* screens) {
+    for (const MenuLine& line : MenuOf(id).lines) {
+        if (line.kind == Kind::Submenu) {
+            submenus->push_back(path + line.key);
+            CollectPaths(line.submenu, path + line.key, submenus, screens);
+        } else if (line.kind == Kind::Screen) {
+            screens->push_back(path + line.key);
+        }
     }
 }
 
@@ -577,20 +561,35 @@ NamedTextTable MenuTexts() {
     return {"menu", Texts.Rows()};
 }
 
+std::vector<std::string> SubmenuPaths() {
+    std::vector<std::string> submenus;
+    std::vector<std::string> screens;
+    CollectPaths(MenuId::Main, "", &submenus, &screens);
+    return submenus;
+}
+
+std::vector<std::string> ScreenLinePaths() {
+    std::vector<std::string> submenus;
+    std::vector<std::string> screens;
+    CollectPaths(MenuId::Main, "", &submenus, &screens);
+    return screens;
+}
+
 void MainLoop() {
     InstallHelpSheet();
     ResetSharedState();
     ResetColorScheme();
     TextColor(Black);
     ShowMainMenu();
+    ScreenEnd end = ScreenEnd::BackToMenu;
     do {
         WaitKey();
         TextColor(Black);
-        LastKey = ReadKey();
-        if (const MenuLine* line = LineOfKey(MenuOf(MenuId::Main), LastKey)) {
-            Follow(*line, true);
+        const char key = ReadKey();
+        if (const MenuLine* line = LineOfKey(MenuOf(MenuId::Main), key)) {
+            end = Follow(*line, MenuPath{});
         }
-    } while (LastKey != ' ');
+    } while (end != ScreenEnd::EndProgram);
     TextColor(LightGray);
     ClrScr();
     ExitProgram(0);

@@ -1,8 +1,11 @@
 // The program body: start-up, the text-mode menu screens and the key dispatch of the menu tree,
 // in the language in force.
-// Relies on the shared state and screen opening of the session layer and on every
-// demonstration's entry; leaves text colour 7 and a cleared console at the end.
+// Relies on the settings and screen opening of the session layer and on the screen list's
+// entries; leaves text colour 7 and a cleared console at the end.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "platform/language.h"
 
@@ -13,6 +16,11 @@ void ResetSharedState();
 
 // Runs the menus until the space bar in the main menu; then ends the program with exit code 0.
 void MainLoop();
+
+// The menu keys typed from the main menu that reach every submenu, in the order of the menus
+// (each submenu before the ones below it), and those of every line that starts a screen.
+std::vector<std::string> SubmenuPaths();
+std::vector<std::string> ScreenLinePaths();
 
 // The lines of every menu screen, German and English.
 NamedTextTable MenuTexts();

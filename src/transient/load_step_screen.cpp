@@ -29,6 +29,7 @@
 #include "platform/types.h"
 #include "session/export.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "transient/rkf78.h"
 #include "transient/transient_model.h"
 
@@ -88,6 +89,10 @@ enum class Txt {
     NameOmm,
     NameIw,
     NameIb,
+    ValueLargestTeta,
+    ValueInStep,
+    Yes,
+    No,
     Count
 };
 constexpr TextTable<Txt> Texts = {
@@ -150,6 +155,11 @@ constexpr TextTable<Txt> Texts = {
     {Txt::NameOmm, "omm", "wm"},
     {Txt::NameIw, "iw", "ia"},
     {Txt::NameIb, "ib", "ir"},
+    // After a run: the largest |teta| of its steps, and whether it stayed within half a turn.
+    {Txt::ValueLargestTeta, "größtes |teta| des Laufs", "Largest |teta| of the run"},
+    {Txt::ValueInStep, "im Tritt geblieben", "Stayed in step"},
+    {Txt::Yes, "ja", "yes"},
+    {Txt::No, "nein", "no"},
 };
 
 // The band of blocks that blots out the start key line at the first run: 76 cells from x = 20,
@@ -202,12 +212,15 @@ void SetCurrentChart(Real gridStep) {
 // drawing anything.
 void ComputeEqualScale() {
     ComputeYScale();
-    Chart.ChartDX = Chart.ChartDY;
-    Chart.ChartXStep = Chart.ChartYStep;
-    Chart.ChartXFactor = Chart.ChartYFactor;
-    Chart.ChartNX = Trunc((Chart.ChartYMax - Chart.ChartYMin) * 510.0 / (350.0 * Chart.ChartXStep));
-    Chart.ChartXRight = ClipToPixel(static_cast<std::int64_t>(Chart.ChartNX) * Chart.ChartDX +
-                                    ChartX(Chart.ChartXMin));
+    ChartState chart = CurrentChart();
+    chart.ChartDX = chart.ChartDY;
+    chart.ChartXStep = chart.ChartYStep;
+    chart.ChartXFactor = chart.ChartYFactor;
+    chart.ChartNX = Trunc((chart.ChartYMax - chart.ChartYMin) * 510.0 / (350.0 * chart.ChartXStep));
+    SetChartState(chart); // the right end is placed with the new x scale
+    chart.ChartXRight = ClipToPixel(static_cast<std::int64_t>(chart.ChartNX) * chart.ChartDX +
+                                    ChartX(chart.ChartXMin));
+    SetChartState(chart);
 }
 
 struct PixelBox {
@@ -221,7 +234,8 @@ struct PixelBox {
 // Where the locus and a run that stays in step belong: the grid's width, from the grid's top
 // down to just above the key line at y = 455 (the built-in locus reaches y = 433).
 PixelBox ChartArea() {
-    return {ChartX(Chart.ChartXMin), Chart.ChartYTop, Chart.ChartXRight, 453};
+    const ChartState& chart = CurrentChart();
+    return {ChartX(chart.ChartXMin), chart.ChartYTop, chart.ChartXRight, 453};
 }
 // A run that falls out of step sweeps the current plane: it may cross the whole picture (the
 // built-in larger step reaches x = 529 and y = 24 .. 457), the thick line inside the frame.
@@ -354,7 +368,7 @@ bool FitsLabel(Real value) {
 
 // The first label after a run, in the labels' order, whose number does not fit; "" when all do.
 std::string_view LabelTooLong(const MachineState& x) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     const ActiveReactiveCurrents grid = ActiveReactive(x);
     const struct {
         std::string_view name;
@@ -479,11 +493,11 @@ VariantData TorqueChart(VariantData layout, const ValueRange& torque) {
 
 // Keeps the model and the chart of whoever called, for the check between screens.
 struct ModelAndChartGuard {
-    TransientModel model = Transient;
-    ChartState chart = Chart;
+    TransientModel model = CurrentTransientModel();
+    ChartState chart = CurrentChart();
     ~ModelAndChartGuard() {
-        Transient = model;
-        Chart = chart;
+        SetTransientModel(model);
+        SetChartState(chart);
     }
 };
 
@@ -658,6 +672,7 @@ struct LoadStepState {
     MachineState shownState{};       // the state whose values the labels show
     ActiveReactiveCurrents grid{};   // the grid currents of x, as the trajectory point shows them
     int runs = 0;                    // runs finished
+    Real runLargestAngle = 0.0;      // the largest |teta| of the run last made (radians)
     DataTable* trajectory = nullptr; // the steps of the last HistoryRuns runs
     void reset() { *this = LoadStepState{}; }
 } screen;
@@ -748,15 +763,15 @@ void DrawStartScreen() {
 
     // Grid voltage arrow up to 0.75 of the y range, its label at 0.6 of it.
     SetColor(LightGreen);
-    const int tipY = ChartY(0.75 * Chart.ChartYMax);
+    const int tipY = ChartY(0.75 * CurrentChart().ChartYMax);
     UpArrowMark(screen.cx, tipY, -Round((tipY - screen.cy) * 0.337));
     SetTextStyle(SmallFont, HorizDir, 7);
-    OutTextXY(screen.cx - 30, ChartY(0.6 * Chart.ChartYMax), "Ua");
+    OutTextXY(screen.cx - 30, ChartY(0.6 * CurrentChart().ChartYMax), "Ua");
     SetTextStyle(SmallFont, HorizDir, 5);
 
     screen.t = 0.0;
     screen.P = CurrentPoint(screen.x);
-    screen.h = Chart.ChartXMax / StepsPerRun;
+    screen.h = CurrentChart().ChartXMax / StepsPerRun;
 }
 
 void DrawStep() {
@@ -765,6 +780,7 @@ void DrawStep() {
     const MachineState before = screen.x;
     const ActiveReactiveCurrents gridBefore = screen.grid;
     const Rkf78Torques torques = MachineStep(screen.t, screen.x, screen.h);
+    screen.runLargestAngle = std::max(screen.runLargestAngle, std::fabs(screen.x[4]));
     // One row per step: the state the step starts from and its electrical torque.
     AppendNumberRow(*screen.trajectory,
                     {Real(screen.runs + 1), tOld, before[0], before[1], before[2], before[3],
@@ -788,7 +804,7 @@ void DrawStep() {
 
 // The model's parameters as the first rows of the value table.
 DataTable& PublishParameters() {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     DataTable& values = StartMachineValueTable("werte", "load_step");
     AddValue(values, Texts(Txt::ValueRuns), screen.runs, "");
     AddValue(values, Texts(Txt::NameTetm), m.tetm, "kgm²");
@@ -824,7 +840,7 @@ void PanelLabel(int row, Txt name, Real value, std::string_view unit, bool machi
         ValueLabel(5, row, Texts(name), value, unit);
         return;
     }
-    const int size = Chart.LabelCharSize;
+    const int size = CurrentChart().LabelCharSize;
     const int x = 16 + 104 * 4;
     const int y = 443 + 15 * (row - 1);
     SetUserCharSize(size, 10, 1, 1);
@@ -835,7 +851,7 @@ void PanelLabel(int row, Txt name, Real value, std::string_view unit, bool machi
 }
 
 void DrawValues(const MachineState& x) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     const ActiveReactiveCurrents grid = ActiveReactive(x);
     // The labels show at most four decimals.
     DataTable& values = PublishParameters();
@@ -847,6 +863,14 @@ void DrawValues(const MachineState& x) {
     AddValue(values, "if", x[0], "", 4);
     AddValue(values, "id", x[1], "", 4);
     AddValue(values, "iq", x[2], "", 4);
+    // The end of the run: its time and electrical torque, and whether it kept in step (a load
+    // angle beyond half a turn has slipped a pole).
+    MachineState ignored{};
+    AddValue(values, "t", screen.t, "s");
+    AddValue(values, "Mel", MachineDerivatives(screen.t, x, ignored), "Nm");
+    AddValue(values, Texts(Txt::ValueLargestTeta), RadiansToDegrees * screen.runLargestAngle, "°");
+    AddTextValue(values, Texts(Txt::ValueInStep),
+                 Texts(screen.runLargestAngle > SlipAngle ? Txt::No : Txt::Yes));
     // The runs the trajectory table holds.
     AddValue(values, Texts(Txt::ValueTraceFrom), std::max(1, screen.runs - HistoryRuns + 1), "");
     AddValue(values, Texts(Txt::ValueTraceTo), screen.runs, "");
@@ -888,6 +912,7 @@ void Run() {
     if (screen.runs >= HistoryRuns) {
         DropFirstNumberRows(*screen.trajectory, StepsPerRun);
     }
+    screen.runLargestAngle = std::fabs(screen.x[4]);
     for (int n = 1; n <= StepsPerRun; ++n) {
         DrawStep();
         if (n % StepsPerFrame == 0) {
@@ -919,22 +944,22 @@ NamedTextTable LoadStepScreenTexts() {
     return {"load_step_screen", Texts.Rows()};
 }
 
-void RunLoadStep(LoadStepVariant variant) {
+ScreenEnd RunLoadStep(LoadStepVariant variant) {
     screen.reset();
     BeginScreenTables();
     bool good = false;
     PlanProblem ignored; // a machine in force was taken by the check
-    const LoadStepPlan& plan = PlanFor(CurrentMachineData().LoadStep, &good, &ignored);
+    const LoadStepPlan& plan = PlanFor(Settings().machineData().LoadStep, &good, &ignored);
     screen.variant = plan.variants[variant == LoadStepVariant::Smaller ? 0 : 1];
     screen.LoadStepKey = 127;
     ClrScr();
     TextColor(LightCyan);
-    Chart.reset();
-    Chart.LabelCharSize = 7;
-    SetTransientParameters(CurrentMachineData().LoadStep, screen.variant.Mw0);
+    ResetChart();
+    SetLabelCharSize(7);
+    SetTransientParameters(Settings().machineData().LoadStep, screen.variant.Mw0);
     SetCurrentChart(plan.gridStep);
     if (!OpenChartGraphics()) {
-        return;
+        return ScreenEnd::BackToMenu;
     }
     DrawStartScreen();
     PublishParameters();
@@ -946,6 +971,7 @@ void RunLoadStep(LoadStepVariant variant) {
     }
     screen.LoadStepKey = 0;
     CloseGraph();
+    return ScreenEnd::BackToMenu;
 }
 
 LoadStepScales LoadStepScalesFor(const LoadStepData& machine) {

@@ -9,11 +9,13 @@
 #include "platform/language.h"
 #include "platform/types.h"
 #include "session/machine_data.h"
+#include "session/screen.h"
 
 enum class LoadStepVariant { Smaller, Larger };
 
-// Returns when the space bar is read (or at once when the graphics screen cannot open).
-void RunLoadStep(LoadStepVariant variant);
+// Returns BackToMenu when the space bar is read (or at once when the graphics screen cannot
+// open).
+ScreenEnd RunLoadStep(LoadStepVariant variant);
 // The screen's texts in both languages.
 NamedTextTable LoadStepScreenTexts();
 

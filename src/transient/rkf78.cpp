@@ -218,7 +218,7 @@ Rkf78Torques Rkf78Step(Real& t, MachineState& x, Real h) {
 }
 
 int MachineSubsteps(const MachineState& x, Real h) {
-    const Real need = h * (Transient.decayRate + std::fabs(x[3]));
+    const Real need = h * (CurrentTransientModel().decayRate + std::fabs(x[3]));
     if (!(need > 1.0)) { // also NaN: the state is lost anyway
         return 1;
     }

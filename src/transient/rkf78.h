@@ -35,7 +35,7 @@ Rkf78Torques Rkf78Step(DerivativeFunction derivatives, Real& t, MachineState& x,
 Rkf78Torques Rkf78Step(Real& t, MachineState& x, Real h);
 
 // The equal parts a step of h of the machine model takes from state x: the currents' fastest
-// motion is bounded by nu = decay + |omega| (their fastest decay, Transient.decayRate, and their
+// motion is bounded by nu = decay + |omega| (their fastest decay, the model's decayRate, and their
 // turn at the rotor speed in rotor axes), and the method stays stable for h nu up to 2.36; each
 // part keeps h nu / parts <= 1, so ceil(h nu) parts, 1 while h nu <= 1 (the built-in machine
 // needs 0.61 at most). At most MaxMachineSubsteps.

@@ -1,9 +1,10 @@
 // The synchronous machine's transient model: parameters, constant matrices, load torque,
 // derivatives, steady-state currents and the no-load angle. The matrices are computed once per
-// screen by ComputeMachineMatrices; everything else reads Transient. Sine and cosine are those of
-// draw/portable_trig.h, the same bits everywhere: C libraries differ in the last bit of a few per
-// cent of them, and the integration of a machine that slips poles carries such a bit into the
-// digits shown, so the runs come out the same on every machine only with one sine and cosine.
+// screen by ComputeMachineMatrices; everything else reads the model in force. Sine and cosine
+// are those of draw/portable_trig.h, the same bits everywhere: C libraries differ in the last
+// bit of a few per cent of them, and the integration of a machine that slips poles carries such
+// a bit into the digits shown, so the runs come out the same on every machine only with one
+// sine and cosine.
 #include "transient/transient_model.h"
 
 #include <cmath>
@@ -11,15 +12,28 @@
 
 #include "draw/portable_trig.h"
 
-TransientModel Transient;
+namespace {
+
+// The model in force: the machine's parameters and matrices for the screen or check running.
+TransientModel model;
+
+} // namespace
 
 void TransientModel::reset() {
     *this = TransientModel{};
 }
 
+const TransientModel& CurrentTransientModel() {
+    return model;
+}
+
+void SetTransientModel(const TransientModel& kept) {
+    model = kept;
+}
+
 void SetTransientParameters(const LoadStepData& machine, Real Mw0) {
-    Transient.reset();
-    TransientModel& m = Transient;
+    model.reset();
+    TransientModel& m = model;
     m.Lf = machine.Lf;
     m.Ld = machine.Ld;
     m.Lq = machine.Lq;
@@ -46,7 +60,7 @@ void SetTransientParameters(Real Mw0) {
 }
 
 void ComputeMachineMatrices() {
-    TransientModel& m = Transient;
+    TransientModel& m = model;
     SquareMatrix inductance{};
     inductance.a[0][0] = m.Lf;
     inductance.a[0][1] = m.M;
@@ -79,7 +93,7 @@ void ComputeMachineMatrices() {
 }
 
 Real LoadTorque(Real t) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = model;
     Real torque = t < m.T1 ? m.Mw0 * t / m.T1 : m.Mw0;
     // Without an amplitude the oscillation adds exactly nothing: its sine is not computed.
     if (t > m.T2 && m.A != 0.0) {
@@ -89,7 +103,7 @@ Real LoadTorque(Real t) {
 }
 
 Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = model;
     const Real i[3] = {x[0], x[1], x[2]};
     const Real omega = x[3];
     const Real delta = x[4];
@@ -111,7 +125,7 @@ Real MachineDerivatives(Real t, const MachineState& x, MachineState& dxdt) {
 }
 
 SteadyCurrents SteadyStateCurrents(Real delta) {
-    const TransientModel& m = Transient;
+    const TransientModel& m = model;
     const SineCosine angle = PortableSineCosine(delta);
     const Real sinDelta = angle.sin;
     const Real T = m.Ua * angle.cos - m.Up0;
@@ -139,7 +153,7 @@ ActiveReactiveCurrents ActiveReactive(const MachineState& x) {
 }
 
 Real NoLoadAngle() {
-    const TransientModel& m = Transient;
+    const TransientModel& m = model;
     // f(delta) = Rs cos delta + Xd sin delta - (Up0 / U) Rs = 0, where i_q vanishes.
     Real delta = 0.0;
     Real step = 1.0;
@@ -157,7 +171,7 @@ MachineState StartState() {
     const Real delta0 = NoLoadAngle();
     const SteadyCurrents start = SteadyStateCurrents(delta0);
     // At no load the rotor runs at the synchronous speed.
-    return MachineState{Transient.if0, start.id, 0.0, Transient.ws, delta0};
+    return MachineState{model.if0, start.id, 0.0, model.ws, delta0};
 }
 
 std::array<LocusPoint, LocusPointCount> ReferenceLocus() {

@@ -1,7 +1,7 @@
 // The synchronous machine without damper winding on a rigid grid: its parameters, the constant
 // matrices of the current equations, the ramped load torque, the derivatives of the state
 // (i_f, i_d, i_q, omega, delta), the steady-state current locus and the no-load angle.
-// Relies on the square-matrix routines; leaves parameters and matrices in Transient.
+// Relies on the square-matrix routines; keeps the parameters and matrices as the model in force.
 #pragma once
 
 #include <array>
@@ -52,7 +52,10 @@ struct TransientModel {
     void reset();
 };
 
-extern TransientModel Transient;
+// The model in force, read by the derivatives and the screen; replaced whole to keep it over a
+// computation for another machine.
+const TransientModel& CurrentTransientModel();
+void SetTransientModel(const TransientModel& kept);
 
 // All parameters to the machine's values with the given final load torque, and the derived
 // values.

@@ -1,7 +1,7 @@
-// Reads a winding data file into Winding: line 1 skipped, 25 upper-layer codes, 25 lower-layer
+// Reads a winding data file: line 1 skipped, 25 upper-layer codes, 25 lower-layer
 // codes (slot 25 repeating slot 1 in each), the title line and an English caption on the line
-// after it. The file is read whole and closed at once; the data set stays in
-// Winding until the next read. Relies on the platform's small-file input and its code page 437
+// after it. The file is read whole and closed at once; the data set stays the current one until
+// the next read. Relies on the platform's small-file input and its code page 437
 // conversions for the messages; leaves nothing open behind.
 #include "winding/winding_file.h"
 
@@ -30,7 +30,12 @@
 #define KV_DATA_DIR_FROM_BIN "../share/kelvanor"
 #endif
 
-WindingData Winding;
+namespace {
+
+// The data set read last, or after a failed read all zero with the problem.
+WindingData winding;
+
+} // namespace
 
 void WindingData::reset() {
     LayerA.fill(0.0);
@@ -44,6 +49,10 @@ void WindingData::reset() {
     FillColorA.fill(0);
     FillColorB.fill(0);
     Problem.clear();
+}
+
+const WindingData& CurrentWinding() {
+    return winding;
 }
 
 namespace {
@@ -407,20 +416,20 @@ void DeriveSlotValues() {
     const auto direction = [](Real v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); };
     const auto phase = [](Real v) { return (std::fabs(v) - 1.0) * 2.0 * std::numbers::pi / 3.0; };
     for (int i = 1; i <= SlotPlaces; ++i) {
-        Winding.DirectionA[i] = direction(Winding.LayerA[i]);
-        Winding.DirectionB[i] = direction(Winding.LayerB[i]);
-        Winding.PhaseA[i] = phase(Winding.LayerA[i]);
-        Winding.PhaseB[i] = phase(Winding.LayerB[i]);
+        winding.DirectionA[i] = direction(winding.LayerA[i]);
+        winding.DirectionB[i] = direction(winding.LayerB[i]);
+        winding.PhaseA[i] = phase(winding.LayerA[i]);
+        winding.PhaseB[i] = phase(winding.LayerB[i]);
     }
     for (int i = 1; i <= SlotCount; ++i) {
-        Winding.FillColorA[i] = CodeFillColor(Winding.LayerA[i]);
-        Winding.FillColorB[i] = CodeFillColor(Winding.LayerB[i]);
+        winding.FillColorA[i] = CodeFillColor(winding.LayerA[i]);
+        winding.FillColorB[i] = CodeFillColor(winding.LayerB[i]);
     }
 }
 
 bool Fail(std::string problem) {
-    Winding.reset();
-    Winding.Problem = std::move(problem);
+    winding.reset();
+    winding.Problem = std::move(problem);
     return false;
 }
 
@@ -430,10 +439,12 @@ NamedTextTable WindingFileTexts() {
     return {"winding_file", Texts.Rows()};
 }
 
+// The reader takes the language from the platform itself, as the session's settings do: it is
+// built on the platform alone for its fuzz target.
 const std::string& DataSetCaption() {
-    return CurrentLanguage() == Language::English && !Winding.EnglishTitle.empty()
-               ? Winding.EnglishTitle
-               : Winding.DataSetTitle;
+    return CurrentLanguage() == Language::English && !winding.EnglishTitle.empty()
+               ? winding.EnglishTitle
+               : winding.DataSetTitle;
 }
 
 int CodeFillColor(Real code) {
@@ -473,7 +484,7 @@ bool ReadWindingFile(std::string_view fileName) {
 }
 
 bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::string>& folders) {
-    Winding.reset();
+    winding.reset();
     const std::string name(fileName);
     const bool plainName = name.find('/') == std::string::npos;
     std::vector<std::string> searched;
@@ -519,7 +530,7 @@ bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::strin
     for (int n = 1; n <= NumberCount; ++n) {
         const int slot = (n - 1) % NumbersPerLayer + 1;
         const bool upper = n <= NumbersPerLayer;
-        SlotArray& layer = upper ? Winding.LayerA : Winding.LayerB;
+        SlotArray& layer = upper ? winding.LayerA : winding.LayerB;
         if (!reader.ReadNumber(n, &layer[slot])) {
             return Fail(reader.problem);
         }
@@ -541,8 +552,8 @@ bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::strin
             reader.SkipLine();
         }
     }
-    Winding.DataSetTitle = reader.ReadTitle();
-    Winding.EnglishTitle = reader.ReadEnglishTitle();
+    winding.DataSetTitle = reader.ReadTitle();
+    winding.EnglishTitle = reader.ReadEnglishTitle();
     DeriveSlotValues();
     return true;
 }

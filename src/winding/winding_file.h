@@ -47,7 +47,8 @@ struct WindingData {
     void reset();
 };
 
-extern WindingData Winding;
+// The data set read last; after a failed read all zero with the problem set.
+const WindingData& CurrentWinding();
 
 // The folders searched for a winding file named without a path, in order: "" (the current
 // folder), the data folder beside the executable (../share/kelvanor from its bin folder, where
@@ -55,11 +56,11 @@ extern WindingData Winding;
 std::vector<std::string> WindingDataFolders();
 
 // Reads the named file from the first of folders ("" is the current folder) that holds
-// anything of that name, and fills Winding. A name with a '/' is read at that path only. Only
-// a missing file lets the search go on: a folder, a FIFO, a device, a file too large, without
-// read permission or malformed is reported where it was found; so is a file whose slot 25 does
-// not repeat slot 1 in either layer. Returns false, with Winding.Problem set, when no file was
-// read; the arrays are then all zero.
+// anything of that name, and makes it the current data set. A name with a '/' is read at that path
+// only. Only a missing file lets the search go on: a folder, a FIFO, a device, a file too large,
+// without read permission or malformed is reported where it was found; so is a file whose slot 25
+// does not repeat slot 1 in either layer. Returns false, with the data set's Problem set, when no
+// file was read; the arrays are then all zero.
 bool ReadWindingFileFrom(std::string_view fileName, const std::vector<std::string>& folders);
 
 // ReadWindingFileFrom(fileName, WindingDataFolders()).

@@ -2,7 +2,7 @@
 // XOR curves one degree of current angle per step and lists the Fourier table on the console,
 // in pages where it is longer than the console. Relies on the reader and the curves of this
 // subsystem, the chart's y mapping and fill patterns, the 1-2-5 series for a chart range that
-// fits, the shell's screen opening and LastKey. Leaves text mode, LastKey = 0.
+// fits and the session's screen opening. Leaves text mode.
 #include "winding/winding_screen.h"
 
 #include <algorithm>
@@ -24,7 +24,7 @@
 #include "platform/text.h"
 #include "session/export.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 #include "winding/winding_curves.h"
 #include "winding/winding_file.h"
 
@@ -55,6 +55,8 @@ enum class Txt {
     TablePageNext,
     TablePageLast,
     ChartRangeNote,
+    ValuePolePairs,
+    ColumnPhaseOne,
     Count
 };
 // The legend is one sentence in three pieces; the Fourier head keeps its words over the
@@ -88,9 +90,12 @@ constexpr TextTable<Txt> Texts = {
     {Txt::TablePageLast, "Seite {} von {}: Ende mit einer beliebigen Taste.",
      "Page {} of {}: press any key to exit."},
     {Txt::ChartRangeNote, "Kurvenbereich ±{} statt ±{}", "Curve range ±{} instead of ±{}"},
+    // The winding factors of the slot star: the three-phase factor kwν of each order and, where
+    // the three phases cancel, the factor of phase 1 alone.
+    {Txt::ValuePolePairs, "Polpaarzahl p", "Number of pole pairs p"},
+    {Txt::ColumnPhaseOne, "Strang 1", "phase 1"},
 };
 
-constexpr char NoKey = '\x7F';
 constexpr int CheckerPattern = 13; // the 50 % checkerboard user pattern
 constexpr int SlotWidth = 25;      // pixels per slot pitch
 constexpr int MessageX = 180;
@@ -118,11 +123,13 @@ struct WindingScreenState {
     bool tableShown = false;
     std::string fileName;              // of the data set, for the data tables
     Real halfRange = BuiltInHalfRange; // the chart spans -halfRange..halfRange
+    int polePairs = 0;                 // of the winding factors (0: no coil side)
     void reset() {
         stepIndex = 1;
         tableShown = false;
         fileName.clear();
         halfRange = BuiltInHalfRange;
+        polePairs = 0;
     }
 } screen;
 
@@ -183,9 +190,9 @@ void DrawSlotStrip() {
 
     for (int i = 1; i <= SlotCount; ++i) {
         const int x = 12 + SlotWidth * (i - 1);
-        SetPattern(CheckerPattern, Winding.FillColorA[i]);
+        SetPattern(CheckerPattern, CurrentWinding().FillColorA[i]);
         FloodFill(x, 12, White);
-        SetPattern(CheckerPattern, Winding.FillColorB[i]);
+        SetPattern(CheckerPattern, CurrentWinding().FillColorB[i]);
         FloodFill(x, 35, White);
     }
 
@@ -193,8 +200,9 @@ void DrawSlotStrip() {
                                                  {Texts(Txt::ColumnUpperLayer), ""},
                                                  {Texts(Txt::ColumnLowerLayer), ""}});
     for (int i = 1; i <= SlotCount; ++i) {
-        AddCurveRow(codes, {Real(i), Winding.LayerA[i] == 0.0 ? 0.0 : Winding.LayerA[i],
-                            Winding.LayerB[i] == 0.0 ? 0.0 : Winding.LayerB[i]});
+        AddCurveRow(codes,
+                    {Real(i), CurrentWinding().LayerA[i] == 0.0 ? 0.0 : CurrentWinding().LayerA[i],
+                     CurrentWinding().LayerB[i] == 0.0 ? 0.0 : CurrentWinding().LayerB[i]});
     }
 
     SetFillStyle(EmptyFill, Black);
@@ -204,8 +212,8 @@ void DrawSlotStrip() {
         const int x = SlotWidth * (i - 1);
         Bar(x + 10, 10, x + 20, 18);
         Bar(x + 10, 31, x + 20, 39);
-        OutTextXY(x + 10, 10, CodeText(Winding.LayerA[i]));
-        OutTextXY(x + 10, 31, CodeText(Winding.LayerB[i]));
+        OutTextXY(x + 10, 10, CodeText(CurrentWinding().LayerA[i]));
+        OutTextXY(x + 10, 31, CodeText(CurrentWinding().LayerB[i]));
     }
     SetTextStyle(SmallFont, HorizDir, 4);
     for (int i = 1; i <= SlotCount; ++i) {
@@ -225,8 +233,9 @@ void DrawLayout(std::string_view fileName) {
     int x = LegendGermanX[0];
     for (std::size_t i = 0; i < std::size(LegendPieces); ++i) {
         if (i > 0) {
-            x = CurrentLanguage() == Language::German ? LegendGermanX[i]
-                                                      : x + TextWidth(Texts(LegendPieces[i - 1]));
+            x = Settings().language() == Language::German
+                    ? LegendGermanX[i]
+                    : x + TextWidth(Texts(LegendPieces[i - 1]));
         }
         OutTextXY(x, 420, Texts(LegendPieces[i]));
     }
@@ -250,9 +259,9 @@ void ShowMessage(std::string_view message) {
 
 // The three curves of the step computed last, in XOR: drawing them twice erases them.
 void DrawCurves() {
-    const SlotArray& C = Curves.SlotCurrent;
-    const SlotArray& F = Curves.FieldCurve;
-    const SlotArray& J = Curves.YokeFlux;
+    const SlotArray& C = CurrentCurves().SlotCurrent;
+    const SlotArray& F = CurrentCurves().FieldCurve;
+    const SlotArray& J = CurrentCurves().YokeFlux;
     SetLineStyle(SolidLn, 0, ThickWidth);
     for (int i = 1; i <= SlotCount; ++i) {
         const int x1 = SlotWidth * (i - 1);
@@ -270,12 +279,12 @@ void DrawCurves() {
 }
 
 void WriteFourierRow(int nu) {
-    const Real c = Curves.c[nu];
+    const Real c = CurrentCurves().c[nu];
     const Real n = nu;
     Writeln();
     WriteInt(nu, 6);
-    WriteReal(Curves.a[nu], 10, 3);
-    WriteReal(Curves.b[nu], 10, 3);
+    WriteReal(CurrentCurves().a[nu], 10, 3);
+    WriteReal(CurrentCurves().b[nu], 10, 3);
     WriteReal(c, 10, 3);
     WriteReal(c / n, 10, 3);
     WriteReal(c / (n * n), 10, 3);
@@ -302,17 +311,19 @@ void WriteFourierTable() {
     // shows as -0.000, is written as it is, so that the table still rounds to the console.
     Real largest = 0.0;
     for (int nu = 1; nu <= FourierOrders; ++nu) {
-        largest = std::max(largest, Curves.c[nu]);
+        largest = std::max(largest, CurrentCurves().c[nu]);
     }
     const auto exact = [largest](Real value) {
         return value >= 0.0 && value < 1e-12 * largest ? 0.0 : value;
     };
     std::vector<int> orders;
     for (int nu = 1; nu <= FourierOrders; ++nu) {
-        const Real c = Curves.c[nu];
+        const Real c = CurrentCurves().c[nu];
         if (c > 0.000001) {
             const Real n = nu;
-            AddCurveRow(table, {n, exact(Curves.a[nu]), exact(Curves.b[nu]), c, c / n, c / (n * n)},
+            AddCurveRow(table,
+                        {n, exact(CurrentCurves().a[nu]), exact(CurrentCurves().b[nu]), c, c / n,
+                         c / (n * n)},
                         3);
             orders.push_back(nu);
         }
@@ -342,6 +353,19 @@ void WriteFourierTable() {
     }
 }
 
+// The winding factors of the data set, once for the screen: they do not change as the currents
+// turn.
+void PublishWindingFactors() {
+    const WindingFactors factors = ComputeWindingFactors();
+    screen.polePairs = factors.polePairs;
+    const std::string phaseOne = "kwν " + std::string(Texts(Txt::ColumnPhaseOne));
+    DataTable& table =
+        StartCurveTable("wickelfaktoren", {{"ν", ""}, {"ν/p", ""}, {"kwν", ""}, {phaseOne, ""}});
+    for (const WindingFactorRow& row : factors.rows) {
+        AddCurveRow(table, {Real(row.order), row.electricalOrder, row.threePhase, row.phaseOne});
+    }
+}
+
 // The current angle and the curves of the step computed last, per slot pitch: the slot
 // current (current loading) over slot i, field and yoke flux at its left edge (25: the right
 // edge of slot 24).
@@ -351,15 +375,18 @@ void PublishCurves() {
     AddTextValue(values, Texts(Txt::ValueTitle), Cp437TextToUtf8(DataSetCaption()));
     AddValue(values, Texts(Txt::ValueStep), screen.stepIndex, "");
     AddValue(values, Texts(Txt::ValueAngle), screen.stepIndex - 1, "°");
+    if (screen.polePairs > 0) {
+        AddValue(values, Texts(Txt::ValuePolePairs), screen.polePairs, "");
+    }
     DataTable& curves = StartCurveTable("kurven", {{Texts(Txt::ColumnSlot), ""},
                                                    {Texts(Txt::ColumnLoading), ""},
                                                    {Texts(Txt::ColumnField), ""},
                                                    {Texts(Txt::ColumnYokeFlux), ""}});
     for (int i = 1; i <= SlotPlaces; ++i) {
         AddCurveRow(curves, {Real(i),
-                             i <= SlotCount ? Curves.SlotCurrent[i]
+                             i <= SlotCount ? CurrentCurves().SlotCurrent[i]
                                             : std::numeric_limits<Real>::quiet_NaN(),
-                             Curves.FieldCurve[i], Curves.YokeFlux[i]});
+                             CurrentCurves().FieldCurve[i], CurrentCurves().YokeFlux[i]});
     }
 }
 
@@ -368,11 +395,12 @@ bool IsHandledKey(char key) {
     return key == '+' || key == '-' || key == 'b' || key == 'B' || key == ' ';
 }
 
-void HandleKey() {
-    while (!IsHandledKey(LastKey)) {
-        LastKey = ReadKey();
+// The key read, or the next one that ends the key handling.
+void HandleKey(char key) {
+    while (!IsHandledKey(key)) {
+        key = ReadKey();
     }
-    switch (LastKey) {
+    switch (key) {
     case '+':
         ShowMessage(Texts(Txt::MessageMotionOff));
         break;
@@ -385,7 +413,7 @@ void HandleKey() {
         CloseGraph();
         ClrScr();
         WriteFourierTable();
-        LastKey = ReadKey();
+        ReadKey(); // the key that leaves the table ends the screen
         screen.tableShown = true;
         break;
     default:
@@ -404,8 +432,7 @@ void RunSteps() {
             ShowMessage(Texts(Txt::MessageCycleDone));
         }
         if (standing || KeyPressed()) {
-            LastKey = ReadKey();
-            HandleKey();
+            HandleKey(ReadKey());
         }
         Delay(100);
         if (!screen.tableShown) {
@@ -420,9 +447,9 @@ void RunSteps() {
 
 // A file that cannot be read is reported in text mode, before any graphics opens.
 void ReportFileProblem() {
-    Writeln(Winding.Problem);
+    Writeln(CurrentWinding().Problem);
     Writeln(Texts(Txt::ContinueKey));
-    LastKey = ReadKey();
+    ReadKey();
 }
 
 } // namespace
@@ -431,34 +458,32 @@ NamedTextTable WindingScreenTexts() {
     return {"winding_screen", Texts.Rows()};
 }
 
-void ShowWindingAnalysis(std::string_view fileName) {
+ScreenEnd ShowWindingAnalysis(std::string_view fileName) {
     screen.reset();
     BeginScreenTables();
     screen.fileName = Utf8ToCp437(fileName) ? fileName : std::string_view("?");
-    Curves.reset();
-    LastKey = NoKey;
+    ResetWindingCurves();
     ClrScr();
     TextColor(LightCyan);
     SetChartRanges(0.0, 1.0, -BuiltInHalfRange, BuiltInHalfRange, 1.0, 2.0 * BuiltInHalfRange);
     if (!ReadWindingFile(fileName)) {
         ReportFileProblem();
-        LastKey = 0;
-        return;
+        return ScreenEnd::BackToMenu;
     }
     screen.halfRange = FittingHalfRange(WindingCurveBounds());
     SetChartRanges(0.0, 1.0, -screen.halfRange, screen.halfRange, 1.0, 2.0 * screen.halfRange);
     if (!OpenChartGraphics()) {
-        LastKey = 0;
-        return;
+        return ScreenEnd::BackToMenu;
     }
     SetLineStyle(SolidLn, 0, NormWidth);
     ComputeYScale();
     DrawSlotStrip();
+    PublishWindingFactors();
     DrawLayout(fileName);
     SetWriteMode(XorPut);
     RunSteps();
     if (!screen.tableShown) {
         CloseGraph();
     }
-    LastKey = 0;
+    return ScreenEnd::BackToMenu;
 }

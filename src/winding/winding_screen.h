@@ -5,11 +5,12 @@
 #include <string_view>
 
 #include "platform/language.h"
+#include "session/screen.h"
 
-// Reads the named data file, opens and closes its own graphics screen and returns when the
-// student leaves; LastKey is then 0. A missing or malformed file is reported on the console
-// (a key returns), without opening graphics.
-void ShowWindingAnalysis(std::string_view fileName);
+// Reads the named data file, opens and closes its own graphics screen and returns BackToMenu
+// when the student leaves. A missing or malformed file is reported on the console (a key
+// returns), without opening graphics.
+ScreenEnd ShowWindingAnalysis(std::string_view fileName);
 
 // The screen's texts in German and English.
 NamedTextTable WindingScreenTexts();

@@ -20,6 +20,7 @@
 #include "platform/text.h"
 #include "session/induction_circuit.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "workbench/locus_screen.h"
 #include "workbench/workbench.h"
 
@@ -180,7 +181,7 @@ void DrawDiagram() {
         DrawLocusLabel(3);
     }
     DrawLocusLabel(4);
-    if (MonoMode) {
+    if (Settings().MonoMode) {
         SetColor(Black);
         OutTextXY(l[5].x, l[5].y, "███");
     }
@@ -334,11 +335,11 @@ Real DoublyFedCurrentScale(Real Imu) {
     return LocusCurrentScale(RangeOf(Imu), BuiltInCurrentScale);
 }
 
-void DoublyFedPhasorScreen() {
+ScreenEnd DoublyFedPhasorScreen() {
     st.reset();
-    st.imu = CurrentMachineData().DoublyFed.Imu;
+    st.imu = Settings().machineData().DoublyFed.Imu;
     const Real scale = DoublyFedCurrentScale(st.imu);
-    RunLocusScreen(
+    return RunLocusScreen(
         {
             .titleLarge = Texts(Txt::TitleLarge),
             .titleLine2 = Texts(Txt::TitleLine2),

@@ -1,7 +1,7 @@
 // Phasor diagram of the doubly-fed induction machine: the stator current as magnetising plus
 // rotor current for the slip and the rotor-voltage components B1 and W1 that the student sets,
 // the torque-slip curve and up to five saved current loci. Runs as a locus screen (locus_screen.h)
-// on the workbench framework; returns on the space bar with LastKey = 0.
+// on the workbench framework; returns on the space bar.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/language.h"
 #include "platform/types.h"
 #include "session/machine_data.h"
+#include "session/screen.h"
 
 // Rotor and stator currents of the normalised machine (per unit; stator current in percent).
 struct DoublyFedResult {
@@ -39,8 +40,8 @@ Real DoublyFedLargestTableTorque(Real B1, Real W1);
 // per percent) that fits; 0 when none does.
 Real DoublyFedCurrentScale(Real Imu);
 
-// Reads the machine data in force on entry.
-void DoublyFedPhasorScreen();
+// Reads the machine data in force on entry; returns BackToMenu.
+ScreenEnd DoublyFedPhasorScreen();
 
 // The screen's texts: title, key lines, axis names, value panel and data-table words.
 NamedTextTable DoublyFedTexts();

@@ -23,6 +23,7 @@
 #include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "session/screen.h"
+#include "session/settings.h"
 #include "workbench/workbench.h"
 
 namespace {
@@ -125,6 +126,7 @@ struct InductionScreenState {
     std::array<std::string, 2> titles;
     InductionDisplay data; // the loaded set
     InductionSolution solution;
+    std::array<Real, 2> polePairs{}; // of each set; 0 where the data does not give them
     void reset() { *this = InductionScreenState{}; }
 } st;
 
@@ -437,7 +439,7 @@ void DrawLabels() {
         at[k] = KeptClear(static_cast<int>(k), at[k]);
     }
     if (wb.now.CurrentDisplayOn) {
-        if (MonoMode && model) {
+        if (Settings().MonoMode && model) {
             SetColor(Black);
             OutTextXY(at[4].x, at[4].y, "██");
         }
@@ -453,7 +455,7 @@ void DrawLabels() {
         }
     }
     if (wb.now.VoltageDisplayOn) {
-        if (MonoMode && model) {
+        if (Settings().MonoMode && model) {
             SetColor(Black);
             OutTextXY(at[5].x, at[5].y, "███");
             if (s >= 0.01) {
@@ -528,6 +530,8 @@ void PublishValues() {
         AddValue(values, names[k], rows[k].value, k < 4 ? "A" : "V",
                  PanelShownDecimals(rows[k].value));
     }
+    AddInductionShaftRows(values, st.data.Circuit, st.solution, Now().OperatingValue,
+                          st.polePairs[static_cast<std::size_t>(RealData() ? RealSet : ModelSet)]);
     PublishWorkbenchTables(
         {{Texts(Txt::CsvSlip), ""}, 1.0, {"M", ""}, {"Re(Is)", "A"}, {"Im(Is)", "A"}});
 }
@@ -698,19 +702,20 @@ Real InductionTableSlip(int k) {
     return k <= 17 ? 1.0 - 0.05 * k + SlipOffset : 0.12 - 0.02 * (k - 18) + SlipOffset;
 }
 
-void InductionPhasorScreen() {
+ScreenEnd InductionPhasorScreen() {
     st.reset();
-    const MachineData& data = CurrentMachineData();
+    const MachineData& data = Settings().machineData();
     st.sets[ModelSet] = InductionDisplayFor(InductionCircuitOf(data.InductionModel), false);
     st.sets[RealSet] = InductionDisplayFor(InductionCircuitOf(data.InductionReal), true);
+    st.polePairs = {data.InductionModel.polePairs, data.InductionReal.polePairs};
     for (const int set : {ModelSet, RealSet}) {
         if (MachineDataSetsTable(data, set == RealSet ? "induction_real" : "induction_model")) {
             st.titles[static_cast<std::size_t>(set)] = data.Title;
         }
     }
-    RunWorkbench(InductionScreen, {.dataSet = ModelSet,
-                                   .operatingValue = st.sets[ModelSet].StartSlip,
-                                   .previousOperatingValue = 1.0});
+    return RunWorkbench(InductionScreen, {.dataSet = ModelSet,
+                                          .operatingValue = st.sets[ModelSet].StartSlip,
+                                          .previousOperatingValue = 1.0});
 }
 
 NamedTextTable InductionDataTexts() {

@@ -1,6 +1,6 @@
 // Phasor diagram of the induction machine with model or real data: currents, voltages, the
 // value table and the torque-speed curve at the slip the student sets with [+]/[-]. Runs on
-// the workbench framework; returns on the space bar with LastKey = 0.
+// the workbench framework; returns on the space bar.
 #pragma once
 
 #include <array>
@@ -11,9 +11,11 @@
 #include "platform/types.h"
 #include "session/induction_circuit.h"
 #include "session/machine_data.h"
+#include "session/screen.h"
 #include "workbench/workbench.h"
 
-void InductionPhasorScreen();
+// Returns BackToMenu.
+ScreenEnd InductionPhasorScreen();
 
 // The screen's texts: title, key lines, value panel and data-table words.
 NamedTextTable InductionScreenTexts();

@@ -17,6 +17,7 @@
 #include "session/induction_circuit.h"
 #include "session/machine_data.h"
 #include "session/screen.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -305,10 +306,10 @@ Real LocusLargestTorque() {
     return st.largestTorque;
 }
 
-void RunLocusScreen(const LocusScreen& screen, const WorkbenchStart& start) {
+ScreenEnd RunLocusScreen(const LocusScreen& screen, const WorkbenchStart& start) {
     st.reset();
     st.screen = screen;
-    RunWorkbench(LocusWorkbenchScreen, start);
+    return RunWorkbench(LocusWorkbenchScreen, start);
 }
 
 void PlaceLocusLabels() {
@@ -319,7 +320,7 @@ void PlaceLocusLabels() {
     l[2] = Midpoint(p[2], p[3]);
     l[3] = Midpoint(p[3], p[4]);
     l[4] = Midpoint(p[1], p[4]);
-    if (MonoMode) {
+    if (Settings().MonoMode) {
         SetColor(Black);
         OutTextXY(l[4].x, l[4].y, "██");
     }

@@ -174,8 +174,8 @@ struct LocusScreen {
 Real LocusLargestTorque();
 
 // Runs the screen on the workbench framework with the start values until a burst of keys ends
-// with the space bar; returns with LastKey = 0.
-void RunLocusScreen(const LocusScreen& screen, const WorkbenchStart& start);
+// with the space bar; returns BackToMenu.
+ScreenEnd RunLocusScreen(const LocusScreen& screen, const WorkbenchStart& start);
 
 // Label positions L1 to L4 at the middles of P1-P2, P2-P3, P3-P4 and P1-P4; in black-and-white
 // mode a black backing of two full blocks at L4 (where the stator current's label crosses the

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/induction_circuit.h"
+#include "session/settings.h"
 #include "workbench/locus_screen.h"
 #include "workbench/workbench.h"
 
@@ -37,6 +39,13 @@ enum class Txt {
     PanelLoadAngle,
     CsvMaxTorque,
     CsvLoadAngle,
+    CsvIa,
+    CsvIsAbs,
+    CsvCosPhi,
+    CsvActivePower,
+    CsvReactivePower,
+    CsvPullOutTorque,
+    CsvPullOutAngle,
     AxisRe,
     AxisIm,
     Count
@@ -57,6 +66,17 @@ constexpr TextTable<Txt> Texts = {
     {Txt::PanelLoadAngle, "Polradwinkel =", "Load angle   ="},
     {Txt::CsvMaxTorque, "max. Moment", "Pull-out torque"},
     {Txt::CsvLoadAngle, "Polradwinkel", "Load angle"},
+    // The readouts beside the panel's: Ia is the current's constant component, not its
+    // magnitude; the powers are drawn from the network (P > 0 as a motor, Q > 0 under-excited);
+    // the pull-out torque is the largest over every load angle, where "max. Moment" is the
+    // largest of the table.
+    {Txt::CsvIa, "Ia (konstanter Anteil von Is)", "Ia (constant component of Is)"},
+    {Txt::CsvIsAbs, "|Is|", "|Is|"},
+    {Txt::CsvCosPhi, "cos φ", "cos φ"},
+    {Txt::CsvActivePower, "Wirkleistung P", "Active power P"},
+    {Txt::CsvReactivePower, "Blindleistung Q", "Reactive power Q"},
+    {Txt::CsvPullOutTorque, "Kippmoment", "Pull-out torque (all angles)"},
+    {Txt::CsvPullOutAngle, "Kippwinkel", "Pull-out load angle"},
     // The axes' names, written as on the other screens in English.
     {Txt::AxisRe, "RE", "Re"},
     {Txt::AxisIm, "IM", "Im"},
@@ -228,7 +248,15 @@ void DrawValues() {
          "°", false},
     };
     DataTable& values = DrawLocusPanel(rows, "salient_pole", st.builtIn);
-    AddValue(values, "Ia", st.result.Ia, "");
+    AddValue(values, Texts(Txt::CsvIa), st.result.Ia, "");
+    const SalientPolePowers powers = SalientPolePowersOf(st.result, Us());
+    AddValue(values, Texts(Txt::CsvIsAbs), powers.IsAbs, "");
+    AddValue(values, Texts(Txt::CsvCosPhi), powers.cosPhi, "");
+    AddValue(values, Texts(Txt::CsvActivePower), powers.P, "");
+    AddValue(values, Texts(Txt::CsvReactivePower), powers.Q, "");
+    const SalientPolePullOut pullOut = SalientPolePullOutTorque(Up(), Us(), st.Xd, st.Xq);
+    AddValue(values, Texts(Txt::CsvPullOutTorque), pullOut.torque, "");
+    AddValue(values, Texts(Txt::CsvPullOutAngle), pullOut.degrees, "°");
     PublishWorkbenchTables(
         {{Texts(Txt::CsvLoadAngle), "°"}, 100.0, {"M", ""}, {"Re(Is)", ""}, {"Im(Is)", ""}});
 }
@@ -383,6 +411,62 @@ int SalientPoleSlotIndex(Real theta) {
     return Trunc((theta - 0.0001) * 20.0 + 13.0);
 }
 
+// In the diagram the current is j·conj(C4) against the network voltage Us along the real axis
+// (drawn upwards, the imaginary axis to the left): C4im is its component in phase with Us, C4re
+// its leading quadrature component.
+SalientPolePowers SalientPolePowersOf(const SalientPoleResult& r, Real Us) {
+    SalientPolePowers powers;
+    powers.IsAbs = std::hypot(r.C4re, r.C4im);
+    powers.P = Us * r.C4im;
+    powers.Q = -Us * r.C4re;
+    const Real apparent = std::fabs(Us) * powers.IsAbs;
+    powers.cosPhi = apparent > 0.0 ? powers.P / apparent : std::numeric_limits<Real>::quiet_NaN();
+    return powers;
+}
+
+// M(ϑ) = a·sin ϑ + b·sin 2ϑ, a = Us·Up/Xd, b = (Us²/2)(1/Xq - 1/Xd), is largest where
+// dM/dϑ = a·cos ϑ + 2b·cos 2ϑ = 0, that is 4b·c² + a·c - 2b = 0 for c = cos ϑ (c = 0 when
+// b = 0). Each root in -1..1 gives the angles ±arccos c; the largest torque among them is the
+// maximum over every angle, since M is smooth and periodic.
+SalientPolePullOut SalientPolePullOutTorque(Real Up, Real Us, Real Xd, Real Xq) {
+    const Real a = Us * Up / Xd;
+    const Real b = (Us * Us / 2.0) * (1.0 / Xq - 1.0 / Xd);
+    std::array<Real, 2> roots{};
+    int count = 0;
+    if (b == 0.0) {
+        if (a != 0.0) {
+            roots[count++] = 0.0;
+        }
+    } else {
+        // The roots without cancellation: q = -(a + sgn(a)·√(a² + 32b²))/2, c = q/(4b), -2b/q.
+        const Real q = -0.5 * (a + std::copysign(std::sqrt(a * a + 32.0 * b * b), a));
+        roots[count++] = q / (4.0 * b);
+        if (q != 0.0) {
+            roots[count++] = -2.0 * b / q;
+        }
+    }
+    // Where two angles give the same largest torque (without excitation the reluctance torque
+    // peaks at 45° and at -135°), the one nearer to 0 counts.
+    SalientPolePullOut best{0.0, std::numeric_limits<Real>::quiet_NaN()};
+    for (int i = 0; i < count; ++i) {
+        const Real c = roots[static_cast<std::size_t>(i)];
+        if (!(std::fabs(c) <= 1.0 + 1e-12)) {
+            continue;
+        }
+        const Real angle = std::acos(std::clamp(c, -1.0, 1.0));
+        for (const Real at : {angle, -angle}) {
+            const Real torque = a * std::sin(at) + b * std::sin(2.0 * at);
+            const Real degrees = at / std::numbers::pi * 180.0;
+            const Real tie = 1e-12 * std::fabs(torque);
+            if (std::isnan(best.degrees) || torque > best.torque + tie ||
+                (torque >= best.torque - tie && std::fabs(degrees) < std::fabs(best.degrees))) {
+                best = {torque, degrees};
+            }
+        }
+    }
+    return best;
+}
+
 Real SalientPoleLargestTableTorque(Real Up, Real Us, Real Xd, Real Xq) {
     Real result = SalientPoleTableTorque(SalientPoleTableAngle(0), Up, Us, Xd, Xq);
     // A magnitude counts as rising only once its square exceeds this floor.
@@ -408,16 +492,16 @@ std::string SalientPoleUpText(Real Up) {
     return FormatReal(Up, 0, std::fabs(tenths - std::round(tenths)) < 1e-9 ? 1 : 2);
 }
 
-void SalientPolePhasorScreen(Real Xd, Real Xq) {
+ScreenEnd SalientPolePhasorScreen(Real Xd, Real Xq) {
     st.reset();
     st.Xd = Xd;
     st.Xq = Xq;
-    const SalientPoleData& data = CurrentMachineData().SalientPole;
+    const SalientPoleData& data = Settings().machineData().SalientPole;
     st.Us = data.Us;
     st.levels = data.Up;
     st.builtIn = data == BuiltInMachineData().SalientPole;
     const Real scale = SalientPoleCurrentScale(data, Xd, Xq);
-    RunLocusScreen(
+    return RunLocusScreen(
         {
             .titleLarge = Texts(Txt::TitleLarge),
             .titleLine2 = Texts(Txt::TitleLine2),

@@ -2,7 +2,7 @@
 // as the sum of a constant part Ia, the reluctance part Ib (turning with twice the load angle)
 // and the excitation part Ic, for the load angle and the excitation Up that the student sets;
 // the torque-angle curve and up to five saved current loci. Runs as a locus screen (locus_screen.h)
-// on the workbench framework; returns on the space bar with LastKey = 0.
+// on the workbench framework; returns on the space bar.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/language.h"
 #include "platform/types.h"
 #include "session/machine_data.h"
+#include "session/screen.h"
 
 // Current components (per unit) at the load-angle value θ (θ·100 degrees).
 struct SalientPoleResult {
@@ -26,6 +27,25 @@ SalientPoleResult SolveSalientPole(Real theta, Real Up, Real Us, Real Xd, Real X
 // Load angle in degrees of torque-table point k (0..24) and the torque there.
 Real SalientPoleTableAngle(int k);
 Real SalientPoleTableTorque(Real degrees, Real Up, Real Us, Real Xd, Real Xq);
+
+// The stator current and the powers drawn from the network at a solved operating point (per
+// unit, consumer arrows): |Is|; P, positive as a motor; Q, positive when under-excited; and
+// cos φ = P / (|Us|·|Is|), with the sign of P (NaN without current).
+struct SalientPolePowers {
+    Real IsAbs = 0.0;
+    Real cosPhi = 0.0;
+    Real P = 0.0;
+    Real Q = 0.0;
+};
+SalientPolePowers SalientPolePowersOf(const SalientPoleResult& result, Real Us);
+
+// The pull-out torque, the largest torque of the torque-angle characteristic over every load
+// angle, and its load angle in degrees (NaN where the torque is zero at every angle).
+struct SalientPolePullOut {
+    Real torque = 0.0;
+    Real degrees = 0.0;
+};
+SalientPolePullOut SalientPolePullOutTorque(Real Up, Real Us, Real Xd, Real Xq);
 
 // Slot of the torque table (and of the cross store) for the load-angle value θ.
 int SalientPoleSlotIndex(Real theta);
@@ -46,8 +66,8 @@ Real SalientPoleCurrentScale(const SalientPoleData& data, Real Xd, Real Xq);
 std::string SalientPoleUpText(Real Up);
 
 // Runs the screen with the reactances Xd and Xq and the network voltage and excitation levels
-// of the machine data in force on entry.
-void SalientPolePhasorScreen(Real Xd, Real Xq);
+// of the machine data in force on entry; returns BackToMenu.
+ScreenEnd SalientPolePhasorScreen(Real Xd, Real Xq);
 
 // The screen's texts: title, key lines, value panel and data-table words.
 NamedTextTable SalientPoleTexts();

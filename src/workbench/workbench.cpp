@@ -14,7 +14,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -319,7 +319,7 @@ WorkbenchState& Workbench() {
     return framework.bench;
 }
 
-void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
+ScreenEnd RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
     framework.reset();
     BeginScreenTables();
     framework.screen = &screen;
@@ -333,7 +333,6 @@ void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
     wb.previous.CrossesOn = true;
     wb.previous.ArrowWidth = 0;
     wb.previous.OperatingValue = start.previousOperatingValue;
-    LastKey = 'x';
     for (;;) {
         if (wb.now.DataSet != wb.previous.DataSet) {
             screen.LoadDataSet();
@@ -345,15 +344,14 @@ void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start) {
         if (wb.now != wb.previous) {
             Redraw();
         }
-        LastKey = ReadKey();
-        HandleKey(LastKey);
+        char key = ReadKey();
+        HandleKey(key);
         while (KeyPressed()) {
-            LastKey = ReadKey();
-            HandleKey(LastKey);
+            key = ReadKey();
+            HandleKey(key);
         }
-        if (LastKey == ' ') {
-            LastKey = 0;
-            return;
+        if (key == ' ') {
+            return ScreenEnd::BackToMenu;
         }
     }
 }
@@ -367,7 +365,7 @@ PixelPoint DiagramToPixel(Real h, Real v, Real k) {
 }
 
 int ModeColor(int mono, int colour) {
-    return MonoMode ? mono : colour;
+    return Settings().MonoMode ? mono : colour;
 }
 
 void PhasorArrow(PixelPoint from, PixelPoint to, int color) {

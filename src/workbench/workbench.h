@@ -1,8 +1,8 @@
 // The phasor-diagram workbench: the state, control loop, change test, pixel mapping, key
 // bursts, view switch, crosses, saved cross sets and torque chart that the induction,
 // doubly-fed and salient-pole screens share. A screen is a WorkbenchScreen of hooks; RunWorkbench
-// runs it until the space bar and leaves LastKey = 0 and the last picture on the screen.
-// Relies on draw/lines.h, the platform graphics and keyboard, MonoMode and LastKey.
+// runs it until the space bar and leaves the last picture on the screen.
+// Relies on draw/lines.h, the platform graphics and keyboard and MonoMode.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "platform/language.h"
 #include "platform/types.h"
 #include "session/export.h"
+#include "session/screen.h"
 
 struct PixelPoint {
     int x = 0;
@@ -136,8 +137,8 @@ struct WorkbenchStart {
 // Resets the state (crosses and saved sets empty), sets the start values and the previous copies
 // so that the first pass counts as a change of view (previous 1), data set (none), crosses
 // (previous on) and arrow width (previous 0), and runs the screen until a burst of keys ends
-// with the space bar; returns with LastKey = 0.
-void RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start);
+// with the space bar; returns BackToMenu.
+ScreenEnd RunWorkbench(const WorkbenchScreen& screen, const WorkbenchStart& start);
 
 // Pixel of the model point (h to the left, v upwards) for the scale k in pixels per unit.
 PixelPoint DiagramToPixel(Real h, Real v, Real k);

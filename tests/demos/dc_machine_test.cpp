@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,7 @@ std::string Repeat(char key, int count) {
 // The demonstration reads every waiting key before it redraws; the short wait at the end lets
 // it show the effect of the last key before the script is used up.
 ScreenRun RunDc(const std::string& keys, bool mono = false) {
-    return RunScreen(RunDcCoilCurrents, keys, {.mono = mono, .settle = true, .lastKey = '1'});
+    return RunScreen(RunDcCoilCurrents, keys, {.mono = mono, .settle = true});
 }
 
 TEST(DcMachine, StartScreenShowsPositionOne) {
@@ -236,17 +237,16 @@ TEST(DcMachine, WaitSettingKeys) {
     EXPECT_EQ(shown, 1);
 }
 
-TEST(DcMachine, LeavesWithNulAndStartsAfresh) {
-    char afterFirst = 'x';
+TEST(DcMachine, SpaceBarLeadsBackToTheMenuAndTheNextRunStartsAfresh) {
+    std::optional<ScreenEnd> afterFirst;
     const auto twoRuns = [&afterFirst] {
-        RunDcCoilCurrents();
-        afterFirst = LastKey;
+        afterFirst = RunDcCoilCurrents();
         ClearDevice();
         ClearDrawnTexts();
         RunDcCoilCurrents();
     };
-    const ScreenRun run = RunScreen(twoRuns, "++ ", {.settle = true, .lastKey = '1'});
-    EXPECT_EQ(afterFirst, 0);
+    const ScreenRun run = RunScreen(twoRuns, "++ ", {.settle = true});
+    EXPECT_EQ(afterFirst, ScreenEnd::BackToMenu);
     EXPECT_EQ(run.LastTextAt(500, 350, LightGray), "Stellung 1");
     EXPECT_TRUE(run.Drawn(560, 460, LightGray, "0"));
     ExpectOutlines(StartOutlines);

@@ -22,8 +22,7 @@ namespace {
 
 ScreenRun RunIn(const std::function<void()>& screen, const std::string& keys, Language language,
                 bool mono = false, bool settle = false) {
-    return RunScreen(screen, keys,
-                     {.mono = mono, .settle = settle, .lastKey = '1', .language = language});
+    return RunScreen(screen, keys, {.mono = mono, .settle = settle, .language = language});
 }
 
 struct Walk {

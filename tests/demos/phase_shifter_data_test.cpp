@@ -55,7 +55,7 @@ class PhaseShifterData_ : public ::testing::Test {
     void TearDown() override { ResetMachineData(); }
 
     static ScreenRun Run(const std::string& keys, bool mono = false) {
-        return RunScreen(RunPhaseShifter, keys, {.mono = mono, .lastKey = '1'});
+        return RunScreen(RunPhaseShifter, keys, {.mono = mono});
     }
     static ScreenRun RunWith(const PhaseShifterData& shifter, const std::string& keys) {
         MachineData data = BuiltInMachineData();

@@ -37,7 +37,7 @@ std::set<std::string> LabelsAfterShortCircuitText(const ScreenRun& run) {
 }
 
 ScreenRun RunShifter(const std::string& keys, bool mono = false) {
-    return RunScreen(RunPhaseShifter, keys, {.mono = mono, .lastKey = '1'});
+    return RunScreen(RunPhaseShifter, keys, {.mono = mono});
 }
 
 TEST(PhaseShifter, StartArrows) {
@@ -182,9 +182,10 @@ TEST(PhaseShifter, LabelsAndArrowWidth) {
     EXPECT_EQ(GetPixel(148, 250), Black);
 }
 
-TEST(PhaseShifter, LeavesWithNul) {
-    EXPECT_EQ(RunShifter("K ").code, 0);
-    EXPECT_EQ(LastKey, 0);
+TEST(PhaseShifter, SpaceBarLeadsBackToTheMenu) {
+    const ScreenRun run = RunShifter("K ");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
 }
 
 } // namespace

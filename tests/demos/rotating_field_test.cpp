@@ -13,7 +13,7 @@
 namespace {
 
 ScreenRun RunLoading(const std::string& keys, bool mono = false) {
-    return RunScreen(RunCurrentLoading, keys, {.mono = mono, .lastKey = '1'});
+    return RunScreen(RunCurrentLoading, keys, {.mono = mono});
 }
 
 int SlotX(int slot) {
@@ -182,11 +182,13 @@ TEST(RotatingField, LTwiceRestoresTheKeyLine) {
     EXPECT_EQ(run.LastTextAt(10, 450, White), "                      Stellung wechseln");
 }
 
-TEST(RotatingField, LeavesWithNul) {
-    EXPECT_EQ(RunLoading("L ").code, 0);
-    EXPECT_EQ(LastKey, 0);
-    EXPECT_EQ(RunLoading("+ ").code, 0);
-    EXPECT_EQ(LastKey, 0);
+TEST(RotatingField, SpaceBarLeadsBackToTheMenu) {
+    for (const char* script : {"L ", "+ "}) {
+        SCOPED_TRACE(script);
+        const ScreenRun run = RunLoading(script);
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
+    }
 }
 
 } // namespace

@@ -15,7 +15,7 @@ class ChartTest : public ::testing::Test {
   protected:
     void SetUp() override {
         OpenTestScreen();
-        Chart.reset();
+        ResetChart();
     }
     void TearDown() override { SetTextLogging(false); }
 
@@ -35,10 +35,10 @@ class ChartTest : public ::testing::Test {
 TEST_F(ChartTest, ComputeYScaleFigures) {
     SetChartRanges(0, 10, 0, 4, 1, 1);
     ComputeYScale();
-    EXPECT_EQ(Chart.ChartNY, 4);
-    EXPECT_EQ(Chart.ChartDY, 63); // 62.5 rounds up
-    EXPECT_EQ(Chart.ChartYTop, 148);
-    EXPECT_EQ(Chart.ChartYFactor, 63.0);
+    EXPECT_EQ(CurrentChart().ChartNY, 4);
+    EXPECT_EQ(CurrentChart().ChartDY, 63); // 62.5 rounds up
+    EXPECT_EQ(CurrentChart().ChartYTop, 148);
+    EXPECT_EQ(CurrentChart().ChartYFactor, 63.0);
     EXPECT_EQ(ChartY(0.5), 368); // 31.5 rounds to 32
     EXPECT_EQ(ChartY(0.0), 400);
     EXPECT_EQ(ChartY(4.0), 148);
@@ -56,13 +56,13 @@ TEST_F(ChartTest, ScaleChartEqualFigures) {
         SetUp();
         SetChartRanges(0, 99, r.yMin, r.yMax, 7, r.step);
         ScaleChartEqual();
-        EXPECT_EQ(Chart.ChartDY, r.dy);
-        EXPECT_EQ(Chart.ChartDX, r.dy);
-        EXPECT_EQ(Chart.ChartYTop, r.top);
-        EXPECT_EQ(Chart.ChartNX, r.nx);
-        EXPECT_EQ(Chart.ChartXRight, r.right);
-        EXPECT_EQ(Chart.ChartXStep, r.step);
-        EXPECT_EQ(Chart.ChartXFactor, Chart.ChartYFactor);
+        EXPECT_EQ(CurrentChart().ChartDY, r.dy);
+        EXPECT_EQ(CurrentChart().ChartDX, r.dy);
+        EXPECT_EQ(CurrentChart().ChartYTop, r.top);
+        EXPECT_EQ(CurrentChart().ChartNX, r.nx);
+        EXPECT_EQ(CurrentChart().ChartXRight, r.right);
+        EXPECT_EQ(CurrentChart().ChartXStep, r.step);
+        EXPECT_EQ(CurrentChart().ChartXFactor, CurrentChart().ChartYFactor);
     }
     // With y 0..4 in steps of 1 and xMin = 0: 31.5 pixels round to 32.
     SetUp();
@@ -186,11 +186,11 @@ TEST_F(ChartTest, SetPatternStandardUserAndRepeated) {
             }
         }
     }
-    EXPECT_EQ(Chart.Pattern[4], 0x2A);
+    EXPECT_EQ(CurrentChart().Pattern[4], 0x2A);
 }
 
 TEST_F(ChartTest, ValueLabelPositionsAndDecimals) {
-    Chart.LabelCharSize = 7;
+    SetLabelCharSize(7);
     ValueLabel(2, 3, "Mi", 0.05, "Nm");
     EXPECT_EQ(TextAt(120, 473), "Mi");
     EXPECT_EQ(TextAt(155, 473), "  0.0500");

@@ -20,7 +20,7 @@ RunSettings ModelSettings(bool mono, Language language = Language::German) {
     return {.mono = mono, .settle = true, .prepare = ResetModelState, .language = language};
 }
 
-ScreenRun RunEnglish(void (*screen)(), const std::string& keys, bool mono = false) {
+ScreenRun RunEnglish(ScreenEnd (*screen)(), const std::string& keys, bool mono = false) {
     return RunScreen(screen, keys, ModelSettings(mono, Language::English));
 }
 
@@ -45,7 +45,7 @@ std::vector<std::string> HeaderOf(const char* name) {
     return table == nullptr ? std::vector<std::string>{} : table->header;
 }
 
-void ExpectLayoutOverWalks(void (*screen)(), const std::vector<std::string>& walks) {
+void ExpectLayoutOverWalks(ScreenEnd (*screen)(), const std::vector<std::string>& walks) {
     for (const bool mono : {false, true}) {
         for (const std::string& walk : walks) {
             SCOPED_TRACE(testing::Message() << "keys \"" << walk << "\" mono " << mono);

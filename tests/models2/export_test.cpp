@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
+#include <unistd.h>
 
-#include "models2/synchronous_model.h"
+#include "models2/synchronous_model_detail.h"
 #include "support/csv_run.h"
 
 namespace {
@@ -107,6 +111,50 @@ TEST(ModelsExport, InductionTraceAndOperatingLine) {
     EXPECT_LE(At(line, line.size() - 1, 0), 80.0);
     // Switched off again: the line is gone.
     EXPECT_EQ(run.Table("c", "betriebslinie").size(), 1u);
+}
+
+// With the pole pairs of [induction_loading] the values add the shaft of the built-in circuit
+// (Us 1200 V, Rs = Xsσ = 0, R'r 2, X'rσ 10, Xh 20, RFe 40, 60 Hz) at the internal slip: there
+// I'r = Us / (R'r/s + jX'rσ), the air-gap torque 3·|I'r|²·R'r/s over 2π·60/p, the speed
+// (1 - s)·60·60/p and the mechanical power 3·|I'r|²·R'r·(1 - s)/s.
+TEST(ModelsExport, InductionShaftWithPolePairs) {
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("kv-loading-pole-pairs-" + std::to_string(::getpid()) + ".toml");
+    std::ofstream(file) << "[induction_loading]\npole_pairs = 2\n";
+    const struct {
+        const char* script;
+        const char* language;
+        double s;
+        const char* names[3];
+    } cases[] = {
+        {"312{csv:a}",
+         "de",
+         0.08001,
+         {"Luftspaltmoment M", "Drehzahl n", "mechanische Leistung Pmech"}},
+        {"312----------{csv:a}",
+         "en",
+         -0.11999,
+         {"Internal torque M", "Speed n", "Mechanical power Pmech"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const CsvRun run =
+            RunHeadlessCsv("loading-shaft", c.script,
+                           std::string("--lang ") + c.language + " --data '" + file.string() + "'");
+        ASSERT_EQ(run.exitCode, 0);
+        const CsvRows values = run.Table("a", "werte");
+        const std::complex<double> ir = 1200.0 / std::complex<double>(2.0 / c.s, 10.0);
+        const double airGap = 3.0 * std::norm(ir) * 2.0 / c.s;
+        const double torque = airGap / (2.0 * std::numbers::pi * 60.0 / 2.0);
+        EXPECT_NEAR(CsvNumber(values, c.names[0]), torque, 1e-8 * std::fabs(torque));
+        EXPECT_NEAR(CsvNumber(values, c.names[1]), (1.0 - c.s) * 1800.0, 1e-6);
+        EXPECT_NEAR(CsvNumber(values, c.names[2]), airGap * (1.0 - c.s), 1e-8 * std::fabs(airGap));
+    }
+    std::filesystem::remove(file);
+    const CsvRun plain = RunHeadlessCsv("loading-no-shaft", "312{csv:a}");
+    for (const auto& row : plain.Table("a", "werte")) {
+        EXPECT_NE(row.at(0), "Luftspaltmoment M");
+    }
 }
 
 } // namespace

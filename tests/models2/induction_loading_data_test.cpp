@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "platform/data_tables.h"
 #include "platform/language.h"
@@ -112,9 +113,10 @@ TEST(InductionLoadingData, ValuesFollowTheCircuitWithAStatorDrop) {
                   std::string(12, ' ') + FormatReal(std::cos(phi), 3, 2));
         // The voltage arrow points up from the origin with the length of Ush at its scale.
         const InductionLoadingScales scales = InductionLoadingScalesFor(Drop);
-        EXPECT_NEAR(DiagramPoints[1].y - DiagramOrigin.y,
-                    (0.95 - DiagramOrigin.y) * e.ush / scales.voltageDivisor * 0.61, 1e-12);
-        EXPECT_NEAR(DiagramPoints[3].x, a / scales.currentDivisor + 0.5, 1e-12);
+        const ModelStateData& ms = ModelState();
+        EXPECT_NEAR(ms.DiagramPoints[1].y - ms.DiagramOrigin.y,
+                    (0.95 - ms.DiagramOrigin.y) * e.ush / scales.voltageDivisor * 0.61, 1e-12);
+        EXPECT_NEAR(ms.DiagramPoints[3].x, a / scales.currentDivisor + 0.5, 1e-12);
         // The torque point: -r(Iµ) a(Is) of the circuit against its value at the slip shown
         // as 0.00 (at the height 0.637), upwards on the motor side, downwards when mirrored.
         const Expected zero = Circuit(Drop, -0.01999);
@@ -126,8 +128,71 @@ TEST(InductionLoadingData, ValuesFollowTheCircuitWithAStatorDrop) {
                     0.637 + r.sign * (product - zeroProduct) / scales.torqueDivisor, 1e-12);
     }
     // The voltage label no longer claims Ush = Us.
-    EXPECT_EQ(PhasorTable[7].LabelText, "U");
-    EXPECT_EQ(PhasorTable[7].LabelBelow, "-sh");
+    EXPECT_EQ(ModelState().PhasorTable[7].LabelText, "U");
+    EXPECT_EQ(ModelState().PhasorTable[7].LabelBelow, "-sh");
+}
+
+// With the pole pairs p the rows add the shaft of the three-phase machine at the internal slip
+// s, from the circuit at that slip (also below the mirror slip, where the picture shows the
+// mirrored one): the air-gap torque 3·|I'r|²·R'r/s over 2π·f/p with I'r = Ush / (R'r/s + jX'rσ),
+// the speed (1 - s)·60·f/p and the mechanical power 3·|I'r|²·R'r·(1 - s)/s.
+TEST(InductionLoadingData, PolePairsAddTheShaftAtTheInternalSlip) {
+    InductionMachineData machine = Drop;
+    machine.polePairs = 3.0;
+    const DataInForce force(machine);
+    const struct {
+        const char* keys;
+        double s;
+    } rows[] = {{"", 0.08001},
+                {"[++++++++]", 0.50001},
+                {"[-----]", -0.01999},
+                {"[----------]", -0.11999},
+                {"[--------------------]", -0.69999},
+                {"[++++++++++++++]", 2.00001}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.keys);
+        RunLoading(r.keys);
+        ASSERT_NEAR(Value("s (intern)"), r.s, 1e-12);
+        const Complex j(0.0, 1.0);
+        const Complex zm = 1.0 / (1.0 / Drop.RFe + 1.0 / (j * Drop.Xh));
+        const Complex zr = Drop.Rr / r.s + j * Drop.XrSigma;
+        const Complex zs(Drop.Rs, Drop.XsSigma);
+        const Complex is = Drop.Us / (zs + zm * zr / (zm + zr));
+        const Complex ir = (Drop.Us - zs * is) / zr;
+        const double airGap = 3.0 * std::norm(ir) * Drop.Rr / r.s;
+        const double torque = airGap / (2.0 * std::numbers::pi * Drop.f / 3.0);
+        EXPECT_NEAR(Value("Luftspaltmoment M"), torque, 1e-9 * std::abs(torque));
+        EXPECT_NEAR(Value("Drehzahl n"), (1.0 - r.s) * 60.0 * Drop.f / 3.0, 1e-9);
+        EXPECT_NEAR(Value("mechanische Leistung Pmech"), airGap * (1.0 - r.s),
+                    1e-9 * std::abs(airGap));
+        // A generator below synchronous slip, a brake beyond standstill.
+        EXPECT_EQ(Value("Luftspaltmoment M") < 0.0, r.s < 0.0);
+    }
+}
+
+// The pole pairs are not drawn: the built-in circuit with them draws the built-in pictures,
+// labels where they always stood; the tables gain the shaft rows only.
+TEST(InductionLoadingData, PolePairsChangeNoPicture) {
+    const std::string walks[] = {"b[+++++++++++++]", "[---]-{wait:3}-{wait:3}-{wait:3}-{wait:3}-",
+                                 "[--------------------]", "[------------------------]{wait:3}+"};
+    for (const std::string& keys : walks) {
+        SCOPED_TRACE(keys);
+        ResetMachineData();
+        const ScreenRun before = RunLoading(keys);
+        const std::string verlaufBefore = DataTableCsv(*FindDataTable("verlauf"));
+        const std::size_t rowsBefore = FindDataTable("werte")->rows.size();
+        InductionMachineData machine = BuiltInMachineData().InductionLoading;
+        machine.polePairs = 2.0;
+        const DataInForce force(machine);
+        const ScreenRun after = RunLoading(keys);
+        EXPECT_TRUE(before.picture == after.picture);
+        ASSERT_EQ(before.texts.size(), after.texts.size());
+        for (std::size_t k = 0; k < before.texts.size(); ++k) {
+            EXPECT_EQ(before.texts[k].text, after.texts[k].text) << k;
+        }
+        EXPECT_EQ(verlaufBefore, DataTableCsv(*FindDataTable("verlauf")));
+        EXPECT_EQ(FindDataTable("werte")->rows.size(), rowsBefore + 3);
+    }
 }
 
 TEST(InductionLoadingData, ShownZeroSlipReadsCosPhiZeroForAnyCircuit) {
@@ -262,7 +327,7 @@ TEST(InductionLoadingData, ScalesFollowTheData) {
          {std::string("b").append(21, '+'), std::string("b").append(31, '-')}) {
         const ScreenRun run = RunLoading(keys);
         for (int n = 0; n < InductionLoadingPointCount; ++n) {
-            EXPECT_TRUE(Inside(DiagramPoints[static_cast<std::size_t>(n)])) << n;
+            EXPECT_TRUE(Inside(ModelState().DiagramPoints[static_cast<std::size_t>(n)])) << n;
         }
     }
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "models2/induction_model_detail.h"
 #include "models2/model_state.h"
 #include "platform/text.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
 #include "support/screen_run.h"
 
 namespace {
@@ -62,21 +62,20 @@ TEST(InductionScreen, EntryValuesLabelsAndTorquePoint) {
     // Axis labels at the top and the left end; the voltage points straight up.
     EXPECT_TRUE(run.AnyText("x,Re"));
     EXPECT_TRUE(run.AnyText("y,Im"));
-    EXPECT_NEAR(DiagramPoints[1].y, 0.937, 0.0005);
-    EXPECT_NEAR(DiagramPoints[7].x, 0.965, 0.0005);
-    EXPECT_EQ(PhasorCount, 10);
-    EXPECT_FALSE(AutoLabels);
+    EXPECT_NEAR(ModelState().DiagramPoints[1].y, 0.937, 0.0005);
+    EXPECT_NEAR(ModelState().DiagramPoints[7].x, 0.965, 0.0005);
+    EXPECT_EQ(ModelState().PhasorCount, 10);
+    EXPECT_FALSE(ModelState().AutoLabels);
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_TRUE(PhasorTable[i].Visible);
+        EXPECT_TRUE(ModelState().PhasorTable[i].Visible);
     }
 }
 
-TEST(InductionScreen, SpaceLeavesWithNul) {
-    LastKey = 'x';
+TEST(InductionScreen, SpaceLeadsBackToTheMenu) {
     const ScreenRun run = RunLoadingDiagram("- ");
     EXPECT_TRUE(run.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
 }
 
 TEST(InductionScreen, SlipCasesAroundTheMirror) {
@@ -93,13 +92,13 @@ TEST(InductionScreen, SlipCasesAroundTheMirror) {
         SCOPED_TRACE(r.keys);
         const ScreenRun run = RunLoadingDiagram(r.keys);
         EXPECT_EQ(run.TextsAt(429, 242).back(), Blanks(12) + r.slip);
-        EXPECT_EQ(PhasorTable[9].Visible, r.arcs);
-        EXPECT_EQ(PhasorTable[10].Visible, r.arcs);
+        EXPECT_EQ(ModelState().PhasorTable[9].Visible, r.arcs);
+        EXPECT_EQ(ModelState().PhasorTable[10].Visible, r.arcs);
         for (const int i : {2, 3, 6}) {
-            EXPECT_EQ(PhasorTable[i].Visible, r.triangle) << i;
+            EXPECT_EQ(ModelState().PhasorTable[i].Visible, r.triangle) << i;
         }
         for (const int i : {4, 7, 8}) {
-            EXPECT_TRUE(PhasorTable[i].Visible) << i;
+            EXPECT_TRUE(ModelState().PhasorTable[i].Visible) << i;
         }
     }
 }
@@ -108,7 +107,7 @@ TEST(InductionScreen, MirrorSlipShowsOnlyMagnetisingVoltageAndFlux) {
     const ScreenRun run = RunLoadingDiagram("[-----]");
     ExpectValues(run, "0.00", "0.00", " 90", " 180");
     for (const int i : {1, 2, 3, 5, 6, 9, 10}) {
-        EXPECT_FALSE(PhasorTable[i].Visible) << i;
+        EXPECT_FALSE(ModelState().PhasorTable[i].Visible) << i;
     }
     // No projection lines (colour 4 in panel 1 only from them and from entries 3 and 6).
     EXPECT_EQ(run.CountColour(Red, 0, 11, 425, 445), 0);
@@ -116,12 +115,13 @@ TEST(InductionScreen, MirrorSlipShowsOnlyMagnetisingVoltageAndFlux) {
 
 TEST(InductionScreen, MinusTwoHundredthsMirrorsPlusTwoHundredths) {
     const ScreenRun plus = RunLoadingDiagram("[----]");
-    const auto plusPoints = DiagramPoints;
+    const auto plusPoints = ModelState().DiagramPoints;
     const ScreenRun minus = RunLoadingDiagram("[------]");
     for (const int n : {2, 3, 4, 5, 6, 8, 9}) {
         SCOPED_TRACE(n);
-        EXPECT_NEAR(DiagramPoints[n].x, 2 * DiagramOrigin.x - plusPoints[n].x, 1e-12);
-        EXPECT_NEAR(DiagramPoints[n].y, plusPoints[n].y, 1e-12);
+        EXPECT_NEAR(ModelState().DiagramPoints[n].x,
+                    2 * ModelState().DiagramOrigin.x - plusPoints[n].x, 1e-12);
+        EXPECT_NEAR(ModelState().DiagramPoints[n].y, plusPoints[n].y, 1e-12);
     }
     // The torque point lies below the axis, at y = 0.417 of view 2 (pixel row 139).
     EXPECT_EQ(minus.Pixel(535, 139), Yellow);
@@ -178,7 +178,7 @@ TEST(InductionScreen, MonoColourSet) {
         RunLoadingDiagram("", mono);
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << r.entry << " mono " << mono);
-            EXPECT_EQ(PhasorTable[r.entry].Colour, mono ? r.mono : r.colour);
+            EXPECT_EQ(ModelState().PhasorTable[r.entry].Colour, mono ? r.mono : r.colour);
         }
     }
 }

@@ -6,6 +6,7 @@
 
 #include <numbers>
 
+#include "models2/model_frame_detail.h"
 #include "models2/model_state.h"
 #include "platform/graph.h"
 #include "session/screen.h"

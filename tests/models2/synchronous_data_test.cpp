@@ -18,6 +18,7 @@
 #include "models2/model_frame.h"
 #include "models2/model_state.h"
 #include "models2/synchronous_model.h"
+#include "models2/synchronous_model_detail.h"
 #include "platform/data_tables.h"
 #include "platform/text.h"
 #include "session/machine_data.h"
@@ -206,7 +207,7 @@ TEST_F(SynchronousData, ScreenShowsTheEquationsWithResistance) {
     const ScreenRun lower = RunDiagram("+{wait:10}/{wait:10}+");
     ExpectScreenShows(lower, d, std::min(45.0, pullOut(70.0)), 70.0);
     // The resistive drop is drawn: entry 5, from the tip of Ush to Ush + Rs Is.
-    EXPECT_TRUE(PhasorTable[5].Visible);
+    EXPECT_TRUE(ModelState().PhasorTable[5].Visible);
 }
 
 TEST_F(SynchronousData, BuiltInDataInForceDrawsTheSamePicture) {
@@ -339,7 +340,7 @@ Walk WalkEveryKey(const SynchronousDiagramData& d) {
                             ? std::vector<int>(std::begin(MainPoints), std::end(MainPoints))
                             : std::vector<int>(std::begin(SmallPoints), std::end(SmallPoints));
                     for (const int p : points) {
-                        if (!Inside(DiagramPoints[static_cast<std::size_t>(p)])) {
+                        if (!Inside(ModelState().DiagramPoints[static_cast<std::size_t>(p)])) {
                             note(walk.outside, "outside", view);
                         }
                     }

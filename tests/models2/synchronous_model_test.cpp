@@ -9,8 +9,8 @@
 #include <string>
 
 #include "models2/model_state.h"
+#include "models2/synchronous_model_detail.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
 #include "support/screen_run.h"
 
 namespace {
@@ -88,11 +88,10 @@ TEST(SynchronousScreen, EntryPanelFrameAndKeys) {
     EXPECT_TRUE(run.Drawn(220, 28, "q,Im"));
 }
 
-TEST(SynchronousScreen, SpaceLeavesWithNul) {
-    LastKey = 'x';
+TEST(SynchronousScreen, SpaceLeadsBackToTheMenu) {
     const ScreenRun run = RunDiagram("+ ");
     EXPECT_TRUE(run.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
 }
 
 TEST(SynchronousScreen, ValueCases) {
@@ -144,7 +143,7 @@ TEST(SynchronousScreen, DTurnsOnlyTheMainView) {
     EXPECT_EQ(turned.Pixel(400, 233), White);
     EXPECT_EQ(upright.Pixel(480, 200), White);
     EXPECT_EQ(turned.Pixel(480, 200), White);
-    EXPECT_DOUBLE_EQ(DiagramOrigin.x, 0.25); // view 2 is drawn last, never turned
+    EXPECT_DOUBLE_EQ(ModelState().DiagramOrigin.x, 0.25); // view 2 is drawn last, never turned
     // Rotated axes: "d,Re" at the top, "q,Im" at the left end.
     EXPECT_TRUE(turned.Drawn(256, 28, "d,Re"));
     EXPECT_TRUE(turned.Drawn(1, 220, "q,Im"));
@@ -154,14 +153,14 @@ TEST(SynchronousScreen, SRelabelsTheAxes) {
     const ScreenRun run = RunDiagram("S");
     EXPECT_TRUE(run.Drawn(392, 256, "w,Re"));
     EXPECT_TRUE(run.Drawn(220, 28, "b,Im"));
-    EXPECT_EQ(PhasorTable[12].ShiftY, -4);
-    EXPECT_EQ(PhasorTable[18].ShiftY, 4);
+    EXPECT_EQ(ModelState().PhasorTable[12].ShiftY, -4);
+    EXPECT_EQ(ModelState().PhasorTable[18].ShiftY, 4);
     // Both views are turned so that Ush (point 2) points straight up from the origin.
     for (const int view : {1, 2}) {
         SCOPED_TRACE(view);
         ProjectSynchronousPoints(view);
-        EXPECT_NEAR(DiagramPoints[2].x, DiagramOrigin.x, 1e-12);
-        EXPECT_GT(DiagramPoints[2].y, DiagramOrigin.y);
+        EXPECT_NEAR(ModelState().DiagramPoints[2].x, ModelState().DiagramOrigin.x, 1e-12);
+        EXPECT_GT(ModelState().DiagramPoints[2].y, ModelState().DiagramOrigin.y);
     }
 }
 
@@ -181,10 +180,10 @@ TEST(SynchronousTable, ColoursInBothModesAndShifts) {
                         {16, 5, 10, 3, 12, 11}, {19, 2, 8, 5, 0, 14}, {26, 1, 8, 5, 0, 2}};
     for (const bool mono : {false, true}) {
         const ScreenRun run = RunDiagram("", mono);
-        EXPECT_EQ(PhasorCount, 26);
+        EXPECT_EQ(ModelState().PhasorCount, 26);
         for (const Row& r : rows) {
             SCOPED_TRACE(testing::Message() << "entry " << r.entry << " mono " << mono);
-            const PhasorEntry& e = PhasorTable[r.entry];
+            const PhasorEntry& e = ModelState().PhasorTable[r.entry];
             EXPECT_EQ(e.Colour, mono ? r.mono : r.colour);
             EXPECT_EQ(e.Width, r.width);
             EXPECT_EQ(e.FromPoint, r.from);
@@ -192,10 +191,10 @@ TEST(SynchronousTable, ColoursInBothModesAndShifts) {
         }
     }
     // β = 40.99 degrees: entry 12 is moved by (Round(3.5 sin β), Round(-3.5 cos β)).
-    EXPECT_EQ(PhasorTable[12].ShiftX, 2);
-    EXPECT_EQ(PhasorTable[12].ShiftY, -3);
-    EXPECT_EQ(PhasorTable[18].ShiftX, -2);
-    EXPECT_EQ(PhasorTable[18].ShiftY, 3);
+    EXPECT_EQ(ModelState().PhasorTable[12].ShiftX, 2);
+    EXPECT_EQ(ModelState().PhasorTable[12].ShiftY, -3);
+    EXPECT_EQ(ModelState().PhasorTable[18].ShiftX, -2);
+    EXPECT_EQ(ModelState().PhasorTable[18].ShiftY, 3);
 }
 
 } // namespace

@@ -26,6 +26,21 @@ TEST(Language, TablesGiveTheTextOfTheLanguageInForce) {
     EXPECT_EQ(CurrentLanguage(), Language::German);
 }
 
+// The page passes its choice as a number; one that names no language is German.
+TEST(Language, NumbersNameTheLanguagesInTheirOrder) {
+    const struct {
+        int number;
+        Language language;
+    } cases[] = {{0, Language::German},
+                 {1, Language::English},
+                 {2, Language::German},
+                 {-1, Language::German}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(LanguageOfNumber(c.number), c.language);
+    }
+}
+
 TEST(Language, StartLanguageComesFromTheOptionThenTheEnvironment) {
     const struct {
         const char* option;

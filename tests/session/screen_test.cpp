@@ -1,4 +1,4 @@
-// The colour scheme and the opening of the graphics screen, with its error message.
+// The opening of the graphics screen, with its error message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +8,6 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
 
 namespace {
 
@@ -25,32 +24,8 @@ class ScreenTest : public ::testing::Test {
         InstallHeadlessBackend();
         ResetGraphics();
         ResetConsole();
-        LastKey = 0;
     }
 };
-
-TEST_F(ScreenTest, ColorSchemeFollowsMonoMode) {
-    struct Row {
-        bool mono;
-        int expected[8];
-    };
-    const Row rows[] = {{false, {15, 14, 0, 0, 0, 1, 4, 15}}, {true, {15, 15, 0, 0, 0, 8, 8, 15}}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mono ? "black-and-white" : "colour");
-        MonoMode = row.mono;
-        ApplyColorScheme();
-        const ColorSchemeColors& c = ColorScheme;
-        const int actual[8] = {c.FrameColor,  c.TitleTextColor,   c.PanelColor1,   c.PanelColor2,
-                               c.PanelColor3, c.StatusPanelColor, c.TitleBarColor, c.DiagramColor};
-        for (int i = 0; i < 8; ++i) {
-            EXPECT_EQ(actual[i], row.expected[i]) << "field " << i;
-        }
-    }
-    MonoMode = true;
-    ResetColorScheme();
-    EXPECT_FALSE(MonoMode);
-    EXPECT_EQ(ColorScheme.TitleTextColor, 14);
-}
 
 TEST_F(ScreenTest, OpenGraphicsAndStartGraphicsModeLeaveDefaultSettings) {
     const int code = RunProgram([] {

@@ -23,6 +23,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "shell/menu.h"
+#include "shell/screens.h"
 #include "shell/texts.h"
 #include "support/screen_run.h"
 
@@ -30,33 +31,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One visit to every menu and every screen, as the walk of tools/walk-keys.sh makes them;
-// each starts and ends in the main menu.
+// The visits of the screen list: the tour of every submenu (each entered and left with the
+// space bar), then every screen's visits of the long walk (tools/walk-keys.sh) and its further
+// English ones; each starts and ends in the main menu.
 const std::vector<std::string>& Visits() {
-    static const std::vector<std::string> visits = {
-        "1{space}2{space}3{space}31{space}32{space}4{space}41{space}413{space}42{space}5{space}",
-        "11+*/0{wait:300}{space}",
-        "21+L{wait:2000}-L-{space}",
-        "311+++-gn1rm23ikuKs{space}",
-        "311g+-iukKsS{space}",
-        "312+++--bB+{space}",
-        "321++--5689sgn1kb{space}",
-        "321g+-5689kKbB{space}",
-        "411+--kLs123{space}",
-        "411kKsS{space}",
-        "412++*/aAdDsS-{space}",
-        "4131++{space}",
-        "4132++{space}",
-        "421++-5689sgnkb{space}",
-        "422++-5689sgnkb{space}",
-        "421g+-5689kKbB{space}",
-        "51+{wait:1500}{enter}-{wait:500}{space}",
-        "52+{wait:500}{enter}{space}",
-        "53b{enter}",
-        "54{space}",
-        "55{space}",
-        "56b{enter}",
-    };
+    static const std::vector<std::string> visits = [] {
+        std::string tour;
+        for (const std::string& path : SubmenuPaths()) {
+            tour += path + "{space}";
+        }
+        std::vector<std::string> found = {tour};
+        for (const ScreenRow* row : ScreensInMenuOrder()) {
+            found.insert(found.end(), row->walkVisits.begin(), row->walkVisits.end());
+            found.insert(found.end(), row->englishVisits.begin(), row->englishVisits.end());
+        }
+        return found;
+    }();
     return visits;
 }
 

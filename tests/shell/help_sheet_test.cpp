@@ -23,8 +23,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/machine_data.h"
-#include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 #include "shell/menu.h"
 #include "support/program_run.h"
 
@@ -46,9 +45,7 @@ class HelpSheetTest : public ::testing::Test {
         ResetConsole();
         SetTextLogging(true);
         SetLanguage(language);
-        MonoMode = false;
-        LastKey = 0;
-        WindingFileName.clear();
+        SetMonoMode(false);
     }
 
     static int Run(const std::string& keys) {

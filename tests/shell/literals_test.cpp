@@ -45,10 +45,10 @@ std::vector<std::string> StringLiterals(const std::string& source) {
 }
 
 TEST(Literals, EveryShellAndToolkitTextHasItsCodePage437Form) {
-    const char* files[] = {"src/shell/menu.cpp",          "src/shell/menu.h",
-                           "src/session/screen.cpp",      "src/draw/lines.cpp",
-                           "src/draw/chart.cpp",          "src/draw/complex.cpp",
-                           "src/session/shared_state.cpp"};
+    const char* files[] = {"src/shell/menu.cpp",      "src/shell/menu.h",
+                           "src/session/screen.cpp",  "src/draw/lines.cpp",
+                           "src/draw/chart.cpp",      "src/draw/complex.cpp",
+                           "src/session/settings.cpp"};
     bool sawUmlaut = false;
     for (const char* file : files) {
         SCOPED_TRACE(file);

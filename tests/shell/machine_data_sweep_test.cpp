@@ -48,7 +48,8 @@ Real PullOutTorque(const LoadStepData& step) {
     Real largest = 0.0;
     for (int k = 0; k <= 360; ++k) {
         const SteadyCurrents c = SteadyStateCurrents(k * std::numbers::pi / 360.0);
-        const Real torque = step.M * Transient.if0 * c.iq + (step.Ld - step.Lq) * c.id * c.iq;
+        const Real torque =
+            step.M * CurrentTransientModel().if0 * c.iq + (step.Ld - step.Lq) * c.id * c.iq;
         largest = std::max(largest, torque);
     }
     return largest;

@@ -12,7 +12,7 @@
 #include "platform/console.h"
 #include "platform/graph.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 #include "shell/menu.h"
 
 namespace {
@@ -254,9 +254,7 @@ class MenuTest : public ::testing::Test {
         InstallHeadlessBackend();
         ResetGraphics();
         ResetConsole();
-        MonoMode = false;
-        LastKey = 0;
-        WindingFileName.clear();
+        SetMonoMode(false);
     }
 
     // Runs the program with the key script; returns its exit code.
@@ -303,21 +301,21 @@ TEST_F(MenuTest, LineLengthsMatchTheMenuTable) {
 TEST_F(MenuTest, MainMenuAtStartUpInColour) {
     EXPECT_EQ(Run(""), 0);
     ExpectMainMenu(false);
-    EXPECT_FALSE(MonoMode);
-    EXPECT_EQ(ColorScheme.TitleTextColor, 14);
+    EXPECT_FALSE(Settings().MonoMode);
+    EXPECT_EQ(Settings().ColorScheme.TitleTextColor, 14);
 }
 
 TEST_F(MenuTest, KeyZeroSwitchesToBlackAndWhiteAndBack) {
     EXPECT_EQ(Run("0"), 0);
     ExpectMainMenu(true);
-    EXPECT_TRUE(MonoMode);
-    EXPECT_EQ(ColorScheme.TitleBarColor, 8);
+    EXPECT_TRUE(Settings().MonoMode);
+    EXPECT_EQ(Settings().ColorScheme.TitleBarColor, 8);
 
     SetUp();
     EXPECT_EQ(Run("00"), 0);
     ExpectMainMenu(false);
-    EXPECT_FALSE(MonoMode);
-    EXPECT_EQ(ColorScheme.TitleBarColor, 4);
+    EXPECT_FALSE(Settings().MonoMode);
+    EXPECT_EQ(Settings().ColorScheme.TitleBarColor, 4);
 }
 
 TEST_F(MenuTest, EverySubmenuScreenInBothModes) {
@@ -381,7 +379,7 @@ TEST_F(MenuTest, BlackAndWhiteModeHoldsInTheSubmenus) {
     const std::vector<MenuScreen> menus = Submenus();
     EXPECT_EQ(Run("041"), 0);
     ExpectScreen(ScreenLines(menus[6].title, menus[6].body), true);
-    EXPECT_EQ(ColorScheme.TitleTextColor, 15);
+    EXPECT_EQ(Settings().ColorScheme.TitleTextColor, 15);
     // Back in the main menu the choice still holds.
     SetUp();
     EXPECT_EQ(Run("041 "), 0);
@@ -392,8 +390,8 @@ TEST_F(MenuTest, BlackAndWhiteModeHoldsInTheSubmenus) {
         SetUp();
         EXPECT_EQ(Run(path), 0);
         EXPECT_TRUE(GraphicsOpen());
-        EXPECT_TRUE(MonoMode);
-        EXPECT_EQ(ColorScheme.StatusPanelColor, 8);
+        EXPECT_TRUE(Settings().MonoMode);
+        EXPECT_EQ(Settings().ColorScheme.StatusPanelColor, 8);
     }
 }
 
@@ -401,23 +399,31 @@ TEST_F(MenuTest, WindingMenuQuirks) {
     // Its space-bar line reads ENDE, yet the space bar returns to the main menu.
     EXPECT_EQ(Run("5 "), 0);
     ExpectMainMenu(false);
-    // '7' changes nothing and starts nothing; the menu stays on the screen.
+    // '7' starts nothing; the menu stays on the screen.
     SetUp();
-    WindingFileName = "DAHL3.DAT";
     EXPECT_EQ(Run("57"), 0);
-    EXPECT_EQ(WindingFileName, "DAHL3.DAT");
     EXPECT_FALSE(GraphicsOpen());
     ExpectScreen(ScreenLines(Submenus()[9].title, Submenus()[9].body), false);
 }
 
+// The winding screen names the file it reads below its slot strip, at (120, 385).
 TEST_F(MenuTest, WindingMenuKeysChooseTheDataFile) {
+    const InDataFolder dataFolder;
     const char* names[] = {"DAHL1.DAT", "DAHL2.DAT",  "DAHL3.DAT",
                            "DAHL4.DAT", "SPSZW2.DAT", "SPSZW3.DAT"};
     for (int k = 0; k < 6; ++k) {
         SCOPED_TRACE(names[k]);
         SetUp();
+        SetTextLogging(true);
         Run(std::string{'5', static_cast<char>('1' + k)});
-        EXPECT_EQ(WindingFileName, names[k]);
+        std::vector<std::string> shown;
+        for (const DrawnText& t : DrawnTexts()) {
+            if (t.x == 120 && t.y == 385) {
+                shown.push_back(t.text);
+            }
+        }
+        SetTextLogging(false);
+        EXPECT_EQ(shown, std::vector<std::string>{names[k]});
     }
 }
 
@@ -425,8 +431,8 @@ TEST_F(MenuTest, WindingMenuKeysChooseTheDataFile) {
 // space bar brings back the main menu without ending the program.
 TEST_F(MenuTest, EveryDemonstrationOpensTheGraphicsScreenAndReturnsOnSpace) {
     const InDataFolder dataFolder;
-    const std::vector<std::string> paths = {"11",  "21",  "311",  "312",  "321", "411", "412",
-                                            "421", "422", "4131", "4132", "51",  "56"};
+    const std::vector<std::string> paths = ScreenLinePaths();
+    EXPECT_EQ(paths.size(), 17u); // twelve demonstrations, the winding screen on six files
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         SetUp();
@@ -445,17 +451,18 @@ TEST_F(MenuTest, EveryDemonstrationOpensTheGraphicsScreenAndReturnsOnSpace) {
 }
 
 TEST_F(MenuTest, StartUpWritesTheStartValues) {
-    HeadSize = 0.5;
-    AutoLabels = true;
-    PhasorTable[3].Width = 1;
-    AxisTable[2].AxisText = "x";
-    DiagramView[2].OriginX = 1;
+    ModelStateData& ms = ModelState();
+    ms.HeadSize = 0.5;
+    ms.AutoLabels = true;
+    ms.PhasorTable[3].Width = 1;
+    ms.AxisTable[2].AxisText = "x";
+    ms.DiagramView[2].OriginX = 1;
     EXPECT_EQ(Run(""), 0);
-    EXPECT_EQ(HeadSize, 0.06);
-    EXPECT_FALSE(AutoLabels);
-    EXPECT_EQ(PhasorTable[3].Width, 5);
-    EXPECT_EQ(AxisTable[2].AxisText, "");
-    EXPECT_EQ(DiagramView[2].OriginX, 427);
+    EXPECT_EQ(ms.HeadSize, 0.06);
+    EXPECT_FALSE(ms.AutoLabels);
+    EXPECT_EQ(ms.PhasorTable[3].Width, 5);
+    EXPECT_EQ(ms.AxisTable[2].AxisText, "");
+    EXPECT_EQ(ms.DiagramView[2].OriginX, 427);
 }
 
 TEST_F(MenuTest, NoGraphicsScreenEndsTheProgramAfterEnter) {

@@ -28,12 +28,12 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "shell/menu.h"
+#include "shell/screens.h"
 
 namespace {
 
 // Keys typed in the random parts of the CI run, over all twelve screens.
 constexpr long SoakKeysTotal = 108'000;
-constexpr int ScreenCount = 12;
 // Random keys of one run: one entry of the screen, these keys, one exit.
 constexpr long RunKeysMin = 20;
 constexpr long RunKeysMax = 600;
@@ -55,7 +55,7 @@ enum class Model {
 };
 
 struct SoakScreen {
-    const char* name;
+    std::string name;
     std::vector<std::string> paths; // menu keys from the main menu (one is picked per run)
     std::string keys;               // the keys the screen lists, without the space bar
     SpaceRule space;
@@ -63,35 +63,30 @@ struct SoakScreen {
     double listedShare = 0.75; // share of the random keys taken from `keys`
 };
 
+// The screens of the screen list in menu order, each with the way it takes its keys.
 const std::vector<SoakScreen>& Screens() {
-    static const std::vector<SoakScreen> screens = {
-        {"DcMachine", {"11"}, "+-/*0oO", SpaceRule::EndsAsLastOfBurst, Model::Plain},
-        {"RotatingField", {"21"}, "+-0oOLl", SpaceRule::EndsAtOnce, Model::Plain},
-        {"InductionPhasor",
-         {"311"},
-         "+-sSiIuUrRmMgGnN123kK",
-         SpaceRule::EndsAsLastOfBurst,
-         Model::Plain},
-        {"InductionLoading", {"312"}, "+-bB", SpaceRule::EndsAsLastOfBurst, Model::Plain},
-        {"DoublyFed", {"321"}, "+-5689bBsSgGnN123kK", SpaceRule::EndsAsLastOfBurst, Model::Plain},
-        {"PhaseShifter", {"411"}, "+-KkLlSs123", SpaceRule::EndsAtOnce, Model::Plain},
-        {"SynchronousDiagram", {"412"}, "+-*/aAdDsS", SpaceRule::EndsAsLastOfBurst, Model::Plain},
-        // Every '+' integrates 2000 steps: fewer of them keep the sanitizer run short.
-        {"LoadStepSmaller", {"4131"}, "+", SpaceRule::EndsAtOnce, Model::Plain, 0.3},
-        {"LoadStepLarger", {"4132"}, "+", SpaceRule::EndsAtOnce, Model::Plain, 0.3},
-        {"SalientPole", {"421"}, "+-5689bBsSgGnN123kK", SpaceRule::EndsAsLastOfBurst, Model::Plain},
-        {"SalientPoleXdEqualsXq",
-         {"422"},
-         "+-5689bBsSgGnN123kK",
-         SpaceRule::EndsAsLastOfBurst,
-         Model::Plain},
-        {"Winding",
-         {"51", "52", "53", "54", "55", "56"},
-         "+-",
-         SpaceRule::EndsAtOnce,
-         Model::Winding},
-    };
+    static const std::vector<SoakScreen> screens = [] {
+        std::vector<SoakScreen> found;
+        for (const ScreenRow* row : ScreensInMenuOrder()) {
+            SoakScreen screen{std::string(row->name),
+                              {},
+                              std::string(row->keys.listed),
+                              row->keys.spaceEndsOnlyABurst ? SpaceRule::EndsAsLastOfBurst
+                                                            : SpaceRule::EndsAtOnce,
+                              row->keys.endsWithItsPeriod ? Model::Winding : Model::Plain,
+                              row->keys.soakShare};
+            for (const ScreenStart& start : row->starts) {
+                screen.paths.emplace_back(start.path);
+            }
+            found.push_back(std::move(screen));
+        }
+        return found;
+    }();
     return screens;
+}
+
+int ScreenCount() {
+    return static_cast<int>(Screens().size());
 }
 
 std::optional<std::uint64_t> EnvironmentNumber(const char* name) {
@@ -474,7 +469,7 @@ std::string Describe(const SoakScreen& screen, const SoakRun& run, Language lang
 void SoakScreenRuns(int index, Language language) {
     const SoakScreen& screen = Screens()[static_cast<std::size_t>(index)];
     const std::uint64_t totalKeys = EnvironmentNumber("KV_SOAK_KEYS").value_or(SoakKeysTotal);
-    const long screenKeys = static_cast<long>((totalKeys + ScreenCount - 1) / ScreenCount);
+    const long screenKeys = static_cast<long>((totalKeys + ScreenCount() - 1) / ScreenCount());
     const std::uint64_t baseSeed = EnvironmentNumber("KV_SOAK_SEED").value_or(20261222);
     const std::optional<std::uint64_t> onlySeed = EnvironmentNumber("KV_SOAK_RUN_SEED");
     MainMenuCells(false, language);
@@ -520,8 +515,8 @@ void SoakScreenRuns(int index, Language language) {
             break;
         }
     }
-    std::printf("soak %s%s: %ld random keys in %ld runs, %lld s of program time\n", screen.name,
-                language == Language::English ? " (English)" : "", typed, runs,
+    std::printf("soak %s%s: %ld random keys in %ld runs, %lld s of program time\n",
+                screen.name.c_str(), language == Language::English ? " (English)" : "", typed, runs,
                 static_cast<long long>(programMs / 1000));
     ResetLanguage();
 }
@@ -530,10 +525,9 @@ TEST_P(SoakTest, RandomKeysEndAtTheMainMenu) {
     SoakScreenRuns(GetParam(), Language::German);
 }
 
-INSTANTIATE_TEST_SUITE_P(Soak, SoakTest, ::testing::Range(0, ScreenCount),
+INSTANTIATE_TEST_SUITE_P(Soak, SoakTest, ::testing::Range(0, ScreenCount()),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(
-                                 Screens()[static_cast<std::size_t>(info.param)].name);
+                             return Screens()[static_cast<std::size_t>(info.param)].name;
                          });
 
 // The same soak with the English texts: the same seeds, so the same keys reach every screen.
@@ -543,10 +537,9 @@ TEST_P(SoakEnglishTest, RandomKeysEndAtTheMainMenu) {
     SoakScreenRuns(GetParam(), Language::English);
 }
 
-INSTANTIATE_TEST_SUITE_P(SoakEnglish, SoakEnglishTest, ::testing::Range(0, ScreenCount),
+INSTANTIATE_TEST_SUITE_P(SoakEnglish, SoakEnglishTest, ::testing::Range(0, ScreenCount()),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(
-                                 Screens()[static_cast<std::size_t>(info.param)].name);
+                             return Screens()[static_cast<std::size_t>(info.param)].name;
                          });
 
 } // namespace

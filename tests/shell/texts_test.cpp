@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@
 #include "platform/language.h"
 #include "platform/text.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 #include "shell/menu.h"
 #include "shell/texts.h"
 
@@ -105,7 +106,7 @@ TEST(TextTables, EveryTableHasAUniqueNameAndRows) {
          {"menu", "screen", "export", "platform", "winding_file", "dc_machine", "rotating_field",
           "phase_shifter", "winding_screen", "workbench", "induction_screen", "doubly_fed_screen",
           "salient_pole_screen", "synchronous_model", "induction_model", "phasor_diagram",
-          "load_step_screen", "help_sheet"}) {
+          "load_step_screen", "help_sheet", "key_help"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(names.count(name), 1u);
     }
@@ -175,9 +176,7 @@ std::vector<std::string> MenuRows(const std::string& keys, Language language) {
     SetLanguage(language);
     ResetGraphics();
     ResetConsole();
-    MonoMode = false;
-    LastKey = 0;
-    WindingFileName.clear();
+    SetMonoMode(false);
     std::string error;
     EXPECT_TRUE(AppendKeyScript(keys, &error)) << error;
     EXPECT_EQ(RunProgram(MainLoop), 0);
@@ -190,6 +189,31 @@ std::vector<std::string> MenuRows(const std::string& keys, Language language) {
     }
     ResetLanguage();
     return rows;
+}
+
+// The file that the winding screen names below its slot strip, at (120, 385), after the keys,
+// run in the data folder in the language; "" when no winding screen ran.
+std::string WindingFileShown(const std::string& keys, Language language) {
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(KV_SOURCE_DIR) / "data");
+    InstallHeadlessBackend();
+    SetLanguage(language);
+    ResetGraphics();
+    ResetConsole();
+    SetTextLogging(true);
+    std::string error;
+    EXPECT_TRUE(AppendKeyScript(keys, &error)) << error;
+    EXPECT_EQ(RunProgram(MainLoop), 0);
+    std::string shown;
+    for (const DrawnText& t : DrawnTexts()) {
+        if (t.x == 120 && t.y == 385) {
+            shown = t.text;
+        }
+    }
+    SetTextLogging(false);
+    ResetLanguage();
+    std::filesystem::current_path(previous);
+    return shown;
 }
 
 bool BlankRow(const std::string& row) {
@@ -282,10 +306,8 @@ TEST(EnglishMenus, KeysDoWhatTheyDoInGerman) {
     EXPECT_EQ(MenuRows("4 ", Language::English), MenuRows("", Language::English));
     EXPECT_EQ(MenuRows("41 2", Language::English), MenuRows("2", Language::English));
     EXPECT_EQ(MenuRows("00", Language::English), MenuRows("", Language::English));
-    MenuRows("57", Language::English);
-    EXPECT_EQ(WindingFileName, "");
-    MenuRows("52", Language::English);
-    EXPECT_EQ(WindingFileName, "DAHL2.DAT");
+    EXPECT_EQ(WindingFileShown("57", Language::English), "");
+    EXPECT_EQ(WindingFileShown("52", Language::English), "DAHL2.DAT");
 }
 
 TEST(EnglishMenus, GraphicsErrorMessage) {

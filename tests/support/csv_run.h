@@ -117,8 +117,10 @@ inline std::string CsvUnit(const CsvRows& rows, const std::string& name) {
 
 // Runs the script (which writes its tables with {csv:NAME}, NAME a bare stem, and other files
 // with bare names) in the winding data folder; the files land in a fresh folder of the run, which
-// goes when the run does. stderr goes to run.folder/stderr.
-inline CsvRun RunHeadlessCsv(const std::string& name, std::string script) {
+// goes when the run does. stderr goes to run.folder/stderr. options (shell text, absolute paths)
+// stand before the script, such as "--data '/tmp/x.toml'".
+inline CsvRun RunHeadlessCsv(const std::string& name, std::string script,
+                             const std::string& options = "") {
     CsvRun run;
     run.folder = std::filesystem::temp_directory_path() /
                  ("kv-csv-" + name + "-" + std::to_string(::getpid()));
@@ -141,8 +143,8 @@ inline CsvRun RunHeadlessCsv(const std::string& name, std::string script) {
     }
     const auto log = run.folder / "texts.log";
     const std::string command =
-        "cd '" KV_SOURCE_DIR "/data' && '" KV_HEADLESS_EXE "' --log-text '" + log.string() + "' '" +
-        script + "' 2>'" + (run.folder / "stderr").string() + "'";
+        "cd '" KV_SOURCE_DIR "/data' && '" KV_HEADLESS_EXE "' --log-text '" + log.string() + "' " +
+        options + " '" + script + "' 2>'" + (run.folder / "stderr").string() + "'";
     const int status = std::system(command.c_str());
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream in(log, std::ios::binary);

@@ -20,7 +20,7 @@
 #include "platform/graph.h"
 #include "platform/language.h"
 #include "session/screen.h"
-#include "session/shared_state.h"
+#include "session/settings.h"
 
 // The start settings of a run; the defaults are those of a demonstration that the main loop's
 // graphics wrapper runs in colour mode.
@@ -30,7 +30,6 @@ struct RunSettings {
                               // its own)
     bool settle = false;      // a closing {wait:1}, so that the screen handles the last burst and
                               // redraws before the script ends
-    std::optional<char> lastKey{}; // LastKey on entry; left as it is when empty
     // Runs just before the screen, with the graphics screen open: the start values a screen
     // relies on, such as the shared state that the main loop resets.
     void (*prepare)() = nullptr;
@@ -40,7 +39,8 @@ struct RunSettings {
 
 struct ScreenRun {
     int code = -1;
-    bool returned = false; // the screen ended by itself
+    bool returned = false;          // the screen ended by itself
+    std::optional<ScreenEnd> end{}; // how it ended, for a screen entry that says so
     std::vector<DrawnText> texts;
     std::vector<std::uint8_t> picture;
 
@@ -102,8 +102,7 @@ struct ScreenRun {
     }
 };
 
-// Runs screen with the keys of script; MonoMode and the colour scheme are back to colour mode
-// afterwards.
+// Runs screen with the keys of script; the colour mode is back to colour afterwards.
 inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view script,
                            const RunSettings& settings = {}) {
     InstallHeadlessBackend(settings.headless);
@@ -111,11 +110,7 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     ResetConsole();
     SetTextLogging(true);
     SetLanguage(settings.language);
-    MonoMode = settings.mono;
-    ApplyColorScheme();
-    if (settings.lastKey) {
-        LastKey = *settings.lastKey;
-    }
+    SetMonoMode(settings.mono);
     std::string keys(script);
     if (settings.settle) {
         keys += "{wait:1}";
@@ -138,8 +133,21 @@ inline ScreenRun RunScreen(const std::function<void()>& screen, std::string_view
     });
     run.texts = DrawnTexts();
     run.picture.assign(FrameBuffer(), FrameBuffer() + ScreenWidth * ScreenHeight);
-    MonoMode = false;
-    ApplyColorScheme();
+    SetMonoMode(false);
     ResetLanguage();
     return run;
+}
+
+// The same for a screen entry (a callable that returns how the screen ended), keeping its end.
+template <typename Entry>
+ScreenRun RunScreenEntry(const Entry& entry, std::string_view script,
+                         const RunSettings& settings = {}) {
+    std::optional<ScreenEnd> end;
+    ScreenRun run = RunScreen(std::function<void()>([&] { end = entry(); }), script, settings);
+    run.end = end;
+    return run;
+}
+inline ScreenRun RunScreen(ScreenEnd (*screen)(), std::string_view script,
+                           const RunSettings& settings = {}) {
+    return RunScreenEntry(screen, script, settings);
 }

@@ -93,6 +93,11 @@ TEST(LoadStepEnglish, ValuePanelAndTablesShareTheSymbols) {
     for (const char* german : {"tetm", "omm", "iw", "ib"}) {
         EXPECT_EQ(std::find(names.begin(), names.end(), german), names.end()) << german;
     }
+    // The end of the run: it stayed in step.
+    const auto inStep = std::find(names.begin(), names.end(), "Stayed in step");
+    ASSERT_NE(inStep, names.end());
+    EXPECT_EQ(values->rows[static_cast<std::size_t>(inStep - names.begin())][1].text, "yes");
+    EXPECT_NE(std::find(names.begin(), names.end(), "Largest |teta| of the run"), names.end());
     const DataTable* trajectory = FindDataTable("verlauf");
     ASSERT_NE(trajectory, nullptr);
     EXPECT_EQ(trajectory->header,

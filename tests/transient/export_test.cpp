@@ -2,6 +2,7 @@
 // state after the last run as the labels show it, and one trajectory row per integration step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -79,6 +80,57 @@ TEST(TransientExport, OneRunOfTheSmallerStep) {
     EXPECT_EQ(two[2001][6], CsvValue(values, "teta"));
     EXPECT_EQ(two[2001][7], CsvValue(values, "iw"));
     EXPECT_EQ(two[2001][8], CsvValue(values, "ib"));
+}
+
+// After each run: its end time, the electrical torque of its final state
+// (Mel = M·if·iq + (Ld - Lq)·id·iq), the largest |teta| of the states it went through (the
+// trajectory's rows of the run and its final state), and whether that stayed within half a turn.
+TEST(TransientExport, EachRunSaysWhetherItStayedInStep) {
+    const struct {
+        const char* script;
+        const char* inStep;
+    } cases[] = {
+        {"4131+{csv:a}+{csv:b}", "ja"},
+        {"4132+{csv:a}+{csv:b}", "nein"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const CsvRun run = RunHeadlessCsv("loadstep-step", c.script);
+        ASSERT_EQ(run.exitCode, 0);
+        int runs = 0;
+        for (const char* stem : {"a", "b"}) {
+            SCOPED_TRACE(stem);
+            ++runs;
+            const CsvRows values = run.Table(stem, "werte");
+            const CsvRows trace = run.Table(stem, "verlauf");
+            ASSERT_EQ(trace.size(), 1u + 2000u * runs);
+            double largest = std::fabs(CsvNumber(values, "teta"));
+            for (std::size_t i = 1 + 2000u * (runs - 1); i < trace.size(); ++i) {
+                largest = std::max(largest, std::fabs(At(trace, i, 6)));
+            }
+            EXPECT_NEAR(CsvNumber(values, "größtes |teta| des Laufs"), largest,
+                        1e-9 * largest + 1e-9);
+            EXPECT_EQ(CsvUnit(values, "größtes |teta| des Laufs"), "°");
+            EXPECT_EQ(CsvValue(values, "im Tritt geblieben"), c.inStep);
+            EXPECT_EQ(c.inStep == std::string("ja"), largest <= 180.0);
+            EXPECT_NEAR(CsvNumber(values, "t"), 500.0 * runs, 1e-9);
+            EXPECT_EQ(CsvUnit(values, "t"), "s");
+            const double iF = CsvNumber(values, "if");
+            const double id = CsvNumber(values, "id");
+            const double iq = CsvNumber(values, "iq");
+            const double mel = CsvNumber(values, "M") * iF * iq +
+                               (CsvNumber(values, "Ld") - CsvNumber(values, "Lq")) * id * iq;
+            EXPECT_NEAR(CsvNumber(values, "Mel"), mel, 1e-6 * std::fabs(mel));
+            EXPECT_EQ(CsvUnit(values, "Mel"), "Nm");
+        }
+    }
+    // Before the first run there is no run to tell of.
+    const CsvRun start = RunHeadlessCsv("loadstep-start", "4131{csv:a}");
+    const CsvRows values = start.Table("a", "werte");
+    for (const auto& row : values) {
+        EXPECT_NE(row[0], "im Tritt geblieben");
+        EXPECT_NE(row[0], "Mel");
+    }
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "platform/backend_headless.h"
 #include "platform/console.h"
 #include "platform/graph.h"
-#include "session/shared_state.h"
 #include "support/screen_run.h"
 #include "transient/load_step_screen.h"
 
@@ -21,8 +20,8 @@ namespace {
 // The screen opens its own graphics screen; the main loop's graphics wrapper is left out.
 ScreenRun RunStep(LoadStepVariant variant, std::string_view script,
                   const HeadlessOptions& options = {}) {
-    return RunScreen([variant] { RunLoadStep(variant); }, script,
-                     {.openGraphics = false, .headless = options});
+    return RunScreenEntry([variant] { return RunLoadStep(variant); }, script,
+                          {.openGraphics = false, .headless = options});
 }
 
 struct Extent {
@@ -179,14 +178,13 @@ TEST(LoadStepScreen, OtherKeysDoNothing) {
     }
 }
 
-TEST(LoadStepScreen, SpaceBarLeavesWithoutTouchingLastKey) {
+TEST(LoadStepScreen, SpaceBarLeadsBackToTheMenu) {
     for (const char* script : {" ", "+ "}) {
         SCOPED_TRACE(script);
-        LastKey = 'Q';
         const ScreenRun o = RunStep(LoadStepVariant::Smaller, script);
         EXPECT_EQ(o.code, 0);
         EXPECT_FALSE(GraphicsOpen());
-        EXPECT_EQ(LastKey, 'Q');
+        EXPECT_EQ(o.end, ScreenEnd::BackToMenu);
     }
 }
 

@@ -76,7 +76,7 @@ TEST(SquareMatrix, ClearScaleAndMultiplyInPlace) {
 TEST(TransientModel, DerivedValuesAndMatrices) {
     SetTransientParameters(-30.0);
     ComputeMachineMatrices();
-    const TransientModel& m = Transient;
+    const TransientModel& m = CurrentTransientModel();
     EXPECT_DOUBLE_EQ(m.if0, 6.0);
     EXPECT_DOUBLE_EQ(m.Xd, 1.1);
     EXPECT_DOUBLE_EQ(m.Xq, 0.4);

@@ -3,7 +3,7 @@
 // modes, as the native runner for a long walk through every menu and screen, with a PNG after
 // every key (the animations included): the compiled models compute the same numbers.
 // Usage: node headless_walk.js --wasm kelvanor-headless.js --headless kelvanor-headless
-//        --data DIR --walk tools/walk-keys.sh
+//        --data DIR --walk kv_walk_keys (the program that prints the walk's key script)
 'use strict';
 
 const childProcess = require('child_process');
@@ -26,7 +26,7 @@ function run(command, argv, cwd) {
 
 function main() {
   const opts = args();
-  const walk = childProcess.execFileSync('bash', [opts.walk], { encoding: 'utf8' }).trim();
+  const walk = childProcess.execFileSync(opts.walk, [], { encoding: 'utf8' }).trim();
   const root = fs.mkdtempSync(path.join(os.tmpdir(), 'kelvanor-walk-'));
   let failed = 0;
   try {

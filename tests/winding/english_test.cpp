@@ -21,7 +21,7 @@ namespace {
 ScreenRun RunWindingIn(const char* fileName, const std::string& script, Language language,
                        bool mono = false) {
     return RunScreen([fileName] { ShowWindingAnalysis(fileName); }, script,
-                     {.mono = mono, .openGraphics = false, .lastKey = 'q', .language = language});
+                     {.mono = mono, .openGraphics = false, .language = language});
 }
 
 // A console row without its trailing blanks.

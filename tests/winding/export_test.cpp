@@ -116,6 +116,134 @@ TEST(WindingExport, FourierTableFollowsTheWindingFactorsAndTheConsole) {
     }
 }
 
+// The three-phase factors from the slot star of the exported codes: the coil side of phase m
+// (phase angle (m - 1)·120°) in slot i adds s·e^(j(φ - νx)) to the wave that turns towards
+// higher slots and s·e^(-j(φ + νx)) to the one that turns back, x = (i - 1/2)·15°; each sum
+// over the number of coil sides.
+struct ThreePhase {
+    double forward, backward;
+};
+ThreePhase ThreePhaseFactors(const CsvRows& codes, int nu) {
+    std::complex<double> forward = 0.0;
+    std::complex<double> backward = 0.0;
+    int sides = 0;
+    for (std::size_t i = 1; i < codes.size(); ++i) {
+        for (const std::size_t layer : {std::size_t{1}, std::size_t{2}}) {
+            const int v = static_cast<int>(At(codes, i, layer));
+            if (v != 0) {
+                const double phi = (std::abs(v) - 1) * 2.0 * pi / 3.0;
+                const double x = nu * (static_cast<double>(i) - 0.5) * pi / 12.0;
+                const double s = v > 0 ? 1.0 : -1.0;
+                forward += std::polar(s, phi - x);
+                backward += std::polar(s, -phi - x);
+                ++sides;
+            }
+        }
+    }
+    return {std::abs(forward) / sides, std::abs(backward) / sides};
+}
+
+// Every order of the six files against the slot star: listed where the three-phase factor or
+// phase 1's own is not zero; a symmetric winding carries an order in one direction only, with
+// the factor of one phase, signed by whether it turns as the working wave (the order of the
+// pole pairs that the files' titles give: 8, 4, 8, 4, 4 and 4 poles); where the three phases
+// cancel, 0 and phase 1's own factor.
+TEST(WindingExport, WindingFactorsFollowTheSlotStar) {
+    const char* files[] = {"DAHL1.DAT", "DAHL2.DAT",  "DAHL3.DAT",
+                           "DAHL4.DAT", "SPSZW2.DAT", "SPSZW3.DAT"};
+    const int polePairs[] = {4, 2, 4, 2, 2, 2};
+    for (int f = 0; f < 6; ++f) {
+        SCOPED_TRACE(files[f]);
+        const std::string key(1, static_cast<char>('1' + f));
+        const CsvRun run = RunHeadlessCsv("factors" + key, "5" + key + "{csv:a}");
+        ASSERT_EQ(run.exitCode, 0);
+        const int p = polePairs[f];
+        EXPECT_EQ(CsvValue(run.Table("a", "werte"), "Polpaarzahl p"), std::to_string(p));
+        const CsvRows codes = run.Table("a", "nuten");
+        const CsvRows factors = run.Table("a", "wickelfaktoren");
+        ASSERT_GT(factors.size(), 1u);
+        EXPECT_EQ(factors[0], (std::vector<std::string>{"ν", "ν/p", "kwν", "kwν Strang 1"}));
+        const ThreePhase working = ThreePhaseFactors(codes, p);
+        const double ahead = working.forward > working.backward ? 1.0 : -1.0;
+        std::size_t r = 1;
+        for (int nu = 1; nu <= 50; ++nu) {
+            SCOPED_TRACE(nu);
+            const ThreePhase k = ThreePhaseFactors(codes, nu);
+            const double strength = std::max(k.forward, k.backward);
+            const double phase = WindingFactor(codes, nu);
+            EXPECT_LE(strength, std::max(working.forward, working.backward) + 1e-12);
+            if (strength < 1e-9 && phase < 1e-9) {
+                EXPECT_TRUE(r >= factors.size() || factors[r][0] != std::to_string(nu));
+                continue;
+            }
+            ASSERT_LT(r, factors.size());
+            ASSERT_EQ(factors[r][0], std::to_string(nu));
+            EXPECT_NEAR(At(factors, r, 1), static_cast<double>(nu) / p, 1e-12);
+            if (strength < 1e-9) {
+                EXPECT_EQ(factors[r][2], "0");
+                EXPECT_NEAR(At(factors, r, 3), phase, 1e-9);
+            } else {
+                EXPECT_LT(std::min(k.forward, k.backward), 1e-9);
+                EXPECT_NEAR(strength, phase, 1e-9);
+                const double sign = (k.forward > k.backward ? 1.0 : -1.0) * ahead;
+                EXPECT_NEAR(At(factors, r, 2), sign * strength, 1e-9);
+                EXPECT_EQ(factors[r][3], "");
+            }
+            ++r;
+        }
+        EXPECT_EQ(r, factors.size());
+        // The working wave stands first, positive, at the order p.
+        EXPECT_EQ(factors[1][1], "1");
+        EXPECT_GT(At(factors, 1, 2), 0.0);
+    }
+}
+
+// The lap windings (q = 2, 60° belts) against the textbook's factors of the electrical order
+// n = ν/p: distribution factor sin(n·30°) / (2·sin(n·15°)) times pitch factor sin(n·y·90°) for
+// the coil pitch y (5/6 and 6/6); n = 6g + 1 turns with the fundamental, n = 6g - 1 against it,
+// and at odd multiples of 3 the three phases cancel; even orders are absent.
+TEST(WindingExport, LapWindingFactorsAreTheTextbooks) {
+    const struct {
+        const char* key;
+        double pitch;
+    } cases[] = {{"5", 5.0 / 6.0}, {"6", 1.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ::setenv("KELVANOR_LANG", "en", 1);
+        const CsvRun run = RunHeadlessCsv("lap-factors", std::string("5") + c.key + "{csv:a}");
+        ::unsetenv("KELVANOR_LANG");
+        ASSERT_EQ(run.exitCode, 0);
+        EXPECT_EQ(CsvValue(run.Table("a", "werte"), "Number of pole pairs p"), "2");
+        const CsvRows factors = run.Table("a", "wickelfaktoren");
+        EXPECT_EQ(factors[0], (std::vector<std::string>{"ν", "ν/p", "kwν", "kwν phase 1"}));
+        std::size_t r = 1;
+        for (int n = 1; n <= 25; n += 2) {
+            SCOPED_TRACE(n);
+            const double degrees = pi / 180.0;
+            const double kw =
+                std::fabs(std::sin(n * 30.0 * degrees) / (2.0 * std::sin(n * 15.0 * degrees)) *
+                          std::sin(n * c.pitch * 90.0 * degrees));
+            if (kw < 1e-9) {
+                continue;
+            }
+            ASSERT_LT(r, factors.size());
+            EXPECT_EQ(factors[r][0], std::to_string(2 * n));
+            if (n % 3 == 0) {
+                EXPECT_EQ(factors[r][2], "0");
+                EXPECT_NEAR(At(factors, r, 3), kw, 1e-9);
+            } else {
+                EXPECT_NEAR(At(factors, r, 2), n % 6 == 1 ? kw : -kw, 1e-9);
+                EXPECT_EQ(factors[r][3], "");
+            }
+            ++r;
+        }
+        EXPECT_EQ(r, factors.size());
+    }
+    // The short-pitched winding's fundamental: 0.9659 · 0.9659.
+    const CsvRun run = RunHeadlessCsv("lap-fundamental", "55{csv:a}");
+    EXPECT_EQ(run.Table("a", "wickelfaktoren").at(1).at(2), "0.9330127019");
+}
+
 // A coefficient that the winding's symmetry makes zero is written as 0 where the console shows
 // it as 0.000, not as the rounding noise of its sums: no aν or bν lies in (0, 1e-12 of the
 // largest cν). The third data set at its start has only sine terms (every aν 0), the first

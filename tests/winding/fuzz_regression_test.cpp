@@ -51,7 +51,8 @@ TEST(FuzzRegression, ShippedDataSetsOfTheCorpusRead) {
     for (const char* name :
          {"data_dahl1", "data_dahl2", "data_dahl3", "data_dahl4", "data_spszw2", "data_spszw3"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(ReadWindingFile((fuzzDir / "corpus" / name).string())) << Winding.Problem;
+        EXPECT_TRUE(ReadWindingFile((fuzzDir / "corpus" / name).string()))
+            << CurrentWinding().Problem;
     }
 }
 

@@ -59,7 +59,8 @@ TEST_F(EnglishMessages, MissingAndMalformedFiles) {
             dir.Write(c.fileName, c.content);
         }
         EXPECT_FALSE(ReadWindingFile(c.fileName));
-        EXPECT_EQ(Winding.Problem.substr(0, c.problem.size()), c.problem) << Winding.Problem;
+        EXPECT_EQ(CurrentWinding().Problem.substr(0, c.problem.size()), c.problem)
+            << CurrentWinding().Problem;
         std::filesystem::remove(dir.path() / c.fileName);
     }
 }
@@ -68,8 +69,9 @@ TEST_F(EnglishMessages, TheSearchedFoldersAreNamed) {
     const FixtureDir dir;
     const WorkingDirectory inDir(dir.path());
     EXPECT_FALSE(ReadWindingFileFrom("FEHLT.DAT", {"", "/nowhere/a", "/nowhere/b"}));
-    EXPECT_EQ(Winding.Problem, "FEHLT.DAT: file not found\n(searched in the current folder, in "
-                               "/nowhere/a and in /nowhere/b)");
+    EXPECT_EQ(CurrentWinding().Problem,
+              "FEHLT.DAT: file not found\n(searched in the current folder, in "
+              "/nowhere/a and in /nowhere/b)");
 }
 
 TEST_F(EnglishMessages, AFolderInsteadOfAFile) {
@@ -77,7 +79,7 @@ TEST_F(EnglishMessages, AFolderInsteadOfAFile) {
     const WorkingDirectory inDir(dir.path());
     std::filesystem::create_directory(dir.path() / "DAHL1.DAT");
     EXPECT_FALSE(ReadWindingFileFrom("DAHL1.DAT", {""}));
-    EXPECT_EQ(Winding.Problem, "DAHL1.DAT: is a folder, not a file");
+    EXPECT_EQ(CurrentWinding().Problem, "DAHL1.DAT: is a folder, not a file");
 }
 
 } // namespace

@@ -53,6 +53,14 @@ std::string Standard(const std::string& eol, const std::string& title = "Titel d
            "  Unterschicht" + eol + title + eol + "Nachspann 9 9" + eol;
 }
 
+// Reads a good file first, so that the failed read after it shows that it clears the data set.
+void ReadGoodFile(const FixtureDir& dir) {
+    dir.Write("GOOD.DAT", Standard("\r\n"));
+    ASSERT_TRUE(ReadWindingFile((dir.path() / "GOOD.DAT").string()));
+    ASSERT_NE(CurrentWinding().LayerA[1], 0.0);
+    ASSERT_NE(CurrentWinding().DataSetTitle, "");
+}
+
 struct ReadCase {
     const char* label;
     std::string content;
@@ -99,14 +107,14 @@ TEST(WindingFileTest, ReadsLayersAndTitle) {
     for (const ReadCase& c : readCases) {
         SCOPED_TRACE(c.label);
         dir.Write("TEST.DAT", c.content);
-        ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
-        EXPECT_EQ(Winding.Problem, "");
+        ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << CurrentWinding().Problem;
+        EXPECT_EQ(CurrentWinding().Problem, "");
         for (int i = 1; i <= 25; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(Winding.LayerA[i], upperCodes[i - 1]);
-            EXPECT_EQ(Winding.LayerB[i], lowerCodes[i - 1]);
+            EXPECT_EQ(CurrentWinding().LayerA[i], upperCodes[i - 1]);
+            EXPECT_EQ(CurrentWinding().LayerB[i], lowerCodes[i - 1]);
         }
-        EXPECT_EQ(Winding.DataSetTitle, c.title);
+        EXPECT_EQ(CurrentWinding().DataSetTitle, c.title);
     }
 }
 
@@ -130,15 +138,15 @@ TEST(WindingFileTest, DerivesDirectionPhaseAndColour) {
         SCOPED_TRACE(i);
         const int code = upperCodes[i - 1];
         if (code == 0) {
-            EXPECT_EQ(Winding.DirectionA[i], 0.0);
-            EXPECT_EQ(Winding.FillColorA[i], 0);
+            EXPECT_EQ(CurrentWinding().DirectionA[i], 0.0);
+            EXPECT_EQ(CurrentWinding().FillColorA[i], 0);
             continue;
         }
         for (const Expect& e : expects) {
             if (e.code == code) {
-                EXPECT_EQ(Winding.DirectionA[i], e.direction);
-                EXPECT_NEAR(Winding.PhaseA[i], e.phase, 1e-12);
-                EXPECT_EQ(Winding.FillColorA[i], e.color);
+                EXPECT_EQ(CurrentWinding().DirectionA[i], e.direction);
+                EXPECT_NEAR(CurrentWinding().PhaseA[i], e.phase, 1e-12);
+                EXPECT_EQ(CurrentWinding().FillColorA[i], e.color);
             }
         }
     }
@@ -156,25 +164,25 @@ TEST(WindingFileTest, OppositeCodesOfOnePhaseInOneSlot) {
     const std::string upper = "-2 1.5 -0" + zeros + " -2";
     const std::string lower = "+2.0E0 7" + zeros + " 0 2";
     dir.Write("TEST.DAT", "Kopf\r\n" + upper + "\r\n" + lower + "\r\nT\r\n");
-    ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
-    EXPECT_EQ(Winding.DirectionA[1], -1.0);
-    EXPECT_EQ(Winding.DirectionB[1], 1.0);
-    EXPECT_NEAR(Winding.PhaseA[1], 2 * pi / 3, 1e-12);
-    EXPECT_NEAR(Winding.PhaseB[1], 2 * pi / 3, 1e-12);
-    EXPECT_EQ(Winding.FillColorA[1], 12);
-    EXPECT_EQ(Winding.FillColorB[1], 12);
+    ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << CurrentWinding().Problem;
+    EXPECT_EQ(CurrentWinding().DirectionA[1], -1.0);
+    EXPECT_EQ(CurrentWinding().DirectionB[1], 1.0);
+    EXPECT_NEAR(CurrentWinding().PhaseA[1], 2 * pi / 3, 1e-12);
+    EXPECT_NEAR(CurrentWinding().PhaseB[1], 2 * pi / 3, 1e-12);
+    EXPECT_EQ(CurrentWinding().FillColorA[1], 12);
+    EXPECT_EQ(CurrentWinding().FillColorB[1], 12);
     // Codes outside the phase codes: the phase formula holds, the fill is the marker colour.
-    EXPECT_EQ(Winding.LayerA[2], 1.5);
-    EXPECT_EQ(Winding.DirectionA[2], 1.0);
-    EXPECT_NEAR(Winding.PhaseA[2], pi / 3, 1e-12);
-    EXPECT_EQ(Winding.FillColorA[2], InvalidCodeColor);
-    EXPECT_NEAR(Winding.PhaseB[2], 4 * pi, 1e-12);
-    EXPECT_EQ(Winding.FillColorB[2], InvalidCodeColor);
-    EXPECT_EQ(Winding.DirectionA[3], 0.0);
-    EXPECT_EQ(Winding.FillColorA[3], 0);
+    EXPECT_EQ(CurrentWinding().LayerA[2], 1.5);
+    EXPECT_EQ(CurrentWinding().DirectionA[2], 1.0);
+    EXPECT_NEAR(CurrentWinding().PhaseA[2], pi / 3, 1e-12);
+    EXPECT_EQ(CurrentWinding().FillColorA[2], InvalidCodeColor);
+    EXPECT_NEAR(CurrentWinding().PhaseB[2], 4 * pi, 1e-12);
+    EXPECT_EQ(CurrentWinding().FillColorB[2], InvalidCodeColor);
+    EXPECT_EQ(CurrentWinding().DirectionA[3], 0.0);
+    EXPECT_EQ(CurrentWinding().FillColorA[3], 0);
     // Slot 25 closes the curves and is not drawn: it has no fill colour.
-    EXPECT_EQ(Winding.DirectionB[25], 1.0);
-    EXPECT_EQ(Winding.FillColorB[25], 0);
+    EXPECT_EQ(CurrentWinding().DirectionB[25], 1.0);
+    EXPECT_EQ(CurrentWinding().FillColorB[25], 0);
 }
 
 struct FailCase {
@@ -213,11 +221,11 @@ TEST(WindingFileTest, ReportsMissingAndMalformedFiles) {
         if (!c.content.empty()) {
             dir.Write(c.fileName, c.content == "\x01" ? "" : c.content);
         }
-        Winding.LayerA[1] = 5.0;
+        ReadGoodFile(dir);
         EXPECT_FALSE(ReadWindingFile(c.fileName));
-        EXPECT_EQ(Winding.Problem.substr(0, c.problemStart.size()), c.problemStart)
-            << Winding.Problem;
-        EXPECT_EQ(Winding.LayerA[1], 0.0);
+        EXPECT_EQ(CurrentWinding().Problem.substr(0, c.problemStart.size()), c.problemStart)
+            << CurrentWinding().Problem;
+        EXPECT_EQ(CurrentWinding().LayerA[1], 0.0);
         std::filesystem::remove(dir.path() / c.fileName);
     }
 }
@@ -254,15 +262,15 @@ TEST(WindingFileTest, RefusesASlot25ThatDiffersFromSlot1) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         dir.Write("TEST.DAT", c.content);
-        Winding.LayerA[1] = 5.0;
+        ReadGoodFile(dir);
         EXPECT_FALSE(ReadWindingFile("TEST.DAT"));
-        EXPECT_EQ(Winding.Problem, c.problem);
-        EXPECT_EQ(Winding.LayerA[1], 0.0);
-        EXPECT_EQ(Winding.LayerB[1], 0.0);
+        EXPECT_EQ(CurrentWinding().Problem, c.problem);
+        EXPECT_EQ(CurrentWinding().LayerA[1], 0.0);
+        EXPECT_EQ(CurrentWinding().LayerB[1], 0.0);
     }
     // The same code written otherwise repeats it.
     dir.Write("TEST.DAT", "Kopf\r\n" + upper + " +1.00\r\n" + lower + " -1e0\r\nT\r\n");
-    EXPECT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
+    EXPECT_TRUE(ReadWindingFile("TEST.DAT")) << CurrentWinding().Problem;
 }
 
 // The English caption stands on the line right after the title, behind the mark "English:";
@@ -306,15 +314,15 @@ TEST(WindingFileTest, ReadsTheEnglishCaptionAfterTheTitle) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         dir.Write("TEST.DAT", "Kopf\r\n" + layers + c.afterLayers);
-        ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
-        EXPECT_EQ(Winding.DataSetTitle, c.title);
-        EXPECT_EQ(Winding.EnglishTitle, c.english);
+        ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << CurrentWinding().Problem;
+        EXPECT_EQ(CurrentWinding().DataSetTitle, c.title);
+        EXPECT_EQ(CurrentWinding().EnglishTitle, c.english);
     }
     // Both layers and the title on one line: the caption follows on the next.
     dir.Write("TEST.DAT", "Kopf\r\n" + Layer(upperCodes) + " " + Layer(lowerCodes) +
                               " Rest\r\nTitel\r\nEnglish: Title\r\n");
-    ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << Winding.Problem;
-    EXPECT_EQ(Winding.EnglishTitle, "Title");
+    ASSERT_TRUE(ReadWindingFile("TEST.DAT")) << CurrentWinding().Problem;
+    EXPECT_EQ(CurrentWinding().EnglishTitle, "Title");
 }
 
 // The caption a screen shows: the English one in English where the file has one, else the
@@ -337,7 +345,7 @@ TEST(WindingFileTest, CaptionInTheLanguageInForce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fileName) + (c.language == Language::English ? " en" : " de"));
-        ASSERT_TRUE(ReadWindingFile(c.fileName)) << Winding.Problem;
+        ASSERT_TRUE(ReadWindingFile(c.fileName)) << CurrentWinding().Problem;
         SetLanguage(c.language);
         EXPECT_EQ(DataSetCaption(), c.caption);
         ResetLanguage();
@@ -368,11 +376,11 @@ TEST(WindingFileTest, ShippedFilesCarryBothCaptions) {
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.fileName);
-        ASSERT_TRUE(ReadWindingFile(f.fileName)) << Winding.Problem;
-        EXPECT_EQ(Winding.DataSetTitle, f.title);
-        EXPECT_EQ(Winding.EnglishTitle, f.english);
-        EXPECT_EQ(Winding.LayerA[25], Winding.LayerA[1]);
-        EXPECT_EQ(Winding.LayerB[25], Winding.LayerB[1]);
+        ASSERT_TRUE(ReadWindingFile(f.fileName)) << CurrentWinding().Problem;
+        EXPECT_EQ(CurrentWinding().DataSetTitle, f.title);
+        EXPECT_EQ(CurrentWinding().EnglishTitle, f.english);
+        EXPECT_EQ(CurrentWinding().LayerA[25], CurrentWinding().LayerA[1]);
+        EXPECT_EQ(CurrentWinding().LayerB[25], CurrentWinding().LayerB[1]);
     }
 }
 
@@ -400,8 +408,8 @@ std::string ProblemAsNobody(const std::vector<std::string>& folders) {
         const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
         const bool ok = dropped && !ReadWindingFileFrom("DAHL1.DAT", folders);
         const std::string text = !dropped ? "could not become nobody"
-                                 : ok     ? Winding.Problem
-                                          : "read as nobody: " + Winding.DataSetTitle;
+                                 : ok     ? CurrentWinding().Problem
+                                          : "read as nobody: " + CurrentWinding().DataSetTitle;
         const ssize_t written = write(channel[1], text.data(), text.size());
         _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
     }
@@ -517,13 +525,12 @@ TEST(WindingFileTest, ReportsPathsThatAreNotReadableWindingFiles) {
             fs::remove(file);
             continue;
         }
-        Winding.LayerA[1] = 5.0;
-        Winding.DataSetTitle = "alt";
+        ReadGoodFile(dir);
         EXPECT_FALSE(ReadWindingFileFrom("DAHL1.DAT", folders));
-        EXPECT_EQ(Winding.Problem, c.problem);
-        EXPECT_TRUE(Utf8ToCp437(Winding.Problem)) << "message outside code page 437";
-        EXPECT_EQ(Winding.LayerA[1], 0.0);
-        EXPECT_EQ(Winding.DataSetTitle, "");
+        EXPECT_EQ(CurrentWinding().Problem, c.problem);
+        EXPECT_TRUE(Utf8ToCp437(CurrentWinding().Problem)) << "message outside code page 437";
+        EXPECT_EQ(CurrentWinding().LayerA[1], 0.0);
+        EXPECT_EQ(CurrentWinding().DataSetTitle, "");
         // The path is left as it was.
         EXPECT_TRUE(fs::exists(fs::symlink_status(file)));
         if (fs::is_regular_file(fs::symlink_status(file))) {
@@ -539,8 +546,8 @@ TEST(WindingFileTest, ReadsAFileOfExactlyTheLimit) {
     const std::string content = Standard("\r\n", "Grenze");
     dir.Write("DAHL1.DAT", content + std::string(WindingFileMaxBytes - content.size(), ' '));
     ASSERT_EQ(fs::file_size(dir.path() / "DAHL1.DAT"), 1048576u);
-    ASSERT_TRUE(ReadWindingFileFrom("DAHL1.DAT", {""})) << Winding.Problem;
-    EXPECT_EQ(Winding.DataSetTitle, "Grenze");
+    ASSERT_TRUE(ReadWindingFileFrom("DAHL1.DAT", {""})) << CurrentWinding().Problem;
+    EXPECT_EQ(CurrentWinding().DataSetTitle, "Grenze");
 }
 
 // The current folder first; a name missing there is taken from the next folder that has it.
@@ -565,20 +572,21 @@ TEST(WindingFileTest, SearchesTheFoldersInOrder) {
     } found[] = {{"A.DAT", "aktuell"}, {"B.DAT", "zweiter B"}, {"C.DAT", "dritter C"}};
     for (const auto& f : found) {
         SCOPED_TRACE(f.name);
-        ASSERT_TRUE(ReadWindingFileFrom(f.name, folders)) << Winding.Problem;
-        EXPECT_EQ(Winding.DataSetTitle, f.title);
-        EXPECT_EQ(Winding.LayerB[25], lowerCodes[24]);
+        ASSERT_TRUE(ReadWindingFileFrom(f.name, folders)) << CurrentWinding().Problem;
+        EXPECT_EQ(CurrentWinding().DataSetTitle, f.title);
+        EXPECT_EQ(CurrentWinding().LayerB[25], lowerCodes[24]);
     }
     // A fault in a file found in a search folder names that file with its folder.
     EXPECT_FALSE(ReadWindingFileFrom("D.DAT", folders));
-    EXPECT_EQ(Winding.Problem, third + "/D.DAT, Zeile 2: Zahl erwartet, gefunden \"x\"");
+    EXPECT_EQ(CurrentWinding().Problem, third + "/D.DAT, Zeile 2: Zahl erwartet, gefunden \"x\"");
     EXPECT_FALSE(ReadWindingFileFrom("E.DAT", folders));
-    EXPECT_EQ(Winding.Problem,
+    EXPECT_EQ(CurrentWinding().Problem,
               "E.DAT: Datei nicht gefunden\n(gesucht im aktuellen Verzeichnis, in " + second +
                   " und in " + third + ")");
     // A name with a path is read there only.
     EXPECT_FALSE(ReadWindingFileFrom("./B.DAT", folders));
-    EXPECT_EQ(Winding.Problem, "./B.DAT: Datei nicht gefunden\n(gesucht im aktuellen Verzeichnis)");
+    EXPECT_EQ(CurrentWinding().Problem,
+              "./B.DAT: Datei nicht gefunden\n(gesucht im aktuellen Verzeichnis)");
 }
 
 // The installed program finds its data beside its own executable, wherever the prefix lies.

@@ -11,20 +11,20 @@
 #include "platform/backend.h"
 #include "platform/backend_headless.h"
 #include "platform/console.h"
+#include "platform/data_tables.h"
 #include "platform/graph.h"
 #include "platform/text.h"
-#include "session/shared_state.h"
 #include "support/screen_run.h"
 #include "winding/winding_screen.h"
 #include "winding_test_support.h"
 
 namespace {
 
-// The screen opens its own graphics screen; LastKey holds a key of no meaning on entry.
+// The screen opens its own graphics screen.
 ScreenRun RunWinding(const char* fileName, const std::string& script,
                      const HeadlessOptions& options = {}) {
-    return RunScreen([fileName] { ShowWindingAnalysis(fileName); }, script,
-                     {.openGraphics = false, .lastKey = 'q', .headless = options});
+    return RunScreenEntry([fileName] { return ShowWindingAnalysis(fileName); }, script,
+                          {.openGraphics = false, .headless = options});
 }
 
 // A slot code as the strip shows it: its sign ("-" or a blank) and its magnitude. Built by
@@ -129,7 +129,7 @@ TEST_F(ShippedScreenTest, FourierTableAtTheStart) {
 TEST_F(ShippedScreenTest, KeyLeavingTheTableStaysWithTheScreen) {
     const ScreenRun run = RunWinding("DAHL1.DAT", "b ");
     EXPECT_TRUE(run.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
     EXPECT_FALSE(GraphicsOpen());
     EXPECT_EQ(ConsoleLine(2), "     4     0.413     0.716     0.827     0.207     0.052");
 }
@@ -140,7 +140,7 @@ TEST_F(ShippedScreenTest, SpaceBarReturnsToTheMenu) {
         const ScreenRun run = RunWinding("SPSZW3.DAT", script);
         EXPECT_TRUE(run.returned);
         EXPECT_EQ(run.code, 0);
-        EXPECT_EQ(LastKey, 0);
+        EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
         EXPECT_FALSE(GraphicsOpen());
     }
 }
@@ -175,7 +175,7 @@ TEST_F(ShippedScreenTest, EndOfThePeriod) {
     // Other keys are ignored there; '+' ends the screen.
     const ScreenRun ended = RunWinding("DAHL2.DAT", "+{wait:40000}x+");
     EXPECT_TRUE(ended.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(ended.end, ScreenEnd::BackToMenu);
 }
 
 TEST(WindingScreenTest, FlatCurvesAndHeaderOnlyForAnEmptyWinding) {
@@ -194,6 +194,12 @@ TEST(WindingScreenTest, FlatCurvesAndHeaderOnlyForAnEmptyWinding) {
     }
     EXPECT_EQ(GetPixel(12, 273), 0);
     EXPECT_EQ(GetPixel(12, 277), 0);
+    // No coil side, no winding factor and no pole pairs.
+    ASSERT_NE(FindDataTable("wickelfaktoren"), nullptr);
+    EXPECT_TRUE(FindDataTable("wickelfaktoren")->rows.empty());
+    for (const auto& row : FindDataTable("werte")->rows) {
+        EXPECT_NE(row.at(0).text, "Polpaarzahl p");
+    }
     run = RunWinding("NULL.DAT", "b");
     EXPECT_EQ(ConsoleLine(0), "    nu      anu       bnu      Stromb.    Feld    Jochfl.");
     for (int row = 1; row < ConsoleRows; ++row) {
@@ -334,7 +340,7 @@ TEST(WindingScreenTest, LongFourierTableIsShownInPages) {
         }
         const ScreenRun left = RunWinding(c.fileName, TableKeys(shownPages));
         EXPECT_TRUE(left.returned);
-        EXPECT_EQ(LastKey, 0);
+        EXPECT_EQ(left.end, ScreenEnd::BackToMenu);
         EXPECT_FALSE(GraphicsOpen());
     }
 }
@@ -442,7 +448,7 @@ TEST(WindingScreenTest, UnreadableFileIsReportedBeforeGraphics) {
         })) << "graphics were drawn";
         const ScreenRun again = RunWinding(c.fileName, "a");
         EXPECT_TRUE(again.returned);
-        EXPECT_EQ(LastKey, 0);
+        EXPECT_EQ(again.end, ScreenEnd::BackToMenu);
     }
 }
 
@@ -452,7 +458,7 @@ TEST(WindingScreenTest, NoGraphicsScreenReturnsToTheMenu) {
     options.noGraphics = true;
     const ScreenRun run = RunWinding("SPSZW2.DAT", "{enter}", options);
     EXPECT_TRUE(run.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(run.end, ScreenEnd::BackToMenu);
     EXPECT_NE(ConsoleText().find("Graphik-Fehler : "), std::string::npos);
 }
 

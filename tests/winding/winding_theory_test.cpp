@@ -49,7 +49,7 @@ int Code(const SlotArray& layer, int slot) {
 std::complex<Real> PhaseStar(int phase, int nu, int* sides) {
     std::complex<Real> sum = 0.0;
     *sides = 0;
-    for (const SlotArray* layer : {&Winding.LayerA, &Winding.LayerB}) {
+    for (const SlotArray* layer : {&CurrentWinding().LayerA, &CurrentWinding().LayerB}) {
         for (int i = 1; i <= 24; ++i) {
             const int v = Code(*layer, i);
             if (std::abs(v) == phase) {
@@ -71,7 +71,7 @@ Real WindingFactor(int phase, int nu) {
 std::complex<Real> LoadingWave(int nu) {
     std::complex<Real> sum = 0.0;
     for (int i = 1; i <= 24; ++i) {
-        sum += Curves.SlotCurrent[i] * std::polar(1.0, -nu * (i - 0.5) * slotPitch);
+        sum += CurrentCurves().SlotCurrent[i] * std::polar(1.0, -nu * (i - 0.5) * slotPitch);
     }
     return sum;
 }
@@ -88,24 +88,24 @@ class ShippedWindingTest : public testing::Test {
 TEST_F(ShippedWindingTest, BalancedTwoLayerLapWindings) {
     for (const Shipped& w : shipped) {
         SCOPED_TRACE(w.fileName);
-        ASSERT_TRUE(ReadWindingFile(w.fileName)) << Winding.Problem;
-        EXPECT_FALSE(Winding.DataSetTitle.empty());
-        EXPECT_LE(Winding.DataSetTitle.size(), 60u);
-        EXPECT_EQ(Winding.LayerA[25], Winding.LayerA[1]);
-        EXPECT_EQ(Winding.LayerB[25], Winding.LayerB[1]);
+        ASSERT_TRUE(ReadWindingFile(w.fileName)) << CurrentWinding().Problem;
+        EXPECT_FALSE(CurrentWinding().DataSetTitle.empty());
+        EXPECT_LE(CurrentWinding().DataSetTitle.size(), 60u);
+        EXPECT_EQ(CurrentWinding().LayerA[25], CurrentWinding().LayerA[1]);
+        EXPECT_EQ(CurrentWinding().LayerB[25], CurrentWinding().LayerB[1]);
         int perPhase[2][4] = {};
         for (int i = 1; i <= 24; ++i) {
             SCOPED_TRACE(i);
-            const int a = Code(Winding.LayerA, i);
-            const int b = Code(Winding.LayerB, i);
-            EXPECT_EQ(Winding.LayerA[i], a);
+            const int a = Code(CurrentWinding().LayerA, i);
+            const int b = Code(CurrentWinding().LayerB, i);
+            EXPECT_EQ(CurrentWinding().LayerA[i], a);
             ASSERT_TRUE(std::abs(a) >= 1 && std::abs(a) <= 3 && std::abs(b) >= 1 &&
                         std::abs(b) <= 3);
             ++perPhase[0][std::abs(a)];
             ++perPhase[1][std::abs(b)];
             // One coil: upper side in slot i, lower side in slot i + y, current reversed.
             const int j = (i - 1 + w.coilPitch) % 24 + 1;
-            EXPECT_EQ(Code(Winding.LayerB, j), -a);
+            EXPECT_EQ(Code(CurrentWinding().LayerB, j), -a);
         }
         for (int phase = 1; phase <= 3; ++phase) {
             EXPECT_EQ(perPhase[0][phase], 8);
@@ -153,21 +153,21 @@ TEST_F(ShippedWindingTest, CurvesStayOnTheChart) {
         for (int k = 1; k <= LastStep; ++k) {
             ComputeWindingCurves(k);
             for (int i = 1; i <= 25; ++i) {
-                lowest = std::min(
-                    {lowest, Curves.SlotCurrent[i], Curves.FieldCurve[i], Curves.YokeFlux[i]});
-                highest = std::max(
-                    {highest, Curves.SlotCurrent[i], Curves.FieldCurve[i], Curves.YokeFlux[i]});
+                lowest = std::min({lowest, CurrentCurves().SlotCurrent[i],
+                                   CurrentCurves().FieldCurve[i], CurrentCurves().YokeFlux[i]});
+                highest = std::max({highest, CurrentCurves().SlotCurrent[i],
+                                    CurrentCurves().FieldCurve[i], CurrentCurves().YokeFlux[i]});
             }
         }
         EXPECT_GE(lowest, -2.0 - 1e-9);
         EXPECT_LE(highest, 2.0 + 1e-9);
         ComputeWindingCurves(46);
-        const WindingCurves at45 = Curves;
+        const WindingCurves at45 = CurrentCurves();
         const CurveBounds bounds = WindingCurveBounds();
         EXPECT_EQ(bounds.lowest, lowest);
         EXPECT_EQ(bounds.highest, highest);
-        EXPECT_EQ(Curves.YokeFlux, at45.YokeFlux);
-        EXPECT_EQ(Curves.SlotCurrent, at45.SlotCurrent);
+        EXPECT_EQ(CurrentCurves().YokeFlux, at45.YokeFlux);
+        EXPECT_EQ(CurrentCurves().SlotCurrent, at45.SlotCurrent);
     }
 }
 
@@ -186,8 +186,9 @@ TEST_F(ShippedWindingTest, FourierAmplitudesFollowTheWindingFactors) {
                 const bool carried = nu % p == 0 && (nu / p) % 3 != 0;
                 const Real expected =
                     carried ? WindingFactor(1, nu) * std::fabs(std::sin(u) / u) : 0.0;
-                EXPECT_NEAR(Curves.c[nu], expected, 1e-9);
-                EXPECT_NEAR(Curves.c[nu], std::hypot(Curves.a[nu], Curves.b[nu]), 1e-12);
+                EXPECT_NEAR(CurrentCurves().c[nu], expected, 1e-9);
+                EXPECT_NEAR(CurrentCurves().c[nu],
+                            std::hypot(CurrentCurves().a[nu], CurrentCurves().b[nu]), 1e-12);
             }
         }
     }
@@ -201,12 +202,13 @@ TEST_F(ShippedWindingTest, DahlanderConnectionsShareTheirCoils) {
     for (const auto& [eightPole, fourPole] : pairs) {
         SCOPED_TRACE(eightPole);
         ASSERT_TRUE(ReadWindingFile(fourPole));
-        const WindingData four = Winding;
+        const WindingData four = CurrentWinding();
         ASSERT_TRUE(ReadWindingFile(eightPole));
         int reversed[4] = {};
         for (int i = 1; i <= 24; ++i) {
-            for (const auto& [layer8, layer4] : {std::pair{&Winding.LayerA, &four.LayerA},
-                                                 std::pair{&Winding.LayerB, &four.LayerB}}) {
+            for (const auto& [layer8, layer4] :
+                 {std::pair{&CurrentWinding().LayerA, &four.LayerA},
+                  std::pair{&CurrentWinding().LayerB, &four.LayerB}}) {
                 const int v8 = Code(*layer8, i);
                 const int v4 = Code(*layer4, i);
                 const int leadSwap[4] = {0, 1, 3, 2};
@@ -243,12 +245,12 @@ TEST_F(FixtureWindingTest, EmptyWindingGivesFlatCurvesAndNoHarmonics) {
         ComputeWindingCurves(k);
         ComputeFourierCoefficients();
         for (int i = 1; i <= 25; ++i) {
-            EXPECT_EQ(Curves.SlotCurrent[i], 0.0);
-            EXPECT_EQ(Curves.FieldCurve[i], 0.0);
-            EXPECT_EQ(Curves.YokeFlux[i], 0.0);
+            EXPECT_EQ(CurrentCurves().SlotCurrent[i], 0.0);
+            EXPECT_EQ(CurrentCurves().FieldCurve[i], 0.0);
+            EXPECT_EQ(CurrentCurves().YokeFlux[i], 0.0);
         }
         for (int nu = 1; nu <= 50; ++nu) {
-            EXPECT_EQ(Curves.c[nu], 0.0);
+            EXPECT_EQ(CurrentCurves().c[nu], 0.0);
         }
     }
 }
@@ -258,19 +260,19 @@ TEST_F(FixtureWindingTest, SingleOccupiedPlace) {
     dir.Write("EINS.DAT", "Kopf\r\n1" + Zeros(23) + " 1\r\n" + Zeros(25) + "\r\nEins\r\n");
     ASSERT_TRUE(ReadWindingFile("EINS.DAT"));
     ComputeWindingCurves(1);
-    EXPECT_DOUBLE_EQ(Curves.SlotCurrent[1], 0.5);
-    EXPECT_DOUBLE_EQ(Curves.FieldCurve[2] - Curves.FieldCurve[1], 0.5);
+    EXPECT_DOUBLE_EQ(CurrentCurves().SlotCurrent[1], 0.5);
+    EXPECT_DOUBLE_EQ(CurrentCurves().FieldCurve[2] - CurrentCurves().FieldCurve[1], 0.5);
     for (int i = 2; i <= 24; ++i) {
-        EXPECT_EQ(Curves.SlotCurrent[i], 0.0);
-        EXPECT_DOUBLE_EQ(Curves.FieldCurve[i + 1], Curves.FieldCurve[2]);
+        EXPECT_EQ(CurrentCurves().SlotCurrent[i], 0.0);
+        EXPECT_DOUBLE_EQ(CurrentCurves().FieldCurve[i + 1], CurrentCurves().FieldCurve[2]);
     }
     ComputeFourierCoefficients();
     for (int nu = 1; nu <= 50; ++nu) {
         SCOPED_TRACE(nu);
         // One slot of width pi / 12 carrying 0.5: amplitude (0.5 / 12) |sin(u) / u|.
         const Real u = nu * pi / 24;
-        EXPECT_NEAR(Curves.c[nu], 0.5 / 12 * std::fabs(std::sin(u) / u), 1e-12);
-        EXPECT_EQ(Curves.c[nu] > 0.000001, nu != 24 && nu != 48);
+        EXPECT_NEAR(CurrentCurves().c[nu], 0.5 / 12 * std::fabs(std::sin(u) / u), 1e-12);
+        EXPECT_EQ(CurrentCurves().c[nu] > 0.000001, nu != 24 && nu != 48);
     }
 }
 

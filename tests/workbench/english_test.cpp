@@ -177,12 +177,9 @@ TEST(WorkbenchEnglish, TablesKeepTheKeysAndCodePage437) {
         NamedTextTable table;
         std::size_t rows;
     } tables[] = {
-        {WorkbenchTexts(), 2},
-        {InductionScreenTexts(), 15},
-        {DoublyFedTexts(), 15},
-        {SalientPoleTexts(), 12},
-        {LocusTexts(), 3},
-        {LocusCheckTexts(), 4},
+        {WorkbenchTexts(), 2},  {InductionScreenTexts(), 15},
+        {DoublyFedTexts(), 15}, {SalientPoleTexts(), 19},
+        {LocusTexts(), 3},      {LocusCheckTexts(), 4},
     };
     for (const auto& [table, rows] : tables) {
         SCOPED_TRACE(table.name);
@@ -213,6 +210,14 @@ TEST(WorkbenchEnglish, DataTableWordsFollowTheLanguage) {
     ASSERT_EQ(salientPole.exitCode, 0);
     const CsvRows salientValues = salientPole.Table("c", "werte");
     EXPECT_NEAR(CsvNumber(salientValues, "Pull-out torque"), 0.8, 0.0005);
+    // The largest over every angle, 0.8097 at 61.47°, beside the largest of the table.
+    EXPECT_NEAR(CsvNumber(salientValues, "Pull-out torque (all angles)"), 0.8097, 0.0001);
+    EXPECT_NEAR(CsvNumber(salientValues, "Pull-out load angle"), 61.47, 0.01);
+    EXPECT_NEAR(CsvNumber(salientValues, "Ia (constant component of Is)"), 0.9344, 0.0001);
+    for (const char* name : {"|Is|", "cos φ", "Active power P", "Reactive power Q"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(CsvUnit(salientValues, name), "");
+    }
     EXPECT_EQ(CsvUnit(salientValues, "Load angle"), "°");
     EXPECT_EQ(salientPole.Table("c", "kurve").at(0),
               (std::vector<std::string>{"Load angle [°]", "M"}));

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
 #include <string>
+#include <unistd.h>
 
 #include "session/induction_circuit.h"
 #include "session/machine_data.h"
@@ -67,6 +72,78 @@ TEST(WorkbenchExport, InductionStartValuesAgreeWithTheModelAndThePanel) {
     EXPECT_EQ(point[1], curve.at(1 + static_cast<std::size_t>(InductionSlotIndex(s))));
     // No crosses yet: the locus has only its header.
     EXPECT_EQ(run.Table("a", "ortskurve").size(), 1u);
+}
+
+// A data file that gives the pole pairs of both induction data sets and nothing else.
+std::string PolePairsFile(const std::string& name) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kv-" + name + "-" + std::to_string(::getpid()) + ".toml");
+    std::ofstream(path) << "[induction_model]\npole_pairs = 2\n[induction_real]\npole_pairs = 3\n";
+    return path.string();
+}
+
+// The shaft rows from the T circuit solved with complex numbers: I'r = Ush / (R'r/s + jX'rσ),
+// the air-gap torque 3·|I'r|²·R'r/s over 2π·f/p, the speed (1 - s)·60·f/p in 1/min and the
+// mechanical power 3·|I'r|²·R'r·(1 - s)/s in W.
+TEST(WorkbenchExport, InductionShaftRowsWithPolePairs) {
+    const std::string file = PolePairsFile("pole-pairs");
+    const struct {
+        const char* script;
+        const char* language;
+        bool real;
+        double s;
+        double p;
+        const char* names[3];
+    } cases[] = {
+        {"311{csv:a}",
+         "de",
+         false,
+         0.100001,
+         2.0,
+         {"Luftspaltmoment M", "Drehzahl n", "mechanische Leistung Pmech"}},
+        {"311+++++{csv:a}",
+         "de",
+         false,
+         0.000001,
+         2.0,
+         {"Luftspaltmoment M", "Drehzahl n", "mechanische Leistung Pmech"}},
+        {"311r-----{csv:a}",
+         "en",
+         true,
+         0.30001,
+         3.0,
+         {"Internal torque M", "Speed n", "Mechanical power Pmech"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const CsvRun run =
+            RunHeadlessCsv("induction-shaft", c.script,
+                           std::string("--lang ") + c.language + " --data '" + file + "'");
+        ASSERT_EQ(run.exitCode, 0);
+        const CsvRows values = run.Table("a", "werte");
+        const InductionMachineData& m =
+            c.real ? BuiltInMachineData().InductionReal : BuiltInMachineData().InductionModel;
+        const std::complex<double> j(0.0, 1.0);
+        const std::complex<double> zm = 1.0 / (1.0 / m.RFe + 1.0 / (j * m.Xh));
+        const std::complex<double> zr = m.Rr / c.s + j * m.XrSigma;
+        const std::complex<double> zs(m.Rs, m.XsSigma);
+        const std::complex<double> is = m.Us / (zs + zm * zr / (zm + zr));
+        const std::complex<double> ir = (m.Us - zs * is) / zr;
+        const double airGap = 3.0 * std::norm(ir) * m.Rr / c.s;
+        const double torque = airGap / (2.0 * std::numbers::pi * m.f / c.p);
+        EXPECT_NEAR(CsvNumber(values, c.names[0]), torque, 1e-8 * torque);
+        EXPECT_EQ(CsvUnit(values, c.names[0]), "N·m");
+        EXPECT_NEAR(CsvNumber(values, c.names[1]), (1.0 - c.s) * 60.0 * m.f / c.p, 1e-6);
+        EXPECT_EQ(CsvUnit(values, c.names[1]), "1/min");
+        EXPECT_NEAR(CsvNumber(values, c.names[2]), airGap * (1.0 - c.s), 1e-8 * airGap);
+        EXPECT_EQ(CsvUnit(values, c.names[2]), "W");
+    }
+    std::filesystem::remove(file);
+    // Without pole pairs there is no such row.
+    const CsvRun plain = RunHeadlessCsv("induction-no-shaft", "311{csv:a}");
+    for (const auto& row : plain.Table("a", "werte")) {
+        EXPECT_NE(row.at(0), "Luftspaltmoment M");
+    }
 }
 
 TEST(WorkbenchExport, InductionCrossesAreTheStatorCurrentsOfTheirSlips) {
@@ -168,7 +245,7 @@ TEST(WorkbenchExport, SalientPoleRoundRotorLocusIsACircleAroundIa) {
     EXPECT_EQ(run.LastTextAt(460, 240),
               "max. Moment  =" + ShownAs(CsvValue(values, "max. Moment"), 7, 2));
     EXPECT_NEAR(CsvNumber(values, "max. Moment"), 0.647, 0.0005);
-    const Real ia = CsvNumber(values, "Ia");
+    const Real ia = CsvNumber(values, "Ia (konstanter Anteil von Is)");
     EXPECT_NEAR(ia, 1.0 / 1.54, 1e-9);
 
     const CsvRows locus = run.Table("a", "ortskurve");
@@ -193,6 +270,45 @@ TEST(WorkbenchExport, SalientPoleRoundRotorLocusIsACircleAroundIa) {
         const Real d = SalientPoleTableAngle(k);
         EXPECT_NEAR(At(curve, k + 1, 0), d, 1e-7);
         EXPECT_NEAR(At(curve, k + 1, 1), SalientPoleTableTorque(d, 1.0, 1.0, 1.54, 1.54), 1e-9);
+    }
+}
+
+// |Is|, cos φ, P and Q from the two-reaction equations in the rotor's axes (Iq = Us·sin ϑ / Xq,
+// the d-axis current (Up - Us·cos ϑ) / Xd, S = Us·e^(jϑ)·conj(I)), and the pull-out torque at
+// cos ϑ = (-a + √(a² + 32 b²)) / (8 b), a = Us·Up/Xd, b = Us²/2·(1/Xq - 1/Xd) (90° for b = 0).
+TEST(WorkbenchExport, SalientPoleReadoutsFollowTheTwoReactionEquations) {
+    const struct {
+        const char* script;
+        double Xq, Up, degrees;
+    } cases[] = {
+        {"421++++{csv:a}", 0.82, 1.0, 40.001},
+        {"4219--------{csv:a}", 0.82, 1.5, -99.999},
+        {"4226++++++++{csv:a}", 1.54, 0.5, 100.001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const CsvRun run = RunHeadlessCsv("salient-readouts", c.script);
+        ASSERT_EQ(run.exitCode, 0);
+        const CsvRows values = run.Table("a", "werte");
+        ASSERT_NEAR(CsvNumber(values, "Polradwinkel"), c.degrees, 1e-9);
+        const double Xd = 1.54;
+        const double angle = c.degrees / 180.0 * std::numbers::pi;
+        const std::complex<double> current(std::sin(angle) / c.Xq, (c.Up - std::cos(angle)) / Xd);
+        const std::complex<double> s = std::polar(1.0, angle) * std::conj(current);
+        EXPECT_NEAR(CsvNumber(values, "|Is|"), std::abs(current), 1e-9);
+        EXPECT_NEAR(CsvNumber(values, "cos φ"), s.real() / std::abs(s), 1e-9);
+        EXPECT_NEAR(CsvNumber(values, "Wirkleistung P"), s.real(), 1e-9);
+        EXPECT_NEAR(CsvNumber(values, "Blindleistung Q"), s.imag(), 1e-9);
+        const double a = c.Up / Xd;
+        const double b = 0.5 * (1.0 / c.Xq - 1.0 / Xd);
+        const double at = b == 0.0 ? std::numbers::pi / 2.0
+                                   : std::acos((-a + std::sqrt(a * a + 32.0 * b * b)) / (8.0 * b));
+        EXPECT_NEAR(CsvNumber(values, "Kippmoment"), a * std::sin(at) + b * std::sin(2.0 * at),
+                    1e-9);
+        EXPECT_NEAR(CsvNumber(values, "Kippwinkel"), at / std::numbers::pi * 180.0, 1e-7);
+        EXPECT_EQ(CsvUnit(values, "Kippwinkel"), "°");
+        EXPECT_NEAR(CsvNumber(values, "Ia (konstanter Anteil von Is)"),
+                    0.5 * (1.0 / Xd + 1.0 / c.Xq), 1e-9);
     }
 }
 

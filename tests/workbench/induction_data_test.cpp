@@ -245,6 +245,55 @@ TEST_F(InductionData, BuiltInDataInForceIsPixelIdentical) {
     }
 }
 
+// With the pole pairs p of a set the rows add the three-phase machine's shaft: the air-gap
+// torque 3·I'r²·R'r/s over 2π·f/p, the speed (1 - s)·60·f/p and the mechanical power, the
+// torque times the angular speed; a set without them has none of these rows, and the pole pairs
+// change nothing that is drawn.
+TEST_F(InductionData, PolePairsAddTheShaftRowsAndChangeNoPicture) {
+    MachineData data = ChangedData();
+    data.InductionModel.polePairs = 2.0;
+    const MachineData withoutPolePairs = ChangedData();
+    const struct {
+        const char* script;
+        const InductionMachineData& machine;
+        double s;
+    } cases[] = {
+        {"", data.InductionModel, 0.100001},
+        {"---", data.InductionModel, 0.200001},
+        {"------------", data.InductionModel, 1.000001},
+        {"+++++", data.InductionModel, 0.000001},
+        {"r", data.InductionReal, 0.10001},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        SetMachineData(withoutPolePairs);
+        const ScreenRun plain = RunInduction(c.script);
+        SetMachineData(data);
+        const ScreenRun run = RunInduction(c.script);
+        EXPECT_TRUE(run.picture == plain.picture);
+        ASSERT_NEAR(Workbench().now.OperatingValue, c.s, 1e-12);
+        const DataTable& values = *FindDataTable("werte");
+        const double p = c.machine.polePairs;
+        if (p == 0.0) {
+            for (const auto& row : values.rows) {
+                EXPECT_NE(row[0].text, "Luftspaltmoment M");
+                EXPECT_NE(row[0].text, "Drehzahl n");
+                EXPECT_NE(row[0].text, "mechanische Leistung Pmech");
+            }
+            continue;
+        }
+        const Physics at = Solve(c.machine, c.s);
+        const double omegaSync = 2.0 * std::numbers::pi * c.machine.f / p;
+        const double torque = 3.0 * at.Ir * at.Ir * c.machine.Rr / c.s / omegaSync;
+        const double speed = (1.0 - c.s) * 60.0 * c.machine.f / p;
+        EXPECT_NEAR(TableValue("Luftspaltmoment M"), torque, 1e-9 * torque);
+        EXPECT_NEAR(TableValue("Drehzahl n"), speed, 1e-9 * speed + 1e-9);
+        EXPECT_NEAR(TableValue("mechanische Leistung Pmech"),
+                    torque * speed * 2.0 * std::numbers::pi / 60.0, 1e-9 * torque * omegaSync);
+        EXPECT_EQ(values.rows.back()[2].text, "W");
+    }
+}
+
 // The scale rule itself keeps the built-in scales for the built-in values: a hair of change in
 // one value gives the same scales (only the arrows now show what they stand for).
 TEST_F(InductionData, TheScaleRuleKeepsTheBuiltInScalesNearTheBuiltInValues) {

@@ -154,10 +154,10 @@ TEST(InductionScreen, SlipLadderStopsAtBothEnds) {
     EXPECT_NEAR(Workbench().now.OperatingValue, 1.000001, 1e-9);
 }
 
-TEST(InductionScreen, SpaceEndsWithNulButNotInsideABurst) {
+TEST(InductionScreen, SpaceEndsButNotInsideABurst) {
     const ScreenRun ended = RunInduction("+ ");
     EXPECT_TRUE(ended.returned);
-    EXPECT_EQ(LastKey, 0);
+    EXPECT_EQ(ended.end, ScreenEnd::BackToMenu);
     const ScreenRun kept = RunInduction("[ +]");
     EXPECT_FALSE(kept.returned);
     EXPECT_EQ(kept.TextsStartingWith("Schlupf").back(), "Schlupf :   0.08");

@@ -228,7 +228,7 @@ TEST_F(SalientPoleOnData, PanelTableAndPhasorsFollowTheData) {
 
         const Currents want = CurrentsAt(c.degrees, up, data.SalientPole, c.Xd, c.Xq);
         const DataTable& values = *FindDataTable("werte");
-        EXPECT_NEAR(ValueOf(values, "Ia"), want.Ia, 1e-9);
+        EXPECT_NEAR(ValueOf(values, "Ia (konstanter Anteil von Is)"), want.Ia, 1e-9);
         EXPECT_NEAR(ValueOf(values, "Us"), c.Us, 1e-9);
         EXPECT_NEAR(ValueOf(values, "max. Moment"), largest, 1e-9);
 
@@ -247,6 +247,108 @@ TEST_F(SalientPoleOnData, PanelTableAndPhasorsFollowTheData) {
             EXPECT_FALSE(run.TextsStartingWith("Ic").empty());
         }
     }
+}
+
+// The readouts beside the panel from the two-reaction equations in the rotor's axes (q axis
+// along Up, the network voltage Us·e^(jϑ) leading it by the load angle, consumer arrows):
+// Us·e^(jϑ) = Up + j·Xd·Id + j·Xq·Iq gives Iq = Us·sin ϑ / Xq and the d-axis current
+// (Up - Us·cos ϑ)/Xd; S = Us·e^(jϑ)·conj(I) = P + jQ. The pull-out torque of
+// M = a·sin ϑ + b·sin 2ϑ (a = Us·Up/Xd, b = Us²/2·(1/Xq - 1/Xd)) lies at
+// cos ϑ = (-a + √(a² + 32 b²)) / (8 b), or at 90° where b = 0.
+struct TwoReaction {
+    double isAbs, cosPhi, P, Q;
+};
+TwoReaction TwoReactionAt(double degrees, double Up, double Us, double Xd, double Xq) {
+    const double angle = degrees / 180.0 * std::numbers::pi;
+    const std::complex<double> current(Us * std::sin(angle) / Xq, (Up - Us * std::cos(angle)) / Xd);
+    const std::complex<double> s = std::polar(Us, angle) * std::conj(current);
+    return {std::abs(current), s.real() / std::abs(s), s.real(), s.imag()};
+}
+struct PullOut {
+    double torque, degrees;
+};
+PullOut PullOutOf(double Up, double Us, double Xd, double Xq) {
+    const double a = Us * Up / Xd;
+    const double b = Us * Us / 2.0 * (1.0 / Xq - 1.0 / Xd);
+    const double angle = b == 0.0 ? std::numbers::pi / 2.0
+                                  : std::acos((-a + std::sqrt(a * a + 32.0 * b * b)) / (8.0 * b));
+    return {a * std::sin(angle) + b * std::sin(2.0 * angle), angle / std::numbers::pi * 180.0};
+}
+
+TEST_F(SalientPoleOnData, ReadoutsFollowTheTwoReactionEquations) {
+    const struct {
+        double Xd, Xq, Us;
+        std::array<double, 4> up;
+        const char* script;
+        std::size_t level;
+        double degrees;
+    } cases[] = {
+        {1.54, 0.82, 1.0, {0.0, 0.5, 1.0, 1.5}, "++++", 2, 40.001},
+        {1.54, 0.82, 1.0, {0.0, 0.5, 1.0, 1.5}, "9+++++++", 3, 85.001},
+        {1.54, 0.82, 1.0, {0.0, 0.5, 1.0, 1.5}, "5--------", 0, -99.999},
+        {1.54, 0.82, 1.0, {0.0, 0.5, 1.0, 1.5}, "6+++++++++++", 1, 160.001},
+        {1.54, 1.54, 1.0, {0.0, 0.5, 1.0, 1.5}, "9++++++++", 3, 100.001},
+        {1.2, 0.6, 1.1, {0.2, 0.7, 1.3, 1.8}, "95-------", 0, -84.999},
+        {1.5, 1.0, 1.0, {0.0, 0.4, 0.9, 1.4}, "g6----", 1, -39.999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Xd << " " << c.Xq << " " << c.script);
+        SetMachineData(WithPole(c.Xd, c.Xq, c.Us, c.up));
+        const ScreenRun run = RunSalientPole(c.script, c.Xd, c.Xq);
+        const double up = c.up[c.level];
+        const DataTable& values = *FindDataTable("werte");
+        ASSERT_NEAR(ValueOf(values, "Polradwinkel"), c.degrees, 1e-9);
+        const TwoReaction want = TwoReactionAt(c.degrees, up, c.Us, c.Xd, c.Xq);
+        EXPECT_NEAR(ValueOf(values, "|Is|"), want.isAbs, 1e-9);
+        EXPECT_NEAR(ValueOf(values, "cos φ"), want.cosPhi, 1e-9);
+        EXPECT_NEAR(ValueOf(values, "Wirkleistung P"), want.P, 1e-9);
+        EXPECT_NEAR(ValueOf(values, "Blindleistung Q"), want.Q, 1e-9);
+        // The active power is the torque of the characteristic at the operating point.
+        EXPECT_NEAR(want.P,
+                    Torque(c.degrees, up, WithPole(c.Xd, c.Xq, c.Us, c.up).SalientPole, c.Xd, c.Xq),
+                    1e-12);
+        // The drawn Is: its component along Us (upwards) is P / Us, its lagging component (to
+        // the right) Q / Us.
+        const auto& p = Workbench().PhasorPoints;
+        const double q =
+            2.0 *
+            SalientPoleCurrentScale(WithPole(c.Xd, c.Xq, c.Us, c.up).SalientPole, c.Xd, c.Xq) *
+            (Workbench().now.ViewMode == 1 ? 1.25 : 1.0);
+        EXPECT_NEAR(p[1].y - p[4].y, q * want.P / c.Us, 1.0);
+        EXPECT_NEAR(p[4].x - p[1].x, q * want.Q / c.Us, 1.0);
+
+        const PullOut pullOut = PullOutOf(up, c.Us, c.Xd, c.Xq);
+        EXPECT_NEAR(ValueOf(values, "Kippmoment"), pullOut.torque, 1e-9);
+        EXPECT_NEAR(ValueOf(values, "Kippwinkel"), pullOut.degrees, 1e-7);
+        // No angle gives more, and the key grid's largest torque is not more either.
+        double sampled = -1.0;
+        for (int k = -180000; k <= 180000; ++k) {
+            sampled =
+                std::max(sampled, Torque(k / 1000.0, up,
+                                         WithPole(c.Xd, c.Xq, c.Us, c.up).SalientPole, c.Xd, c.Xq));
+        }
+        EXPECT_LE(sampled, pullOut.torque + 1e-12);
+        EXPECT_NEAR(sampled, pullOut.torque, 1e-7);
+        EXPECT_LE(ValueOf(values, "max. Moment"), pullOut.torque + 1e-12);
+    }
+}
+
+// Without excitation the pull-out torque is the reluctance torque's peak at 45°; the first
+// state of the screen draws practically no current, in phase with the network.
+TEST_F(SalientPoleOnData, PullOutOfTheReluctanceTorqueAndTheCurrentAtRest) {
+    RunSalientPole("5", 1.54, 0.82);
+    const DataTable& values = *FindDataTable("werte");
+    const double b = 0.5 * (1.0 / 0.82 - 1.0 / 1.54);
+    EXPECT_NEAR(ValueOf(values, "Kippmoment"), b, 1e-12);
+    EXPECT_NEAR(ValueOf(values, "Kippwinkel"), 45.0, 1e-9);
+    // At ϑ = 0 without excitation the machine draws the magnetising current Us/Xd, lagging.
+    EXPECT_NEAR(ValueOf(values, "|Is|"), 1.0 / 1.54, 1e-6);
+    EXPECT_NEAR(ValueOf(values, "Blindleistung Q"), 1.0 / 1.54, 1e-6);
+    EXPECT_NEAR(ValueOf(values, "cos φ"), 0.0, 1e-4);
+
+    RunSalientPole("", 1.54, 0.82);
+    EXPECT_LT(ValueOf(*FindDataTable("werte"), "|Is|"), 1e-4);
+    EXPECT_NEAR(ValueOf(*FindDataTable("werte"), "cos φ"), 1.0, 1e-6);
 }
 
 // A weak machine on a weak network: its largest torque, about 0.001 (0.001·sin 85° plus the

@@ -3,7 +3,7 @@
 // slot 25 repeating slot 1, their derived direction factors, phase angles and fill colours, a
 // one-line title and a one-line English caption of at most 255 bytes each, and the screen's
 // curves stay finite; or it leaves everything zero with a message that the text console can
-// show. Reads Winding and recomputes Curves.
+// show. Reads Winding and recomputes CurrentCurves().
 #pragma once
 
 #include <cmath>
@@ -80,15 +80,16 @@ inline const char* BrokenCurveRule() {
     for (const int step : {1, 46, 91, 181, LastStep}) {
         ComputeWindingCurves(step);
         for (int i = 1; i <= SlotPlaces; ++i) {
-            if (!(std::fabs(Curves.SlotCurrent[i]) <= 1.0)) {
+            if (!(std::fabs(CurrentCurves().SlotCurrent[i]) <= 1.0)) {
                 return "slot currents within -1..1";
             }
         }
-        if (!AllFinite(Curves.FieldCurve) || !AllFinite(Curves.YokeFlux)) {
+        if (!AllFinite(CurrentCurves().FieldCurve) || !AllFinite(CurrentCurves().YokeFlux)) {
             return "field and yoke flux finite";
         }
         ComputeFourierCoefficients();
-        if (!AllFinite(Curves.a) || !AllFinite(Curves.b) || !AllFinite(Curves.c)) {
+        if (!AllFinite(CurrentCurves().a) || !AllFinite(CurrentCurves().b) ||
+            !AllFinite(CurrentCurves().c)) {
             return "Fourier coefficients finite";
         }
     }
@@ -98,40 +99,42 @@ inline const char* BrokenCurveRule() {
 // The first rule that the result of the last ReadWindingFile (returned `ok`) breaks, or
 // nullptr when all hold.
 inline const char* BrokenRule(bool ok) {
-    if (ok != Winding.Problem.empty()) {
+    if (ok != CurrentWinding().Problem.empty()) {
         return "a message exactly when the read fails";
     }
     if (ok) {
-        if (const char* rule = BrokenLayerRule(Winding.LayerA, Winding.DirectionA, Winding.PhaseA,
-                                               Winding.FillColorA)) {
+        if (const char* rule =
+                BrokenLayerRule(CurrentWinding().LayerA, CurrentWinding().DirectionA,
+                                CurrentWinding().PhaseA, CurrentWinding().FillColorA)) {
             return rule;
         }
-        if (const char* rule = BrokenLayerRule(Winding.LayerB, Winding.DirectionB, Winding.PhaseB,
-                                               Winding.FillColorB)) {
+        if (const char* rule =
+                BrokenLayerRule(CurrentWinding().LayerB, CurrentWinding().DirectionB,
+                                CurrentWinding().PhaseB, CurrentWinding().FillColorB)) {
             return rule;
         }
-        if (!OneLineCaption(Winding.DataSetTitle)) {
+        if (!OneLineCaption(CurrentWinding().DataSetTitle)) {
             return "title is one line of at most 255 bytes before the end-of-file byte";
         }
-        if (!OneLineCaption(Winding.EnglishTitle)) {
+        if (!OneLineCaption(CurrentWinding().EnglishTitle)) {
             return "English caption is one line of at most 255 bytes before the end-of-file byte";
         }
         return BrokenCurveRule();
     }
-    if (!AllZero(Winding.LayerA) || !AllZero(Winding.LayerB)) {
+    if (!AllZero(CurrentWinding().LayerA) || !AllZero(CurrentWinding().LayerB)) {
         return "codes zero after a failure";
     }
-    if (!AllZero(Winding.DirectionA) || !AllZero(Winding.DirectionB) || !AllZero(Winding.PhaseA) ||
-        !AllZero(Winding.PhaseB)) {
+    if (!AllZero(CurrentWinding().DirectionA) || !AllZero(CurrentWinding().DirectionB) ||
+        !AllZero(CurrentWinding().PhaseA) || !AllZero(CurrentWinding().PhaseB)) {
         return "derived values zero after a failure";
     }
-    if (!AllZero(Winding.FillColorA) || !AllZero(Winding.FillColorB)) {
+    if (!AllZero(CurrentWinding().FillColorA) || !AllZero(CurrentWinding().FillColorB)) {
         return "fill colours zero after a failure";
     }
-    if (!Winding.DataSetTitle.empty() || !Winding.EnglishTitle.empty()) {
+    if (!CurrentWinding().DataSetTitle.empty() || !CurrentWinding().EnglishTitle.empty()) {
         return "no title after a failure";
     }
-    if (!Utf8ToCp437(Winding.Problem)) {
+    if (!Utf8ToCp437(CurrentWinding().Problem)) {
         return "message has a code page 437 form";
     }
     return nullptr;
