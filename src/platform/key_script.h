@@ -3,8 +3,9 @@
 // once; {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the character
 // with code N (0..255); {wait:MS} lets MS milliseconds pass before the next key; {png:FILE},
 // {text:FILE}, {colors:FILE} save the screen, the console text or its colours; {csv:STEM} saves
-// the current screen's data tables as STEM-NAME.csv. A character
-// outside code page 437 is refused, as is any other item.
+// the current screen's data tables as STEM-NAME.csv; {f1} shows the sheet over the screen as F1
+// does in the window (its next page while it shows; the next key closes it and is not typed).
+// A character outside code page 437 is refused, as is any other item.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ItemKind { Keys, Wait, Png, Text, Colors, Csv };
+enum class ItemKind { Keys, Wait, Png, Text, Colors, Csv, Sheet };
 
 struct ScriptItem {
     ItemKind kind = ItemKind::Keys;
