@@ -26,6 +26,7 @@
 #include "platform/language.h"
 #include "platform/png_writer.h"
 #include "platform/script_player.h"
+#include "platform/sheet.h"
 #include "platform/text.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -465,7 +466,10 @@ void InstallHeadlessBackend(const HeadlessOptions& options) {
     hooks.sleepUntil = HeadlessSleepUntil;
     hooks.saveFile = Snapshot;
     hooks.usedUp = HeadlessScriptUsedUp;
+    hooks.showSheet = [] { ShowSheet(); };
+    hooks.closeSheet = CloseSheet;
     StartScriptPlayer(hooks);
+    SetSheetDrawer(nullptr);
     ResetConsole();
     ResetGraphics();
     SetTextLogging(headless.textLogging);

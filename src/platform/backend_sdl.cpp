@@ -19,8 +19,10 @@
 // KV_PRESENT_STATS=1 prints the frames shown per second to stderr.
 //
 // Typed text arrives as code page 437 keys; Alt+Enter toggles fullscreen, F12 or Ctrl+F5 saves
-// a screenshot and F11 or Ctrl+F6 the data tables (the outcome shows in the window title for a
-// few seconds; under X11 the title is set in UTF-8 by the program itself); keys held down when
+// a screenshot (for print with --paper) and F11 or Ctrl+F6 the data tables (the outcome shows in
+// the window title for a few seconds; under X11 the title is set in UTF-8 by the program
+// itself); F1 shows the sheet over the screen (sheet.h): the program stands still inside its key
+// query until another key closes the sheet, and that key reaches nobody; keys held down when
 // the window first gets the focus are ignored until released; closing the window, or another
 // client destroying it, ends the program with code 0.
 // Relies on backend.h (PushKey, ExitProgram), graph.h, console.h, text.h and png_writer.h.
@@ -34,6 +36,7 @@
 #include "platform/graph.h"
 #include "platform/messages.h"
 #include "platform/png_writer.h"
+#include "platform/sheet.h"
 #include "platform/text.h"
 
 #include <SDL.h>
@@ -172,6 +175,9 @@ struct SdlState {
     bool swallowText = false;
     // Another client destroyed the window.
     bool windowGone = false;
+    // The sheet over the screen is shown: the key query waits on until a key closes it.
+    bool sheetShown = false;
+    bool paperPng = false; // F12 saves figures for print
     unsigned long xWindow = 0;
     // Frames shown, for KV_PRESENT_STATS.
     bool stats = false;
@@ -824,7 +830,7 @@ void TakeScreenshot() {
     const SaveFolder folder = ChooseSaveFolder();
     std::string path;
     std::string error = folder.error;
-    if (error.empty() && SaveScreenshot(folder.path, &path, &error)) {
+    if (error.empty() && SaveScreenshot(folder.path, &path, &error, PngStyle{1, sdl.paperPng})) {
         ShowTitleMessage(SavedNotice({path}, folder));
         std::fprintf(stderr, "kelvanor: saved %s\n", EscapedText(path).c_str());
     } else {
@@ -894,6 +900,47 @@ void ToggleScaling() {
     sdl.needsFullDraw = true;
 }
 
+void WaitForEvent(int milliseconds);
+void HandlePendingEvents();
+
+// F1: shows the sheet over the screen and waits, handling the window's events, until a key
+// closes it; while it shows, F1 turns to its next page (and closes it after the last).
+void ToggleSheet() {
+    const bool wasShown = sdl.sheetShown;
+    sdl.sheetShown = ShowSheet();
+    PresentNow();
+    if (wasShown || !sdl.sheetShown) {
+        return; // the loop below, further out, goes on or ends
+    }
+    while (sdl.sheetShown) {
+        WaitForEvent(-1);
+        HandlePendingEvents();
+    }
+    PresentNow();
+}
+
+// Keys that only modify others (Shift, Ctrl, Alt, AltGr, the system keys, the locks): pressed on
+// their way to a combination, they leave the sheet shown.
+bool IsModifierKey(SDL_Keycode code) {
+    switch (code) {
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The key combinations of the window itself; they never reach the program. True when the key
 // was one of them.
 bool HandleWindowKey(const SDL_KeyboardEvent& key) {
@@ -926,6 +973,12 @@ bool HandleWindowKey(const SDL_KeyboardEvent& key) {
         }
         return true;
     }
+    if (code == SDLK_F1) {
+        if (first) {
+            ToggleSheet();
+        }
+        return true;
+    }
     return false;
 }
 
@@ -935,6 +988,15 @@ bool HandleWindowKey(const SDL_KeyboardEvent& key) {
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     sdl.swallowText = false;
     if (HandleWindowKey(key)) {
+        sdl.swallowText = true;
+        return;
+    }
+    if (sdl.sheetShown) {
+        // Any other key closes the sheet, and neither it nor the text it types goes on.
+        if (key.repeat == 0 && !IsModifierKey(key.keysym.sym)) {
+            CloseSheet();
+            sdl.sheetShown = false;
+        }
         sdl.swallowText = true;
         return;
     }
@@ -1189,6 +1251,10 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_TEXTINPUT:
         if (sdl.swallowText) {
             sdl.swallowText = false;
+        } else if (sdl.sheetShown) {
+            // Text that came without a key of its own (an input method) closes the sheet too.
+            CloseSheet();
+            sdl.sheetShown = false;
         } else {
             PushTypedText(event.text.text);
         }
@@ -1394,8 +1460,9 @@ bool CreateRenderer(bool keepSoftware) {
 
 } // namespace
 
-bool InstallSdlBackend() {
+bool InstallSdlBackend(const WindowOptions& options) {
     sdl.reset();
+    sdl.paperPng = options.paperPng;
     sdl.shownPixels.assign(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
     sdl.consolePixels.assign(static_cast<std::size_t>(ScreenWidth) * ConsolePixelHeight, 0);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

@@ -17,6 +17,14 @@ struct ConsoleState {
     int row = 0;
     int column = 0;
     int color = 7;
+    // What KeepConsole keeps.
+    struct Kept {
+        bool valid = false;
+        ConsoleCell cells[ConsoleRows][ConsoleColumns] = {};
+        int row = 0;
+        int column = 0;
+        int color = 7;
+    } kept;
 
     void reset() {
         for (auto& line : cells) {
@@ -27,6 +35,7 @@ struct ConsoleState {
         row = 0;
         column = 0;
         color = 7;
+        kept.valid = false;
     }
 } console;
 
@@ -318,6 +327,26 @@ void RenderConsolePixels(std::uint8_t* out640x400) {
             }
         }
     }
+}
+
+void KeepConsole() {
+    console.kept.valid = true;
+    std::memcpy(console.kept.cells, console.cells, sizeof console.cells);
+    console.kept.row = console.row;
+    console.kept.column = console.column;
+    console.kept.color = console.color;
+}
+
+void RestoreKeptConsole() {
+    if (!console.kept.valid) {
+        return;
+    }
+    console.kept.valid = false;
+    std::memcpy(console.cells, console.kept.cells, sizeof console.cells);
+    console.row = console.kept.row;
+    console.column = console.kept.column;
+    console.color = console.kept.color;
+    MarkChanged();
 }
 
 void ResetConsole() {

@@ -100,3 +100,9 @@ void RenderConsolePixels(std::uint8_t* out640x400);
 
 // Clears the console to blanks in colour 7 and the cursor to the top left, text colour 7.
 void ResetConsole();
+
+// Keeps the cells, the cursor and the text colour, replacing what was kept before;
+// RestoreKeptConsole puts them back exactly, once, and marks the console changed (a sheet shown
+// over the screen and taken away again).
+void KeepConsole();
+void RestoreKeptConsole();

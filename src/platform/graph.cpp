@@ -136,6 +136,31 @@ struct GraphState {
     std::uint8_t patternRowsFore = 0;
     std::uint8_t patternRowsBack = 0;
 
+    // What KeepGraphics keeps: the picture and the settings a caller can see.
+    struct Kept {
+        bool valid = false;
+        std::array<std::uint8_t, PixelCount> pixels = {};
+        int currentX = 0;
+        int currentY = 0;
+        int color = White;
+        int bkColor = Black;
+        int thickness = NormWidth;
+        int writeMode = CopyPut;
+        int fillColor = White;
+        Pattern fillBits = {};
+        Pattern userPattern = {};
+        int font = DefaultFont;
+        int direction = HorizDir;
+        int charSize = 1;
+        bool userCharSize = false;
+        double userScaleX = 1.0;
+        double userScaleY = 1.0;
+        bool open = false;
+        int result = GrOk;
+        int wholeClears = 0;
+    };
+    Kept kept;
+
     // The settings of a freshly started mode.
     void resetSettings() {
         currentX = 0;
@@ -172,6 +197,7 @@ struct GraphState {
         shapeXor = false;
         shapeColor = 0;
         patternRowsValid = false;
+        kept.valid = false;
     }
 };
 
@@ -1034,6 +1060,62 @@ int TextHeight(std::string_view) {
     double scaleY = 0.0;
     SmallFontScale(scaleX, scaleY);
     return Round(SmallFontCellHeight() * scaleY);
+}
+
+// ---- Keeping the screen -----------------------------------------------------------------------
+
+void KeepGraphics() {
+    GraphState::Kept& k = g.kept;
+    k.valid = true;
+    k.pixels = g.pixels;
+    k.currentX = g.currentX;
+    k.currentY = g.currentY;
+    k.color = g.color;
+    k.bkColor = g.bkColor;
+    k.thickness = g.thickness;
+    k.writeMode = g.writeMode;
+    k.fillColor = g.fillColor;
+    k.fillBits = g.fillBits;
+    k.userPattern = g.userPattern;
+    k.font = g.font;
+    k.direction = g.direction;
+    k.charSize = g.charSize;
+    k.userCharSize = g.userCharSize;
+    k.userScaleX = g.userScaleX;
+    k.userScaleY = g.userScaleY;
+    k.open = g.open;
+    k.result = g.result;
+    k.wholeClears = g.wholeClears;
+}
+
+void RestoreKeptGraphics() {
+    GraphState::Kept& k = g.kept;
+    if (!k.valid) {
+        return;
+    }
+    k.valid = false;
+    g.pixels = k.pixels;
+    g.currentX = k.currentX;
+    g.currentY = k.currentY;
+    g.color = k.color;
+    g.bkColor = k.bkColor;
+    g.thickness = k.thickness;
+    g.writeMode = k.writeMode;
+    g.fillColor = k.fillColor;
+    g.fillBits = k.fillBits;
+    g.userPattern = k.userPattern;
+    g.font = k.font;
+    g.direction = k.direction;
+    g.charSize = k.charSize;
+    g.userCharSize = k.userCharSize;
+    g.userScaleX = k.userScaleX;
+    g.userScaleY = k.userScaleY;
+    g.open = k.open;
+    g.result = k.result;
+    g.wholeClears = k.wholeClears;
+    // The rows of the fill pattern are worked out again from the settings put back.
+    g.patternRowsValid = false;
+    MarkChanged();
 }
 
 // ---- Inspection -------------------------------------------------------------------------------

@@ -201,6 +201,16 @@ void OutTextXY(int x, int y, std::string_view text);
 int TextWidth(std::string_view text);
 int TextHeight(std::string_view text);
 
+// ---- Keeping the screen ------------------------------------------------------------------
+
+// Keeps the picture and every drawing setting (position, colours, line, write mode, fill and
+// text style, whether the graphics screen is open), replacing what was kept before;
+// RestoreKeptGraphics puts them back exactly, once, and marks the picture changed. For a sheet
+// drawn over the screen and taken away again. The log of drawn texts is not kept: what was
+// drawn meanwhile stays logged.
+void KeepGraphics();
+void RestoreKeptGraphics();
+
 // ---- Inspection (tests, the headless runner, the backends) --------------------------------
 
 // The picture: ScreenWidth * ScreenHeight palette indices, row by row.

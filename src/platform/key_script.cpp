@@ -1,5 +1,5 @@
 // The key script of the headless runner and of links that open a screen: parsing its text into
-// keys, bursts, waits and screen files.
+// keys, bursts, waits, screen files and the sheet.
 #include "platform/key_script.h"
 
 #include <initializer_list>
@@ -61,6 +61,8 @@ bool ParseBraced(std::string_view body, std::string* keys, ScriptItem* item, boo
                                      EscapedText(body), "}"});
                 return false;
             }
+        } else if (body == "f1") {
+            item->kind = ItemKind::Sheet;
         } else if (name == "png" || name == "text" || name == "colors" || name == "csv") {
             item->kind = name == "png"      ? ItemKind::Png
                          : name == "text"   ? ItemKind::Text

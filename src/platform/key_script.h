@@ -1,9 +1,13 @@
 // The key script that drives the program from outside (kelvanor-headless, a link that opens a
-// screen): every character is one key, "[...]" the keys inside as one burst, all waiting at once;
+// screen): every character is one key, "[...]" the keys inside as one burst, all waiting at once,
+// and items in braces type a named key, let time pass, save a screen file or show the sheet. Any
+// other item or a character outside code page 437 is refused.
+
 // {enter} 13, {esc} 27, {space}, {lb} {rb} {lc} {rc} for [ ] { }, {key:N} the character of code N
 // (0..255); {wait:MS} lets MS milliseconds pass before the next key; {png:FILE}, {text:FILE},
 // {colors:FILE} save the screen, the console text or its colours, {csv:STEM} the current screen's
-// data tables as STEM-NAME.csv. Any other item or a character outside code page 437 is refused.
+// data tables as STEM-NAME.csv; {f1} shows the sheet over the screen as F1 does in the window (its
+// next page while it shows; the next key closes it and is not typed).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ItemKind { Keys, Wait, Png, Text, Colors, Csv };
+enum class ItemKind { Keys, Wait, Png, Text, Colors, Csv, Sheet };
 
 struct ScriptItem {
     ItemKind kind = ItemKind::Keys;

@@ -350,12 +350,13 @@ int RenderShownScreen(std::uint8_t* out640x480) {
     return ConsolePixelHeight;
 }
 
-bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error) {
+bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error,
+                    const PngStyle& style) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(ScreenWidth) * ScreenHeight, 0);
     const int height = RenderShownScreen(pixels.data());
     std::string png;
     std::string encodeError;
-    if (!EncodePalettedPng(pixels.data(), ScreenWidth, height, PngStyle{}, &png, &encodeError)) {
+    if (!EncodePalettedPng(pixels.data(), ScreenWidth, height, style, &png, &encodeError)) {
         SetError(error, "cannot encode the screenshot: " + encodeError);
         return false;
     }

@@ -48,5 +48,6 @@ int RenderShownScreen(std::uint8_t* out640x480);
 // Saves what the display shows to the next free kelvanor-NNNN.png in the folder (scanning once
 // for the highest number in use; created exclusively, never replacing a file and never through
 // a link, see SaveNumberedFiles); false and a message when no name is free or the file cannot
-// be written. The chosen path goes to *path.
-bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error);
+// be written. The chosen path goes to *path. style: the figure's layout (paper: for print).
+bool SaveScreenshot(const std::string& folder, std::string* path, std::string* error,
+                    const PngStyle& style = {});

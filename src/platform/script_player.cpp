@@ -3,6 +3,7 @@
 #include "platform/script_player.h"
 
 #include <deque>
+#include <string_view>
 #include <utility>
 
 #include "platform/backend.h"
@@ -96,17 +97,32 @@ void PlayScript(bool block) {
             player.waitStarted = false;
             player.script.pop_front();
             break;
-        case ItemKind::Keys:
-            for (const char key : head.keys) {
+        case ItemKind::Sheet:
+            if (player.hooks.showSheet != nullptr) {
+                player.hooks.showSheet();
+            }
+            player.script.pop_front();
+            break;
+        case ItemKind::Keys: {
+            std::string_view keys = head.keys;
+            if (player.hooks.closeSheet != nullptr && player.hooks.closeSheet()) {
+                keys.remove_prefix(1); // the key that closed the sheet
+            }
+            for (const char key : keys) {
                 if (player.hooks.giveKey != nullptr) {
                     player.hooks.giveKey(key);
                 } else {
                     PushKey(key);
                 }
             }
+            const bool typed = !keys.empty();
             player.script.pop_front();
+            if (!typed) {
+                break; // the program still waits: the next item comes at once
+            }
             player.sawEmpty = false;
             return;
+        }
         }
     }
 }

@@ -3,7 +3,7 @@
 // one and then found no further key waiting: when it blocks for a key, or when it polls twice
 // without a key in between (a single empty poll may only end a burst of keys, with its redraw
 // still to come). Only then is the next item of the script played: keys typed, a wait begun,
-// a screen file saved, or, with the script used up, the backend told so.
+// a screen file saved, the sheet shown, or, with the script used up, the backend told so.
 
 // A backend calls PlayScript from its pollKeys, after its own chores (a text log flushed, the
 // page's events let in), and lends the player its clock and the few things it does its own way.
@@ -24,6 +24,11 @@ struct ScriptPlayerHooks {
     // Saves the screen file of a {png:}, {text:}, {colors:} or {csv:} item. Unset: such items
     // are passed over (the page shows the screen instead).
     void (*saveFile)(const ScriptItem& item) = nullptr;
+    // {f1}: shows the sheet over the screen, or its next page (ShowSheet). Unset: passed over.
+    void (*showSheet)() = nullptr;
+    // Before the script's keys go in: closes a sheet that is shown and says so; the first key
+    // then only closes it, as in the window, and is not typed. Unset: no sheet is ever shown.
+    bool (*closeSheet)() = nullptr;
     // Queues a key of the script for the program. Unset: PushKey.
     void (*giveKey)(char key) = nullptr;
     // The script is used up and the program idle; block: it waits for a key. May end the program

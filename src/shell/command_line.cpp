@@ -72,7 +72,7 @@ bool TakeScale(const char* value, CommandLine* line, std::string* error) {
 }
 
 bool TakePaper(const char*, CommandLine* line, std::string*) {
-    line->headless.paperPng = true;
+    line->paper = true;
     return true;
 }
 
@@ -160,11 +160,15 @@ constexpr CommandLineOption Options[] = {
                    "{png:} pictures N times the size (1 to 8), every pixel an N x N block")},
      .take = TakeScale},
     {.name = "--paper",
-     .programs = Headless,
-     .help = {Phrase{}, Help("{png:}-Bilder für den Druck: weißer Grund, was weiß ist, schwarz,\n"
-                             "jede Farbe so abgedunkelt, dass sie auf Weiß zu lesen ist",
-                             "{png:} pictures for print: white background, what is white drawn\n"
-                             "black, every colour darkened to read on white")},
+     .programs = Both,
+     .help = {Help("F12 speichert Bilder für den Druck: weißer Grund, was weiß ist,\n"
+                   "schwarz, jede Farbe so abgedunkelt, dass sie auf Weiß zu lesen ist",
+                   "F12 saves pictures for print: white background, what is white\n"
+                   "drawn black, every colour darkened to read on white"),
+              Help("{png:}-Bilder für den Druck: weißer Grund, was weiß ist, schwarz,\n"
+                   "jede Farbe so abgedunkelt, dass sie auf Weiß zu lesen ist",
+                   "{png:} pictures for print: white background, what is white drawn\n"
+                   "black, every colour darkened to read on white")},
      .take = TakePaper},
     {.name = "--help", .alias = "-h", .programs = Both, .answers = true, .take = TakeHelp},
     {.name = "--version", .programs = Both, .answers = true, .take = TakeVersion},
@@ -203,6 +207,8 @@ constexpr ProgramText Programs[ProgramCount] = {
          "  F11, Ctrl+F6   save the numbers behind the screen as kelvanor-NNNN-TABLE.csv\n"
          "                 (one file per table, in the same folder)\n"
          "  Alt+S          fill the window with sharp scaling, or whole-factor scaling only\n"
+         "  F1             a sheet over the screen: its keys, its machine data and its values\n"
+         "                 (F1 again: the next page; F12 saves it; any other key closes it)\n"
          "\n"
          "kelvanor-headless runs the same program without a display, typing a key script,\n"
          "for tests and figures: see kelvanor-headless --help.\n"},
@@ -222,7 +228,8 @@ constexpr ProgramText Programs[ProgramCount] = {
          "{wait:MS} lets MS milliseconds of program time pass (up to 1099511627776); {png:FILE},\n"
          "{text:FILE} and {colors:FILE} save the screen, the console's characters or its colours,\n"
          "{csv:STEM} the screen's data tables as STEM-TABLE.csv, each once the program finds no\n"
-         "key waiting.\n"
+         "key waiting; {f1} shows the sheet over the screen as F1 does in the window (its next\n"
+         "page when it shows; the next key closes it and is not typed).\n"
          "Example: kelvanor-headless '11+{wait:500}{png:dc.png}'\n"
          "\n"
          "Exit codes: 0 when the keys are used up; the program's own code when it ends first;\n"

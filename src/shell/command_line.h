@@ -36,8 +36,9 @@ struct CommandLine {
     const char* languageOption = nullptr; // the value of --lang as given
     const char* dataFile = nullptr;       // --data FILE
     bool printData = false;               // --print-data: print the data in force, run nothing
-    HeadlessOptions headless;             // the runner's own options
-    const char* keys = nullptr;           // the runner's KEYS
+    bool paper = false;       // --paper: pictures for print (the runner's {png:}, the window's F12)
+    HeadlessOptions headless; // the runner's own options
+    const char* keys = nullptr; // the runner's KEYS
     Answer answer = Answer::None;
 };
 

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     }
     HeadlessRun run;
     run.options = line.headless;
+    run.options.paperPng = line.paper;
     run.keys = line.keys;
     run.language = line.language;
     if (const char* dataFile = line.dataFile; dataFile != nullptr) {

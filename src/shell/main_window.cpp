@@ -1,7 +1,8 @@
 // kelvanor: the program in its window, or in the terminal when no window can be opened. The
 // command line (shell/command_line.h): --lang de|en chooses the language (else KELVANOR_LANG,
 // else German), --data FILE the machine data (a refused file ends with exit 2, its message also
-// in the window when stderr is no terminal); --help (-h) and --version answer and end.
+// in the window when stderr is no terminal), --paper makes F12 save pictures for print; --help
+// (-h) and --version answer and end.
 #include "platform/backend.h"
 #include "platform/backend_sdl.h"
 #include "platform/backend_terminal.h"
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
         }
         return 2;
     }
-    if (!InstallSdlBackend() && !InstallTerminalBackend()) {
+    WindowOptions window;
+    window.paperPng = line.paper;
+    if (!InstallSdlBackend(window) && !InstallTerminalBackend()) {
         std::fputs("kelvanor: no window and no terminal to run in\n", stderr);
         return 1;
     }

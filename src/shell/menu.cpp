@@ -19,6 +19,7 @@
 #include "session/export.h"
 #include "session/screen.h"
 #include "session/settings.h"
+#include "shell/help_sheet.h"
 #include "shell/screens.h"
 
 void ResetSharedState() {
@@ -356,11 +357,26 @@ const MenuLine* LineOfKey(const Menu& menu, char key) {
     return nullptr;
 }
 
+// Tells the help sheet the menu whose keys are read: its title and its lines as shown.
+void DescribeMenu(MenuId id) {
+    const Menu& menu = MenuOf(id);
+    std::array<std::string_view, 16> lines{};
+    std::size_t count = 0;
+    for (const MenuLine& line : menu.lines) {
+        if (line.kind != Kind::Blank && count < lines.size()) {
+            lines[count++] = Texts(
+                line.kind == Kind::ColourSwitch && Settings().MonoMode ? line.monoText : line.text);
+        }
+    }
+    SheetShowsMenu(Texts(menu.title), std::span<const std::string_view>(lines.data(), count));
+}
+
 // A menu screen: ClrScr; the title block in yellow (white in black-and-white mode); the menu
 // title; the lines in white (the colour switch in light grey); four blank lines and the credit
 // line in dark grey.
 void ShowMenu(MenuId id) {
     const Menu& menu = MenuOf(id);
+    DescribeMenu(id);
     ClrScr();
     TextColor(Settings().MonoMode ? White : Yellow);
     Writeln();
@@ -469,11 +485,14 @@ class MenuPath {
 ScreenEnd Submenu(MenuId id, MenuPath path);
 
 // The screen at the menu keys; a screen line that the screen list does not hold starts nothing.
-ScreenEnd StartScreen(MenuPath path) {
+// The help sheet gets the screen's key help and its title, the menu line.
+ScreenEnd StartScreen(MenuPath path, std::string_view menuLine) {
     const FoundStart found = FindScreenStart(path.Keys());
     if (found.start == nullptr) {
         return ScreenEnd::BackToMenu;
     }
+    const std::initializer_list<KeyHelp>& help = found.row->keys.help;
+    SheetShowsScreen(std::span<const KeyHelp>(help.begin(), help.size()), menuLine);
     return found.row->ownGraphics ? OwnScreen(*found.start) : GraphicsWrapper(*found.start);
 }
 
@@ -488,7 +507,7 @@ ScreenEnd Follow(const MenuLine& line, MenuPath path) {
     case Kind::Submenu:
         return Submenu(line.submenu, path.Then(line.key));
     case Kind::Screen:
-        return StartScreen(path.Then(line.key));
+        return StartScreen(path.Then(line.key), Texts(line.text));
     case Kind::ColourSwitch:
         SetMonoMode(!Settings().MonoMode);
         ShowMainMenu();
@@ -518,6 +537,8 @@ ScreenEnd Submenu(MenuId id, MenuPath path) {
     if (const MenuLine* line = LineOfKey(MenuOf(id), key)) {
         return Follow(*line, path);
     }
+    // The submenu stays on the console, but the next key is the main menu's.
+    DescribeMenu(MenuId::Main);
     return ScreenEnd::BackToMenu;
 }
 
@@ -555,6 +576,7 @@ std::vector<std::string> ScreenLinePaths() {
 }
 
 void MainLoop() {
+    InstallHelpSheet();
     ResetSharedState();
     ResetColorScheme();
     TextColor(Black);

@@ -14,6 +14,7 @@
 #include "platform/language.h"
 #include "session/machine_data.h"
 #include "session/screen.h"
+#include "shell/help_sheet.h"
 
 // One way into a screen: the menu keys typed from the main menu and what they run, the entry
 // or the entry on a data file (the winding screen on the file its menu line names).
@@ -27,8 +28,8 @@ struct ScreenStart {
 // Runs the start's entry.
 ScreenEnd RunStart(const ScreenStart& start);
 
-// How a screen takes its keys: the random-key soak types mostly the listed ones. The key help
-// of each screen (what every key does, in both languages) belongs beside them.
+// How a screen takes its keys: the random-key soak types mostly the listed ones; the help sheet
+// (F1) says what each does.
 struct ScreenKeys {
     std::string_view listed{}; // the keys the screen acts on, the space bar left out
     // The keys of a burst are all read before the screen looks for the space bar, so that a
@@ -40,6 +41,8 @@ struct ScreenKeys {
     // The share of the soak's random keys taken from the listed keys (lower where a listed key
     // costs much, such as a run of the load step).
     double soakShare = 0.75;
+    // What the keys do, the space bar included, as the help sheet lists them.
+    std::initializer_list<KeyHelp> help{};
 };
 
 struct ScreenRow {

@@ -11,6 +11,7 @@
 #include "session/machine_data_link.h"
 #include "session/machine_data_toml.h"
 #include "session/screen.h"
+#include "shell/help_sheet.h"
 #include "shell/menu.h"
 #include "shell/screens.h"
 
@@ -18,6 +19,7 @@ std::vector<NamedTextTable> AllTextTables() {
     std::vector<NamedTextTable> tables = {
         PlatformMessages(), ScreenTexts(),          ExportTexts(),          MenuTexts(),
         MachineDataTexts(), MachineDataTomlTexts(), MachineDataLinkTexts(), InductionCircuitTexts(),
+        HelpSheetTexts(),   KeyHelpTexts(),
     };
     for (const ScreenRow& row : ScreenList()) {
         for (NamedTextTable (*const texts)() : row.texts) {

@@ -37,6 +37,9 @@ TEST(ScreenList, NamesAreUniqueAndEveryVisitEntersItsScreen) {
         EXPECT_NE(row.starts.size(), 0u);
         EXPECT_NE(row.texts.size(), 0u);
         EXPECT_FALSE(row.keys.listed.empty());
+        // The help sheet lists what the keys do, the space bar last.
+        ASSERT_NE(row.keys.help.size(), 0u);
+        EXPECT_EQ((row.keys.help.end() - 1)->keys, "SPACE");
         EXPECT_NE(row.walkVisits.size(), 0u);
         for (const auto* visits : {&row.walkVisits, &row.englishVisits}) {
             for (const std::string_view visit : *visits) {

@@ -106,7 +106,7 @@ TEST(TextTables, EveryTableHasAUniqueNameAndRows) {
          {"menu", "screen", "export", "platform", "winding_file", "dc_machine", "rotating_field",
           "phase_shifter", "winding_screen", "workbench", "induction_screen", "doubly_fed_screen",
           "salient_pole_screen", "synchronous_model", "induction_model", "phasor_diagram",
-          "load_step_screen"}) {
+          "load_step_screen", "help_sheet", "key_help"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(names.count(name), 1u);
     }

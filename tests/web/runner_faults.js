@@ -4,7 +4,8 @@
 // modes, for a table of
 // output files that cannot be written (a missing folder, a folder, a FIFO nobody reads, an
 // over-long name, a full disk, --log-text failures and clashes), numbers at their limits, the
-// English texts, the help, and machine data files (--data) that are taken or refused (by the
+// English texts, the help sheet ({f1}), the help, and machine data files (--data) that are
+// taken or refused (by the
 // reader: values, syntax, nesting, size, kind of file), and control characters in paths, options
 // and the environment, which neither runner writes to stderr as they are. Each case also has
 // the exit code both must give.
@@ -84,6 +85,16 @@ const cases = [
       '411++{png:shifter.png}'], code: 0,
   },
   { name: 'German tables', args: ['--lang', 'de', '4131+{csv:step}'], code: 0 },
+  // The help sheet: shown, saved for print, closed by a key that is not typed, a second page.
+  {
+    name: 'the help sheet for print', args: ['--paper', '--log-text', 'log.txt',
+      '311{f1}{png:sheet.png}{text:sheet.txt}+{png:back.png}{csv:back}{f1}{f1}{png:after.png}'],
+    code: 0,
+  },
+  {
+    name: 'the English help sheet on machine data', args: ['--lang', 'en', '--data', 'm.toml',
+      '0421{f1}{png:sheet.png}x{png:back.png}{f1}'], code: 0, setup: data(GOOD_DATA),
+  },
   // Node.js gives a child's stdout as a socket, which cannot be opened by its name.
   { name: 'text into stdout, a socket', args: ['0{text:/dev/stdout}'], code: 4 },
   { name: 'text into a FIFO being read', args: ['0{text:ff}'], code: 0, setup: fifo, reader: true },
