@@ -46,6 +46,9 @@ DataTable* FindDataTable(std::string_view name);
 // The tables of the current screen in the order they were first published.
 const std::deque<DataTable>& CurrentDataTables();
 
+// A number as CSV text: at most 10 significant digits, but never fewer decimals than
+// shownDecimals needs; '.' as decimal mark, no trailing zeros; empty for NaN or infinity.
+std::string FormatDataNumber(Real value, int shownDecimals);
 // A number as a person reads it beside the picture: 4 significant digits whatever its size.
 // From 0.0001 to below 10000 in fixed point with the trailing zeros that carry the digits
 // ("0.4412", "0.5000", "12.35", "1000"); from 10000 on rounded to a whole number ("12346");

@@ -11,7 +11,6 @@
 #include "models2/phasor_diagram.h"
 #include "models2/synchronous_model.h"
 #include "platform/data_tables.h"
-#include "platform/data_tables_detail.h"
 #include "support/screen_run.h"
 #include "support/text_layout.h"
 
