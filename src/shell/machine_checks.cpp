@@ -78,13 +78,3 @@ int PrintMachineData(std::string_view program, const char* dataFile) {
     }
     return 0;
 }
-
-bool LoadMachineDataText(std::string_view text, std::string_view name, MachineDataOrigin origin,
-                         std::string* error) {
-    MachineData data;
-    if (!ParseMachineData(text, name, &data, error)) {
-        return false;
-    }
-    data.Source.origin = origin;
-    return PutMachineDataInForce(data, name, error);
-}

@@ -25,7 +25,3 @@ bool LoadMachineDataFile(const char* path, std::string* error);
 // (MachineDataToml, in the language in force) on stdout. The exit code: 0; 2 for a refused
 // file, with "program: message" on stderr; 4 when stdout does not take the whole text.
 int PrintMachineData(std::string_view program, const char* dataFile);
-// The same for TOML text of that origin (a link's data, the page's fields) that calls itself
-// name in messages.
-bool LoadMachineDataText(std::string_view text, std::string_view name, MachineDataOrigin origin,
-                         std::string* error);
