@@ -94,7 +94,8 @@ struct SeedPoint {
     int y = 0;
 };
 
-struct GraphState {
+// The picture and the settings a caller can see: what a kept screen holds and puts back.
+struct GraphView {
     std::array<std::uint8_t, PixelCount> pixels = {};
 
     int currentX = 0;
@@ -115,9 +116,12 @@ struct GraphState {
 
     bool open = false;
     int result = GrOk;
+    int wholeClears = 0; // SetGraphMode and ClearDevice calls, for DrawnText::screen
+};
+
+struct GraphState : GraphView {
     bool logging = false;
     std::vector<DrawnText> drawnTexts;
-    int wholeClears = 0; // SetGraphMode and ClearDevice calls, for DrawnText::screen
 
     // Scratch of one operation: a pixel is "marked" when its stamp equals the generation, so a
     // new operation starts with nothing marked by incrementing the generation (the stamps are
@@ -136,28 +140,10 @@ struct GraphState {
     std::uint8_t patternRowsFore = 0;
     std::uint8_t patternRowsBack = 0;
 
-    // What KeepGraphics keeps: the picture and the settings a caller can see.
+    // What KeepGraphics keeps.
     struct Kept {
         bool valid = false;
-        std::array<std::uint8_t, PixelCount> pixels = {};
-        int currentX = 0;
-        int currentY = 0;
-        int color = White;
-        int bkColor = Black;
-        int thickness = NormWidth;
-        int writeMode = CopyPut;
-        int fillColor = White;
-        Pattern fillBits = {};
-        Pattern userPattern = {};
-        int font = DefaultFont;
-        int direction = HorizDir;
-        int charSize = 1;
-        bool userCharSize = false;
-        double userScaleX = 1.0;
-        double userScaleY = 1.0;
-        bool open = false;
-        int result = GrOk;
-        int wholeClears = 0;
+        GraphView view;
     };
     Kept kept;
 
@@ -1065,27 +1051,8 @@ int TextHeight(std::string_view) {
 // ---- Keeping the screen -----------------------------------------------------------------------
 
 void KeepGraphics() {
-    GraphState::Kept& k = g.kept;
-    k.valid = true;
-    k.pixels = g.pixels;
-    k.currentX = g.currentX;
-    k.currentY = g.currentY;
-    k.color = g.color;
-    k.bkColor = g.bkColor;
-    k.thickness = g.thickness;
-    k.writeMode = g.writeMode;
-    k.fillColor = g.fillColor;
-    k.fillBits = g.fillBits;
-    k.userPattern = g.userPattern;
-    k.font = g.font;
-    k.direction = g.direction;
-    k.charSize = g.charSize;
-    k.userCharSize = g.userCharSize;
-    k.userScaleX = g.userScaleX;
-    k.userScaleY = g.userScaleY;
-    k.open = g.open;
-    k.result = g.result;
-    k.wholeClears = g.wholeClears;
+    g.kept.valid = true;
+    g.kept.view = static_cast<const GraphView&>(g);
 }
 
 void RestoreKeptGraphics() {
@@ -1094,25 +1061,7 @@ void RestoreKeptGraphics() {
         return;
     }
     k.valid = false;
-    g.pixels = k.pixels;
-    g.currentX = k.currentX;
-    g.currentY = k.currentY;
-    g.color = k.color;
-    g.bkColor = k.bkColor;
-    g.thickness = k.thickness;
-    g.writeMode = k.writeMode;
-    g.fillColor = k.fillColor;
-    g.fillBits = k.fillBits;
-    g.userPattern = k.userPattern;
-    g.font = k.font;
-    g.direction = k.direction;
-    g.charSize = k.charSize;
-    g.userCharSize = k.userCharSize;
-    g.userScaleX = k.userScaleX;
-    g.userScaleY = k.userScaleY;
-    g.open = k.open;
-    g.result = k.result;
-    g.wholeClears = k.wholeClears;
+    static_cast<GraphView&>(g) = k.view;
     // The rows of the fill pattern are worked out again from the settings put back.
     g.patternRowsValid = false;
     MarkChanged();
