@@ -445,11 +445,11 @@ async function checkBrokeOff(opts, page) {
   fresh.on('console', (message) => said.push('console: ' + message.text()));
   fresh.on('pageerror', (error) => said.push('page error: ' + error.message));
   const failuresBefore = failures.length;
-  await fresh.evaluateOnNewDocument(() => {
-    const how = sessionStorage.getItem('kelvanor-test-failure');
-    if (!how) {
-      return;
-    }
+  // How the next documents of the tab fail on reading the data: 'throw', 'pause' (the test
+  // crashes the tab there) or not at all (''). The setting stays in this process and reaches
+  // each new document as it starts, so that no write to the tab's storage can be lost on the
+  // way when the tab navigates or crashes right after it.
+  const failHook = (how) => {
     let kept;
     Object.defineProperty(window, 'kelvanorPage', { configurable: true,
       get() { return kept; },
@@ -469,14 +469,17 @@ async function checkBrokeOff(opts, page) {
             });
           } });
       } });
-  });
-  const failWith = (how) => fresh.evaluate((value) => {
-    if (value) {
-      sessionStorage.setItem('kelvanor-test-failure', value);
-    } else {
-      sessionStorage.removeItem('kelvanor-test-failure');
+  };
+  let hook = null;
+  const failWith = async (how) => {
+    if (hook) {
+      await fresh.removeScriptToEvaluateOnNewDocument(hook.identifier);
+      hook = null;
     }
-  }, how);
+    if (how) {
+      hook = await fresh.evaluateOnNewDocument(failHook, how);
+    }
+  };
   const brokeOff = (name) => 'Das Programm ist beim Lesen von ' + name + ' abgebrochen; diese ' +
     'Daten werden nicht behalten, „Neu starten“ startet es mit den eingebauten Daten.';
   const good = dataFile('abbruch.toml', GOOD);
@@ -544,6 +547,10 @@ async function checkBrokeOff(opts, page) {
   const gone = new Promise((resolve) => fresh.once('error', resolve));
   await (await fresh.$('#data-file')).uploadFile(good);
   await paused;
+  // The page's mark that it is taking the file was written to the tab's storage just before;
+  // the renderer hands that write to the browser process on its own time, so the crash waits
+  // a moment for it to arrive (on a busy machine it may not have yet).
+  await new Promise((resolve) => setTimeout(resolve, 1000));
   session.send('Page.crash').catch(() => {}); // answered by the crash itself
   await gone;
   await session.detach().catch(() => {}); // no more pauses
